@@ -3,7 +3,39 @@
 #include "framework/Velkor_Sprite.h"
 #include "game/Brillow_GameClass.h"
 
-// The black-hole power-up; prototype "blackHolePU", clones "bhpu".
+#include <cstdint>
+
+// The black hole's own fields, shared with the tutorial's twin, in
+// declaration order.
+struct BlackHoleState
+{
+    // Frames since the hole opened.
+    std::int32_t activeCounter = 0;
+    // Set only in the object built from an animation set (the prototype).
+    std::uint8_t inert = 0;
+    // Frames since OnStart.
+    std::int32_t lifeCounter = 0;
+};
+
+namespace BlackHoleRules
+{
+
+// Frames an open hole lasts, and frames an unopened one waits.
+constexpr std::int32_t OpenFrames = 240;
+constexpr std::int32_t WaitFrames = 300;
+
+// A clone collides with collision level 0 (so the player can touch it).
+void PrepareClone(Velkor::Sprite& hole, BlackHoleState& state);
+// One update. `pausable`: the play level's hole holds still, sound paused,
+// while the game is paused.
+void Update(Velkor::Sprite& hole, BlackHoleState& state, bool pausable);
+
+} // namespace BlackHoleRules
+
+// The black-hole power-up; prototype "blackHolePU", clones "bhpu". The
+// player's first touch opens it for 240 frames; unopened it goes at frame
+// 300; the white laser removes it. Each way out lets the level offer the
+// next hole.
 class BlackHoleClass : public Velkor::Sprite
 {
     BRILLOW_DECLARE_GAME_CLASS(BlackHoleClass, Velkor::Sprite)
@@ -13,4 +45,9 @@ public:
     explicit BlackHoleClass(const AnimationList& animations);
     BlackHoleClass(const BlackHoleClass& other);
     ~BlackHoleClass() override;
+
+    void OnStart() override;
+    void Update(float dt) override;
+
+    BlackHoleState state;
 };
