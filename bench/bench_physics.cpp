@@ -6,8 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,7 +84,7 @@ BENCHMARK(BM_BodyStep)->Arg(RigidBody::Euler)->Arg(RigidBody::Heun)->Arg(RigidBo
 
 // A whole scene of 600 steps per iteration, built outside the timing; the
 // time per step is the iteration time / 600.
-template <class Make> void RunScene(benchmark::State& state, Make make)
+void RunScene(benchmark::State& state, const std::function<std::unique_ptr<bench::World>()>& make)
 {
     for (auto _ : state)
     {
@@ -102,104 +104,165 @@ template <class Make> void RunScene(benchmark::State& state, Make make)
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_OurPile(benchmark::State& state)
+// One scene in both engines. Quality is the scene's figure over a run
+// (lower is better); a stack is judged by whether it stands: its top box
+// stays within 0.05 box widths of where it started, sideways.
+struct Scene
 {
-    RunScene(state, [&] { return bench::MakeOurPile(static_cast<int>(state.range(0))); });
-}
-void BM_Box2DPile(benchmark::State& state)
-{
-    RunScene(state, [&] { return bench::MakeBox2DPile(static_cast<int>(state.range(0))); });
-}
-void BM_OurChain(benchmark::State& state)
-{
-    RunScene(state, [] { return bench::MakeOurChain(); });
-}
-void BM_Box2DChain(benchmark::State& state)
-{
-    RunScene(state, [] { return bench::MakeBox2DChain(); });
-}
-void BM_OurStack(benchmark::State& state)
-{
-    RunScene(state, [&] { return bench::MakeOurStack(static_cast<int>(state.range(0))); });
-}
-void BM_Box2DStack(benchmark::State& state)
-{
-    RunScene(state, [&] { return bench::MakeBox2DStack(static_cast<int>(state.range(0))); });
-}
+    std::string name;    // in benchmark names
+    std::string label;   // in the report
+    const char* measure; // what the quality figure is
+    bool stack;
+    std::function<std::unique_ptr<bench::World>(bool warmStart, int sweeps)> ours;
+    std::function<std::unique_ptr<bench::World>(const bench::Box2DSettings&)> box2d;
+};
 
-constexpr int PileSizes[] = {50, 200, 1000};
-constexpr int StackSizes[] = {10, 20};
-BENCHMARK(BM_OurPile)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Box2DPile)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OurChain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Box2DChain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OurStack)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Box2DStack)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+constexpr float StandingDrift = 0.05f;
 
-// The quality column: the worst figure over the run beside Box2D's, and
-// whether ours matches or beats it, both engines warm started. Ours at the
-// solver's default (no warm start) follows for reference. A stack stands
-// while its top box stays within 0.05 box widths of where it started,
-// sideways.
-void PrintQuality(const std::string& scene, const char* what,
-                  const std::function<std::unique_ptr<bench::World>(bool warmStart)>& ours,
-                  std::unique_ptr<bench::World> box2d, bool stack = false)
+std::vector<Scene> Scenes()
 {
-    const bench::Figures a = bench::Measure(*ours(true));
-    const bench::Figures b = bench::Measure(*box2d);
-    const bench::Figures cold = bench::Measure(*ours(false));
-    constexpr float StandingDrift = 0.05f;
-    const auto standing = [](const bench::Figures& f) { return f.worst < StandingDrift ? "yes" : "no"; };
-    std::printf("quality %s: %s ours %.4f, Box2D %.4f (%s)", scene.c_str(), what, a.worst, b.worst,
-                a.worst <= b.worst ? "ours as good or better" : "ours worse");
-    if (stack)
+    std::vector<Scene> scenes;
+    for (const int size : {50, 200, 1000})
     {
-        std::printf("; standing ours %s, Box2D %s (%s)", standing(a), standing(b),
-                    a.worst < StandingDrift || b.worst >= StandingDrift ? "ours as good or better"
-                                                                        : "ours worse");
+        scenes.push_back({"Pile/" + std::to_string(size), "pile of " + std::to_string(size) + " circles",
+                          "largest penetration", false,
+                          [size](bool warm, int sweeps) { return bench::MakeOurPile(size, warm, sweeps); },
+                          [size](const bench::Box2DSettings& b) { return bench::MakeBox2DPile(size, b); }});
     }
-    std::printf("; energy drift ours %+.2f%%, Box2D %+.2f%%", 100.0f * a.energyDrift, 100.0f * b.energyDrift);
-    std::printf("; ours without warm start %.4f%s%s\n", cold.worst, stack ? ", standing " : "",
-                stack ? standing(cold) : "");
+    scenes.push_back({"Chain", "chain of 50 nail joints", "largest joint gap", false,
+                      [](bool warm, int sweeps) { return bench::MakeOurChain(warm, sweeps); },
+                      [](const bench::Box2DSettings& b) { return bench::MakeBox2DChain(b); }});
+    for (const int size : {10, 20})
+    {
+        scenes.push_back({"Stack/" + std::to_string(size), "stack of " + std::to_string(size) + " boxes",
+                          "largest sideways drift of the top box", true,
+                          [size](bool warm, int sweeps) { return bench::MakeOurStack(size, warm, sweeps); },
+                          [size](const bench::Box2DSettings& b) { return bench::MakeBox2DStack(size, b); }});
+    }
+    return scenes;
+}
+
+// Ours as good as a reference figure: a stack stands where the reference
+// stands (a fallen reference asks for nothing), any other scene's figure is
+// no larger.
+bool AsGood(const Scene& scene, float ours, float reference)
+{
+    if (scene.stack)
+    {
+        return ours < StandingDrift || reference >= StandingDrift;
+    }
+    return ours <= reference;
+}
+
+const char* Standing(float drift)
+{
+    return drift < StandingDrift ? "standing" : "fallen";
+}
+
+// The quality column at the solver's default sweeps beside Box2D 75/75, both
+// warm started; ours without warm start (the solver's default) follows for
+// reference.
+void PrintQualityAtDefault(const Scene& scene)
+{
+    const bench::Figures a = bench::Measure(*scene.ours(true, bench::Iterations));
+    const bench::Figures b = bench::Measure(*scene.box2d({}));
+    const bench::Figures cold = bench::Measure(*scene.ours(false, bench::Iterations));
+    std::printf("quality %s, ours %d / Box2D %d/%d: %s ours %.4f, Box2D %.4f", scene.label.c_str(),
+                bench::Iterations, bench::Iterations, bench::Iterations, scene.measure, a.worst, b.worst);
+    if (scene.stack)
+    {
+        std::printf(" (ours %s, Box2D %s)", Standing(a.worst), Standing(b.worst));
+    }
+    std::printf(" (%s); energy drift ours %+.2f%%, Box2D %+.2f%%",
+                AsGood(scene, a.worst, b.worst) ? "ours as good or better" : "ours worse",
+                100.0f * a.energyDrift, 100.0f * b.energyDrift);
+    std::printf("; ours without warm start %.4f%s%s\n", cold.worst, scene.stack ? ", " : "",
+                scene.stack ? Standing(cold.worst) : "");
+}
+
+// The fewest sweeps (from the engine's least accuracy up, in steps that
+// grow with the count) at which ours, warm started, is as good as Box2D at
+// its defaults, sleeping off and on; the default sweeps when none below is.
+int FewestSweepsAsGoodAsDefaults(const Scene& scene)
+{
+    bench::Box2DSettings sleeping = bench::Box2DDefaults;
+    sleeping.sleeping = true;
+    const float awake = bench::Measure(*scene.box2d(bench::Box2DDefaults)).worst;
+    const float asleep = bench::Measure(*scene.box2d(sleeping)).worst;
+    int sweeps = 10;
+    float ours = 0.0f;
+    for (;; sweeps += sweeps < 20 ? 2 : 5)
+    {
+        sweeps = std::min(sweeps, bench::Iterations);
+        ours = bench::Measure(*scene.ours(true, sweeps)).worst;
+        if ((AsGood(scene, ours, awake) && AsGood(scene, ours, asleep)) || sweeps == bench::Iterations)
+        {
+            break;
+        }
+    }
+    std::printf("quality %s, ours at the fewest sweeps as good as Box2D %d/%d: %d sweeps, %s ours %.4f, "
+                "Box2D %.4f sleeping off, %.4f sleeping on",
+                scene.label.c_str(), bench::Box2DDefaults.velocityIterations,
+                bench::Box2DDefaults.positionIterations, sweeps, scene.measure, ours, awake, asleep);
+    if (scene.stack)
+    {
+        std::printf(" (ours %s, Box2D %s, %s)", Standing(ours), Standing(awake), Standing(asleep));
+    }
+    std::printf(" (%s)\n", AsGood(scene, ours, awake) && AsGood(scene, ours, asleep)
+                               ? "ours as good or better"
+                               : "ours worse");
+    return sweeps;
+}
+
+void Register(bench::RatioReporter& reporter, const Scene& scene, int sweeps)
+{
+    const std::string ours75 = "BM_Our" + scene.name + "/sweeps:" + std::to_string(bench::Iterations);
+    const std::string box75 = "BM_Box2D" + scene.name + "/75x75";
+    const std::string oursEqual = "BM_Our" + scene.name + "/sweeps:" + std::to_string(sweeps) + "/equal";
+    const std::string box83 = "BM_Box2D" + scene.name + "/8x3";
+    const std::string box83Sleeping = "BM_Box2D" + scene.name + "/8x3/sleeping";
+    const auto add = [](const std::string& name, std::function<std::unique_ptr<bench::World>()> make)
+    {
+        benchmark::RegisterBenchmark(name.c_str(), [make](benchmark::State& state) { RunScene(state, make); })
+            ->Unit(benchmark::kMillisecond);
+    };
+    add(ours75, [scene] { return scene.ours(true, bench::Iterations); });
+    add(box75, [scene] { return scene.box2d({}); });
+    add(oursEqual, [scene, sweeps] { return scene.ours(true, sweeps); });
+    add(box83, [scene] { return scene.box2d(bench::Box2DDefaults); });
+    add(box83Sleeping,
+        [scene]
+        {
+            bench::Box2DSettings sleeping = bench::Box2DDefaults;
+            sleeping.sleeping = true;
+            return scene.box2d(sleeping);
+        });
+    reporter.Compare("step time, " + scene.label + ", ours 75 / Box2D 75/75", ours75, box75);
+    const std::string equal = "step time, " + scene.label + ", ours at equal quality (" +
+                              std::to_string(sweeps) + " sweeps) / Box2D 8/3";
+    reporter.Compare(equal + " sleeping off", oursEqual, box83);
+    reporter.Compare(equal + " sleeping on", oursEqual, box83Sleeping);
 }
 
 } // namespace
 
+// The scenes run in both engines in one process: ours at the solver's
+// default sweeps beside Box2D at as many iterations, and ours at the fewest
+// sweeps that are as good as Box2D at its own defaults beside those, with
+// Box2D's sleeping off and on (ours has none). The quality figures come
+// first, untimed; the sweep counts they find name the timed runs.
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter;
-    for (const int size : PileSizes)
+    for (const Scene& scene : Scenes())
     {
-        const std::string arg = std::to_string(size);
-        reporter.Compare("step time, pile of " + arg + " circles, ours / Box2D", "BM_OurPile/" + arg,
-                         "BM_Box2DPile/" + arg);
+        PrintQualityAtDefault(scene);
+        Register(reporter, scene, FewestSweepsAsGoodAsDefaults(scene));
     }
-    reporter.Compare("step time, chain of 50 nail joints, ours / Box2D", "BM_OurChain", "BM_Box2DChain");
-    for (const int size : StackSizes)
-    {
-        const std::string arg = std::to_string(size);
-        reporter.Compare("step time, stack of " + arg + " boxes, ours / Box2D", "BM_OurStack/" + arg,
-                         "BM_Box2DStack/" + arg);
-    }
+    std::fflush(stdout);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
-    // The same scenes again, untimed, for their accuracy over 600 steps.
-    for (const int size : PileSizes)
-    {
-        PrintQuality(
-            "pile of " + std::to_string(size) + " circles", "largest penetration",
-            [size](bool warm) { return bench::MakeOurPile(size, warm); }, bench::MakeBox2DPile(size));
-    }
-    PrintQuality(
-        "chain of 50 nail joints", "largest joint gap", [](bool warm) { return bench::MakeOurChain(warm); },
-        bench::MakeBox2DChain());
-    for (const int size : StackSizes)
-    {
-        PrintQuality(
-            "stack of " + std::to_string(size) + " boxes", "largest sideways drift of the top box",
-            [size](bool warm) { return bench::MakeOurStack(size, warm); }, bench::MakeBox2DStack(size), true);
-    }
     benchmark::Shutdown();
     return 0;
 }

@@ -147,9 +147,9 @@ Core::RefPtr<RigidBody> OurBody(const Vector2D& position, float inertia)
 class OurWorld : public World
 {
 public:
-    explicit OurWorld(bool warmStart) : engine_(new PhysicsEngine())
+    OurWorld(bool warmStart, int sweeps) : engine_(new PhysicsEngine())
     {
-        engine_->SetAccuracy(Iterations);
+        engine_->SetAccuracy(static_cast<std::uint32_t>(sweeps));
         engine_->GetSolver().SetWarmStart(warmStart);
         // Box2D's spin limit (a quarter turn per step) instead of one turn a
         // second: a link or ball held below the speed its joints and
@@ -214,7 +214,7 @@ protected:
 class OurPile : public OurWorld
 {
 public:
-    OurPile(int circles, bool warmStart) : OurWorld(warmStart), width_(PileWidth(circles))
+    OurPile(int circles, bool warmStart, int sweeps) : OurWorld(warmStart, sweeps), width_(PileWidth(circles))
     {
         engine_->SetContactListUpdate(&OurPile::FindContacts);
         engine_->SetContactListUpdateData(this);
@@ -299,7 +299,7 @@ float LinkInertia()
 class OurChain : public OurWorld
 {
 public:
-    explicit OurChain(bool warmStart) : OurWorld(warmStart)
+    OurChain(bool warmStart, int sweeps) : OurWorld(warmStart, sweeps)
     {
         floor_ = -LinkLength * static_cast<float>(ChainLinks);
         for (int i = 0; i < ChainLinks; ++i)
@@ -339,7 +339,7 @@ float BoxInertia()
 class OurStack : public OurWorld
 {
 public:
-    OurStack(int boxes, bool warmStart) : OurWorld(warmStart)
+    OurStack(int boxes, bool warmStart, int sweeps) : OurWorld(warmStart, sweeps)
     {
         engine_->SetContactListUpdate(&OurStack::FindContacts);
         for (int i = 0; i < boxes; ++i)
@@ -399,11 +399,17 @@ private:
 class Box2DWorld : public World
 {
 public:
-    // Ours never puts a body to sleep, so Box2D's bodies stay awake too:
-    // otherwise a pile at rest costs Box2D nothing and the ratio measures
-    // sleeping, not stepping.
-    Box2DWorld() : world_(b2Vec2(0.0f, -Gravity)) { world_.SetAllowSleeping(false); }
-    void Step() override { world_.Step(StepTime, Iterations, Iterations); }
+    // Ours never puts a body to sleep, so unless asked Box2D's bodies stay
+    // awake too: otherwise a pile at rest costs Box2D nothing and the ratio
+    // measures sleeping, not stepping.
+    explicit Box2DWorld(const Box2DSettings& settings) : world_(b2Vec2(0.0f, -Gravity)), settings_(settings)
+    {
+        world_.SetAllowSleeping(settings.sleeping);
+    }
+    void Step() override
+    {
+        world_.Step(StepTime, settings_.velocityIterations, settings_.positionIterations);
+    }
     float KineticEnergy() const override
     {
         float energy = 0.0f;
@@ -427,13 +433,14 @@ public:
 
 protected:
     b2World world_;
+    Box2DSettings settings_;
     float floor_ = 0.0f;
 };
 
 class Box2DPile : public Box2DWorld
 {
 public:
-    explicit Box2DPile(int circles) : width_(PileWidth(circles))
+    Box2DPile(int circles, const Box2DSettings& settings) : Box2DWorld(settings), width_(PileWidth(circles))
     {
         b2BodyDef groundDef;
         b2Body* ground = world_.CreateBody(&groundDef);
@@ -480,7 +487,7 @@ private:
 class Box2DChain : public Box2DWorld
 {
 public:
-    Box2DChain()
+    explicit Box2DChain(const Box2DSettings& settings) : Box2DWorld(settings)
     {
         floor_ = -LinkLength * static_cast<float>(ChainLinks);
         b2BodyDef groundDef;
@@ -525,7 +532,7 @@ private:
 class Box2DStack : public Box2DWorld
 {
 public:
-    explicit Box2DStack(int boxes)
+    Box2DStack(int boxes, const Box2DSettings& settings) : Box2DWorld(settings)
     {
         b2BodyDef groundDef;
         b2EdgeShape floor;
@@ -556,34 +563,34 @@ private:
 
 } // namespace
 
-std::unique_ptr<World> MakeOurPile(int circles, bool warmStart)
+std::unique_ptr<World> MakeOurPile(int circles, bool warmStart, int sweeps)
 {
-    return std::make_unique<OurPile>(circles, warmStart);
+    return std::make_unique<OurPile>(circles, warmStart, sweeps);
 }
 
-std::unique_ptr<World> MakeBox2DPile(int circles)
+std::unique_ptr<World> MakeBox2DPile(int circles, const Box2DSettings& settings)
 {
-    return std::make_unique<Box2DPile>(circles);
+    return std::make_unique<Box2DPile>(circles, settings);
 }
 
-std::unique_ptr<World> MakeOurChain(bool warmStart)
+std::unique_ptr<World> MakeOurChain(bool warmStart, int sweeps)
 {
-    return std::make_unique<OurChain>(warmStart);
+    return std::make_unique<OurChain>(warmStart, sweeps);
 }
 
-std::unique_ptr<World> MakeBox2DChain()
+std::unique_ptr<World> MakeBox2DChain(const Box2DSettings& settings)
 {
-    return std::make_unique<Box2DChain>();
+    return std::make_unique<Box2DChain>(settings);
 }
 
-std::unique_ptr<World> MakeOurStack(int boxes, bool warmStart)
+std::unique_ptr<World> MakeOurStack(int boxes, bool warmStart, int sweeps)
 {
-    return std::make_unique<OurStack>(boxes, warmStart);
+    return std::make_unique<OurStack>(boxes, warmStart, sweeps);
 }
 
-std::unique_ptr<World> MakeBox2DStack(int boxes)
+std::unique_ptr<World> MakeBox2DStack(int boxes, const Box2DSettings& settings)
 {
-    return std::make_unique<Box2DStack>(boxes);
+    return std::make_unique<Box2DStack>(boxes, settings);
 }
 
 Figures Measure(World& world, int steps)

@@ -50,12 +50,24 @@ public:
     virtual std::uint64_t StateChecksum() const { return 0; }
 };
 
-std::unique_ptr<World> MakeOurPile(int circles, bool warmStart = true);
-std::unique_ptr<World> MakeBox2DPile(int circles);
-std::unique_ptr<World> MakeOurChain(bool warmStart = true);
-std::unique_ptr<World> MakeBox2DChain();
-std::unique_ptr<World> MakeOurStack(int boxes, bool warmStart = true);
-std::unique_ptr<World> MakeBox2DStack(int boxes);
+// How Box2D steps a scene: its velocity and position iterations, and
+// whether bodies at rest may sleep.
+struct Box2DSettings
+{
+    int velocityIterations = Iterations;
+    int positionIterations = Iterations;
+    bool sleeping = false;
+};
+// What Box2D's users run: its own defaults.
+inline constexpr Box2DSettings Box2DDefaults{8, 3, false};
+
+// `sweeps`: our solver's sweep count (the engine's accuracy, 10 at least).
+std::unique_ptr<World> MakeOurPile(int circles, bool warmStart = true, int sweeps = Iterations);
+std::unique_ptr<World> MakeBox2DPile(int circles, const Box2DSettings& settings = {});
+std::unique_ptr<World> MakeOurChain(bool warmStart = true, int sweeps = Iterations);
+std::unique_ptr<World> MakeBox2DChain(const Box2DSettings& settings = {});
+std::unique_ptr<World> MakeOurStack(int boxes, bool warmStart = true, int sweeps = Iterations);
+std::unique_ptr<World> MakeBox2DStack(int boxes, const Box2DSettings& settings = {});
 
 // Runs the scene for `steps` steps.
 Figures Measure(World& world, int steps = Steps);

@@ -109,6 +109,12 @@ private:
     // The local points hold the contact's points on the bodies: rows were
     // filled since it was made or read. Not stored.
     bool anchored_ = false;
+    // Engine scratch, not stored: a carried-over copy of a touch that an
+    // earlier contact of the pass already stands for (same bodies, facing
+    // the same way, at the same points). It keeps its place in the contact
+    // list but fills no rows and carries no load.
+    friend class PhysicsEngine;
+    bool repeated_ = false;
 };
 
 } // namespace Physics2D

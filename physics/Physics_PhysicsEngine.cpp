@@ -336,10 +336,15 @@ void PhysicsEngine::BuildConstraintList(bool postCollision)
     ++passStamp_;
     if (!postCollision)
     {
+        // A repeated touch is left to the contact standing for it. In the
+        // velocity pass only with warm start: that contact then begins from
+        // the load the touch carried, while from nothing the sweeps need
+        // every copy to carry a resting stack's load from box to box.
+        const bool skipRepeats = solver_.GetWarmStart();
         AddActiveJoints();
         for (const Core::RefPtr<Contact>& contact : contacts_)
         {
-            if (contact->IsActive())
+            if (contact->IsActive() && !(contact->repeated_ && skipRepeats))
             {
                 constraints_.push_back(contact.Get());
             }
@@ -363,7 +368,7 @@ void PhysicsEngine::BuildConstraintList(bool postCollision)
     };
     for (const Core::RefPtr<Contact>& contact : contacts_)
     {
-        if (contact->IsActive())
+        if (contact->IsActive() && !contact->repeated_)
         {
             addContactBody(contact->GetBody1());
             addContactBody(contact->GetBody2());
@@ -709,7 +714,7 @@ void PhysicsEngine::SeedNewContacts()
              entry != last && entry->body2 == key.body2; ++entry)
         {
             Contact* previous = previousContacts_[entry->index].Get();
-            if (previous->GetNormal().Dot(contact->GetNormal()) < SeedNormalAgreement)
+            if (previous->repeated_ || previous->GetNormal().Dot(contact->GetNormal()) < SeedNormalAgreement)
             {
                 continue;
             }
@@ -872,6 +877,85 @@ void PhysicsEngine::KeepPreviousContactsInOrder()
     }
 }
 
+void PhysicsEngine::MarkRepeatedContacts()
+{
+    // A contact carried over for several passes comes back as a copy of a
+    // touch the bridge reports again each pass: the same bodies, the same
+    // normal, the same points. Its rows would be the fresh contact's rows
+    // again; solved twice, the pair only shares one load between them, at
+    // the cost of another pair of rows in every sweep. Each run of such
+    // copies is solved once, through the first contact of the list that
+    // stands for it (new contacts come before carried-over ones, and these
+    // come newest first).
+    const std::uint32_t count = static_cast<std::uint32_t>(contacts_.size());
+    pairEntries_.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        Contact& contact = *contacts_[i];
+        contact.repeated_ = false;
+        pairEntries_[i] = {contact.GetBody1(), contact.GetBody2(), i};
+    }
+    const auto before = [](const PairEntry& a, const PairEntry& b)
+    {
+        if (a.body1 != b.body1)
+        {
+            return std::less<>()(a.body1, b.body1);
+        }
+        if (a.body2 != b.body2)
+        {
+            return std::less<>()(a.body2, b.body2);
+        }
+        return a.index < b.index;
+    };
+    std::sort(pairEntries_.begin(), pairEntries_.end(), before);
+    const float reach = RepeatDistance * RepeatDistance;
+    for (std::uint32_t start = 0; start < count;)
+    {
+        std::uint32_t end = start + 1;
+        while (end < count && pairEntries_[end].body1 == pairEntries_[start].body1 &&
+               pairEntries_[end].body2 == pairEntries_[start].body2)
+        {
+            ++end;
+        }
+        for (std::uint32_t k = start + 1; k < end; ++k)
+        {
+            Contact& contact = *contacts_[pairEntries_[k].index];
+            if (contact.GetBody1() == nullptr || contact.GetBody2() == nullptr || !contact.IsActive())
+            {
+                continue;
+            }
+            const Math::Vector2D point1 = contact.GetPoint() + contact.GetDisplacement1();
+            const Math::Vector2D point2 = contact.GetPoint() + contact.GetDisplacement2();
+            for (std::uint32_t e = start; e < k; ++e)
+            {
+                const Contact& earlier = *contacts_[pairEntries_[e].index];
+                if (earlier.repeated_ || !earlier.IsActive() ||
+                    earlier.GetNormal().Dot(contact.GetNormal()) < RepeatNormalAgreement)
+                {
+                    continue;
+                }
+                const Math::Vector2D d1 = earlier.GetPoint() + earlier.GetDisplacement1() - point1;
+                const Math::Vector2D d2 = earlier.GetPoint() + earlier.GetDisplacement2() - point2;
+                if (d1.Dot(d1) <= reach && d2.Dot(d2) <= reach)
+                {
+                    contact.repeated_ = true;
+                    break;
+                }
+            }
+            if (contact.repeated_)
+            {
+                // The touch's load is carried by the contact that stands
+                // for it.
+                for (const bool phase : {false, true})
+                {
+                    std::fill_n(contact.GetKeptMultipliers(phase), Joint::KeptMultipliers, 0.0f);
+                }
+            }
+        }
+        start = end;
+    }
+}
+
 void PhysicsEngine::ApplyCorrections()
 {
     // The accumulators hold accelerations; over one step they move a body
@@ -967,6 +1051,7 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
     }
     keptContacts_.clear();
     previousContacts_.clear();
+    MarkRepeatedContacts();
 
     BuildConstraintList(true);
     BuildStepBodies();

@@ -61,6 +61,12 @@ public:
     // A new contact takes over a previous one's multipliers only when their
     // normals agree at least this well (cosine).
     static constexpr float SeedNormalAgreement = 0.9f;
+    // A carried-over contact repeats an earlier contact of the pass (and is
+    // not solved) when it couples the same bodies in the same order, their
+    // normals agree at least this well (cosine), and both bodies' points lie
+    // within this distance of the earlier contact's.
+    static constexpr float RepeatNormalAgreement = 0.99f;
+    static constexpr float RepeatDistance = 0.05f;
 
     PhysicsEngine();
     PhysicsEngine(const PhysicsEngine&) = delete;
@@ -212,6 +218,9 @@ private:
     // With warm start on: hands each new contact the multipliers of the
     // previous contact that stands for the same touch.
     void SeedNewContacts();
+    // Marks the carried-over contacts that repeat an earlier contact of the
+    // list; they take no part in the passes' solves.
+    void MarkRepeatedContacts();
     void AddActiveJoints();
     // Moves every step body by its accumulator x step^2 and rebuilds its
     // transform (no callback); remembers it for the pass's callback.
@@ -274,6 +283,15 @@ private:
     std::vector<std::uint32_t> keepBegins_;
     std::vector<std::uint32_t> keepEnds_;
     std::vector<std::uint32_t> keepEntries_;
+    // Contacts in pair order (body 1, body 2, then list order), for marking
+    // repeats.
+    struct PairEntry
+    {
+        const RigidBody* body1;
+        const RigidBody* body2;
+        std::uint32_t index;
+    };
+    std::vector<PairEntry> pairEntries_;
     // The contact pass's step bodies while the joint rounds use the list.
     std::vector<Core::RefPtr<RigidBody>> savedStepBodies_;
 };

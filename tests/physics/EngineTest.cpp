@@ -304,6 +304,57 @@ TEST(EngineTest, WarmStartedContactsKeepTheirLoadFromPassToPass)
     sideways = false;
 }
 
+TEST(EngineTest, CarriedOverCopiesOfATouchAreSolvedOnce)
+{
+    // A body on the ground; the bridge reports one touch per pass. The
+    // second report follows the first one as given in the table.
+    struct Case
+    {
+        const char* what;
+        Math::Vector2D point;
+        Math::Vector2D normal;
+        std::uint32_t positionRows;
+        std::uint32_t velocityRows;
+        std::uint32_t warmVelocityRows;
+    };
+    const Case cases[] = {
+        {"the same touch again", {0.0f, 0.0f}, {0.0f, 1.0f}, 2, 4, 2},
+        {"a touch a little further on", {0.01f, 0.0f}, {0.0f, 1.0f}, 2, 4, 2},
+        {"a touch at another point", {0.5f, 0.0f}, {0.0f, 1.0f}, 4, 4, 4},
+        {"a touch facing another way", {0.0f, 0.0f}, {1.0f, 0.0f}, 4, 4, 4},
+    };
+    static Math::Vector2D point;
+    static Math::Vector2D normal;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const bool warmStart : {false, true})
+        {
+            Core::RefPtr<PhysicsEngine> engine = new PhysicsEngine();
+            engine->GetSolver().SetWarmStart(warmStart);
+            const std::uint32_t id = engine->AddRigidBody(MakeBody().Get());
+            engine->AddRigidBodyForce(id, new GravityForce({0.0f, -1.0f}, 10.0f));
+            engine->SetContactListUpdate(
+                [](PhysicsEngine* e, void*)
+                { e->AddContact(1, 0, new Contact(point, normal, {}, {}, 0.0f, 0.0f, 0.5f, 0)); });
+            point = {};
+            normal = {0.0f, 1.0f};
+            engine->PostCollisionUpdate(1.0f / 60.0f);
+            engine->Update(1.0f / 60.0f);
+            point = c.point;
+            normal = c.normal;
+            engine->PostCollisionUpdate(1.0f / 60.0f);
+            // The carried-over contact stays in the list either way.
+            ASSERT_EQ(engine->GetContacts().size(), 2u);
+            EXPECT_EQ(engine->GetSolver().GetRowCount(), c.positionRows);
+            engine->Update(1.0f / 60.0f);
+            EXPECT_EQ(engine->GetSolver().GetRowCount(), warmStart ? c.warmVelocityRows : c.velocityRows);
+            // The body rests on the ground whichever way.
+            EXPECT_NEAR(engine->GetRigidBody(id)->GetVelocity().y, 0.0f, 1e-4f);
+        }
+    }
+}
+
 TEST(EngineTest, PositionPassListsContactJointsAndClosesEveryJoint)
 {
     Core::RefPtr<PhysicsEngine> engine = new PhysicsEngine();

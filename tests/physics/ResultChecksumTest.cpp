@@ -31,12 +31,12 @@ void PrintTo(const RecordedScene& scene, std::ostream* out)
 }
 
 const RecordedScene Scenes[] = {
-    {"PileOf50", [] { return bench::MakeOurPile(50); }, 0x1F1648DFBD400967ull},
-    {"PileOf200", [] { return bench::MakeOurPile(200); }, 0x8C8C3D20E23A8626ull},
-    {"PileOf1000", [] { return bench::MakeOurPile(1000); }, 0x10A00AD5856935D8ull},
+    {"PileOf50", [] { return bench::MakeOurPile(50); }, 0x84112D9A626B0E00ull},
+    {"PileOf200", [] { return bench::MakeOurPile(200); }, 0xDC5BD2448ADC0339ull},
+    {"PileOf1000", [] { return bench::MakeOurPile(1000); }, 0xF743DAF5980C7E23ull},
     {"Chain", [] { return bench::MakeOurChain(); }, 0xF223F37DA0D2B2B9ull},
-    {"StackOf10", [] { return bench::MakeOurStack(10); }, 0xB9421F08D1D21A0Bull},
-    {"StackOf20", [] { return bench::MakeOurStack(20); }, 0x5C16BE346426DC7Full},
+    {"StackOf10", [] { return bench::MakeOurStack(10); }, 0xE87633D28C2FFA87ull},
+    {"StackOf20", [] { return bench::MakeOurStack(20); }, 0x9069F96470051359ull},
 };
 
 // One test per scene: each runs on its own (and within its own time limit
