@@ -182,20 +182,23 @@ void PrintQualityAtDefault(const Scene& scene)
 
 // The fewest sweeps (from the engine's least accuracy up, in steps that
 // grow with the count) at which ours, warm started, is as good as Box2D at
-// its defaults, sleeping off and on; the default sweeps when none below is.
+// its defaults, sleeping off and on: for a stack, at which it stands; the
+// default sweeps when none below is.
 int FewestSweepsAsGoodAsDefaults(const Scene& scene)
 {
     bench::Box2DSettings sleeping = bench::Box2DDefaults;
     sleeping.sleeping = true;
     const float awake = bench::Measure(*scene.box2d(bench::Box2DDefaults)).worst;
     const float asleep = bench::Measure(*scene.box2d(sleeping)).worst;
+    const auto asGood = [&](float ours)
+    { return scene.stack ? ours < StandingDrift : ours <= awake && ours <= asleep; };
     int sweeps = 10;
     float ours = 0.0f;
     for (;; sweeps += sweeps < 20 ? 2 : 5)
     {
         sweeps = std::min(sweeps, bench::Iterations);
         ours = bench::Measure(*scene.ours(true, sweeps)).worst;
-        if ((AsGood(scene, ours, awake) && AsGood(scene, ours, asleep)) || sweeps == bench::Iterations)
+        if (asGood(ours) || sweeps == bench::Iterations)
         {
             break;
         }
@@ -208,9 +211,7 @@ int FewestSweepsAsGoodAsDefaults(const Scene& scene)
     {
         std::printf(" (ours %s, Box2D %s, %s)", Standing(ours), Standing(awake), Standing(asleep));
     }
-    std::printf(" (%s)\n", AsGood(scene, ours, awake) && AsGood(scene, ours, asleep)
-                               ? "ours as good or better"
-                               : "ours worse");
+    std::printf(" (%s)\n", asGood(ours) ? "ours as good or better" : "ours worse");
     return sweeps;
 }
 

@@ -887,72 +887,73 @@ void PhysicsEngine::MarkRepeatedContacts()
     // copies is solved once, through the first contact of the list that
     // stands for it (new contacts come before carried-over ones, and these
     // come newest first).
+    //
+    // The contacts that stand for a touch are chained per body pair, in list
+    // order, from a hash table of pairs.
+    constexpr std::uint32_t None = ~0u;
     const std::uint32_t count = static_cast<std::uint32_t>(contacts_.size());
-    pairEntries_.resize(count);
+    std::size_t buckets = 16;
+    while (buckets < 2 * std::size_t{count})
+    {
+        buckets *= 2;
+    }
+    pairHeads_.assign(buckets, None);
+    pairNext_.resize(count);
+    const auto bucketOf = [buckets](const RigidBody* body1, const RigidBody* body2)
+    {
+        const auto bits1 = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(body1));
+        const auto bits2 = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(body2));
+        const std::uint64_t mixed = (bits1 * 0x9E3779B97F4A7C15ull) ^ (bits2 * 0xC2B2AE3D27D4EB4Full);
+        return static_cast<std::size_t>(mixed >> 32) & (buckets - 1);
+    };
+    const float reach = RepeatDistance * RepeatDistance;
     for (std::uint32_t i = 0; i < count; ++i)
     {
         Contact& contact = *contacts_[i];
         contact.repeated_ = false;
-        pairEntries_[i] = {contact.GetBody1(), contact.GetBody2(), i};
-    }
-    const auto before = [](const PairEntry& a, const PairEntry& b)
-    {
-        if (a.body1 != b.body1)
+        pairNext_[i] = None;
+        const RigidBody* body1 = contact.GetBody1();
+        const RigidBody* body2 = contact.GetBody2();
+        if (body1 == nullptr || body2 == nullptr || !contact.IsActive())
         {
-            return std::less<>()(a.body1, b.body1);
+            continue;
         }
-        if (a.body2 != b.body2)
+        const Math::Vector2D point1 = contact.GetPoint() + contact.GetDisplacement1();
+        const Math::Vector2D point2 = contact.GetPoint() + contact.GetDisplacement2();
+        // Open addressing: the bucket holding this pair's first standing
+        // contact, or the empty one where it goes.
+        std::size_t bucket = bucketOf(body1, body2);
+        while (pairHeads_[bucket] != None && (contacts_[pairHeads_[bucket]]->GetBody1() != body1 ||
+                                              contacts_[pairHeads_[bucket]]->GetBody2() != body2))
         {
-            return std::less<>()(a.body2, b.body2);
+            bucket = (bucket + 1) & (buckets - 1);
         }
-        return a.index < b.index;
-    };
-    std::sort(pairEntries_.begin(), pairEntries_.end(), before);
-    const float reach = RepeatDistance * RepeatDistance;
-    for (std::uint32_t start = 0; start < count;)
-    {
-        std::uint32_t end = start + 1;
-        while (end < count && pairEntries_[end].body1 == pairEntries_[start].body1 &&
-               pairEntries_[end].body2 == pairEntries_[start].body2)
+        std::uint32_t* link = &pairHeads_[bucket];
+        while (*link != None)
         {
-            ++end;
-        }
-        for (std::uint32_t k = start + 1; k < end; ++k)
-        {
-            Contact& contact = *contacts_[pairEntries_[k].index];
-            if (contact.GetBody1() == nullptr || contact.GetBody2() == nullptr || !contact.IsActive())
+            const Contact& earlier = *contacts_[*link];
+            const Math::Vector2D d1 = earlier.GetPoint() + earlier.GetDisplacement1() - point1;
+            const Math::Vector2D d2 = earlier.GetPoint() + earlier.GetDisplacement2() - point2;
+            if (earlier.GetNormal().Dot(contact.GetNormal()) >= RepeatNormalAgreement &&
+                d1.Dot(d1) <= reach && d2.Dot(d2) <= reach)
             {
-                continue;
+                contact.repeated_ = true;
+                break;
             }
-            const Math::Vector2D point1 = contact.GetPoint() + contact.GetDisplacement1();
-            const Math::Vector2D point2 = contact.GetPoint() + contact.GetDisplacement2();
-            for (std::uint32_t e = start; e < k; ++e)
+            link = &pairNext_[*link];
+        }
+        if (contact.repeated_)
+        {
+            // The touch's load is carried by the contact that stands for it.
+            for (const bool phase : {false, true})
             {
-                const Contact& earlier = *contacts_[pairEntries_[e].index];
-                if (earlier.repeated_ || !earlier.IsActive() ||
-                    earlier.GetNormal().Dot(contact.GetNormal()) < RepeatNormalAgreement)
-                {
-                    continue;
-                }
-                const Math::Vector2D d1 = earlier.GetPoint() + earlier.GetDisplacement1() - point1;
-                const Math::Vector2D d2 = earlier.GetPoint() + earlier.GetDisplacement2() - point2;
-                if (d1.Dot(d1) <= reach && d2.Dot(d2) <= reach)
-                {
-                    contact.repeated_ = true;
-                    break;
-                }
-            }
-            if (contact.repeated_)
-            {
-                // The touch's load is carried by the contact that stands
-                // for it.
-                for (const bool phase : {false, true})
-                {
-                    std::fill_n(contact.GetKeptMultipliers(phase), Joint::KeptMultipliers, 0.0f);
-                }
+                std::fill_n(contact.GetKeptMultipliers(phase), Joint::KeptMultipliers, 0.0f);
             }
         }
-        start = end;
+        else
+        {
+            *link = i;
+        }
     }
 }
 

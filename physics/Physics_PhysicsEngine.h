@@ -283,15 +283,11 @@ private:
     std::vector<std::uint32_t> keepBegins_;
     std::vector<std::uint32_t> keepEnds_;
     std::vector<std::uint32_t> keepEntries_;
-    // Contacts in pair order (body 1, body 2, then list order), for marking
-    // repeats.
-    struct PairEntry
-    {
-        const RigidBody* body1;
-        const RigidBody* body2;
-        std::uint32_t index;
-    };
-    std::vector<PairEntry> pairEntries_;
+    // For marking repeated contacts: per bucket of a hash table of body
+    // pairs, the pair's first contact that stands for a touch; per contact,
+    // the next one of its pair.
+    std::vector<std::uint32_t> pairHeads_;
+    std::vector<std::uint32_t> pairNext_;
     // The contact pass's step bodies while the joint rounds use the list.
     std::vector<Core::RefPtr<RigidBody>> savedStepBodies_;
 };

@@ -6,7 +6,9 @@
 #include "math/Math_Constants.h"
 #include "physics/Physics_Simulation.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace Physics2D
 {
@@ -18,6 +20,12 @@ namespace
 
 // The state every integrator of a body carries: (vx, vy, w) or (x, y, angle).
 constexpr std::size_t BodyStateLength = 3;
+
+// Bit for bit: +0 and -0 differ, a NaN equals itself.
+bool SameBits(float a, float b)
+{
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 
 Core::RefPtr<ODESolver> MakeIntegrator(std::uint32_t kind, DerivativeFunction function,
                                        const std::vector<float>& state, void* body)
@@ -126,6 +134,10 @@ float RigidBody::GetAngularVelocity() const
 
 void RigidBody::SetPosition(const Math::Vector2D& position)
 {
+    // The transform follows from position, orientation and centre of mass
+    // alone: a body given back its own position (as the framework's
+    // post-collision callback does) keeps it, bit for bit.
+    const bool same = SameBits(position_.x, position.x) && SameBits(position_.y, position.y);
     position_ = position;
     if (positionIntegrator_)
     {
@@ -133,17 +145,25 @@ void RigidBody::SetPosition(const Math::Vector2D& position)
         state[0] = position.x;
         state[1] = position.y;
     }
-    RebuildTransform();
+    if (!same || !transformCurrent_)
+    {
+        RebuildTransform();
+    }
 }
 
 void RigidBody::SetOrientation(float degrees)
 {
-    orientation_ = degrees * Math::DegreesToRadians;
+    const float orientation = degrees * Math::DegreesToRadians;
+    const bool same = SameBits(orientation_, orientation);
+    orientation_ = orientation;
     if (positionIntegrator_)
     {
         positionIntegrator_->GetState()[2] = orientation_;
     }
-    RebuildTransform();
+    if (!same || !transformCurrent_)
+    {
+        RebuildTransform();
+    }
 }
 
 float RigidBody::GetOrientation() const
