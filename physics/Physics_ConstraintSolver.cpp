@@ -738,17 +738,21 @@ SweepPackedBody(std::uint32_t batches, float* const data, const std::int32_t* co
         __m128 a2p = _mm_load_ps(slots + index[7]);
         _MM_TRANSPOSE4_PS(a2x, a2y, a2w, a2p);
 
-        __m128 dot = zero;
-        dot = _mm_add_ps(dot, _mm_mul_ps(_mm_load_ps(d + BatchJ + BatchRowEntry(0)), a1x));
-        dot = _mm_add_ps(dot, _mm_mul_ps(_mm_load_ps(d + BatchJ + BatchRowEntry(1)), a1y));
-        dot = _mm_add_ps(dot, _mm_mul_ps(_mm_load_ps(d + BatchJ + BatchRowEntry(2)), a1w));
-        dot = _mm_add_ps(dot, _mm_mul_ps(_mm_load_ps(d + BatchJ + BatchRowEntry(3)), a2x));
-        dot = _mm_add_ps(dot, _mm_mul_ps(_mm_load_ps(d + BatchJ + BatchRowEntry(4)), a2y));
-        dot = _mm_add_ps(dot, _mm_mul_ps(_mm_load_ps(d + BatchJ + BatchRowEntry(5)), a2w));
+        // Each body's three products in turn, then the two sums (as the
+        // row-by-row sweep adds them); where that is zero the change is c.
+        const __m128 dot1 =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(d + BatchJ + BatchRowEntry(0)), a1x),
+                                  _mm_mul_ps(_mm_load_ps(d + BatchJ + BatchRowEntry(1)), a1y)),
+                       _mm_mul_ps(_mm_load_ps(d + BatchJ + BatchRowEntry(2)), a1w));
+        const __m128 dot2 =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(d + BatchJ + BatchRowEntry(3)), a2x),
+                                  _mm_mul_ps(_mm_load_ps(d + BatchJ + BatchRowEntry(4)), a2y)),
+                       _mm_mul_ps(_mm_load_ps(d + BatchJ + BatchRowEntry(5)), a2w));
+        const __m128 dot = _mm_add_ps(dot1, dot2);
         float* const lambda = lanes + 4 * std::size_t{batch};
         const __m128 old = _mm_load_ps(lambda);
-        __m128 delta =
-            _mm_sub_ps(_mm_sub_ps(_mm_load_ps(d + BatchB), _mm_mul_ps(old, _mm_load_ps(d + BatchT))), dot);
+        const __m128 c = _mm_sub_ps(_mm_load_ps(d + BatchB), _mm_mul_ps(old, _mm_load_ps(d + BatchT)));
+        __m128 delta = SelectBits(_mm_sub_ps(c, dot), c, _mm_cmpeq_ps(dot, zero));
 
         // Bounds that follow another row's multiplier: +-coefficient x it.
         const __m128 linked = _mm_load_ps(d + BatchLinked);
@@ -932,17 +936,10 @@ template <bool KeepBounds>
         const __m256 px = _mm256_mul_ps(_mm256_loadu_ps(d + BatchJ + 0), ax);
         const __m256 py = _mm256_mul_ps(_mm256_loadu_ps(d + BatchJ + 8), ay);
         const __m256 pw = _mm256_mul_ps(_mm256_loadu_ps(d + BatchJ + 16), aw);
-        // The row's dot product is 0 + p0 + ... + p5, added in turn. The
-        // leading 0 + only turns a -0 partial into +0, and a partial is zero
-        // only while every term so far is, so it is s + 0 for s = p0 + ...
-        // + p5. The change is then c - s, or c - (+0) = c where s is zero:
-        // one add less in the chain from batch to batch.
-        __m128 dot = _mm256_castps256_ps128(px);
-        dot = _mm_add_ps(dot, _mm256_castps256_ps128(py));
-        dot = _mm_add_ps(dot, _mm256_castps256_ps128(pw));
-        dot = _mm_add_ps(dot, _mm256_extractf128_ps(px, 1));
-        dot = _mm_add_ps(dot, _mm256_extractf128_ps(py, 1));
-        dot = _mm_add_ps(dot, _mm256_extractf128_ps(pw, 1));
+        // The row's dot product: body 1's three products in turn in the low
+        // half and body 2's in the high one, side by side, then the two sums.
+        const __m256 sums = _mm256_add_ps(_mm256_add_ps(px, py), pw);
+        const __m128 dot = _mm_add_ps(_mm256_castps256_ps128(sums), _mm256_extractf128_ps(sums, 1));
         float* const lambda = lanes + 4 * std::size_t{batch};
         const __m128 old = _mm_load_ps(lambda);
         const __m128 c = _mm_sub_ps(_mm_load_ps(d + BatchB), _mm_mul_ps(old, _mm_load_ps(d + BatchT)));
@@ -1122,14 +1119,18 @@ void ConstraintSolver::SweepRows(std::uint32_t sweeps)
             const float* w = B + 6 * std::size_t{i};
             float* a1 = acc + offset1[i];
             float* a2 = acc + offset2[i];
-            float dot = 0.0f;
-            dot += j[0] * a1[0];
-            dot += j[1] * a1[1];
-            dot += j[2] * a1[2];
-            dot += j[3] * a2[0];
-            dot += j[4] * a2[1];
-            dot += j[5] * a2[2];
-            float delta = (b[i] - lambda[i] * t[i]) - dot;
+            // J . a as two sums, one per body, each added in turn: the two
+            // chains of adds run side by side. Where J . a is zero the
+            // change is c itself (never c - (-0), which turns -0 into +0).
+            float dot1 = j[0] * a1[0];
+            dot1 += j[1] * a1[1];
+            dot1 += j[2] * a1[2];
+            float dot2 = j[3] * a2[0];
+            dot2 += j[4] * a2[1];
+            dot2 += j[5] * a2[2];
+            const float dot = dot1 + dot2;
+            const float c = b[i] - lambda[i] * t[i];
+            float delta = dot == 0.0f ? c : c - dot;
 
             const std::int32_t link = records[i].linkedRow;
             if (link >= 0)

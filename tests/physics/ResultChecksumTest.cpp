@@ -31,12 +31,12 @@ void PrintTo(const RecordedScene& scene, std::ostream* out)
 }
 
 const RecordedScene Scenes[] = {
-    {"PileOf50", [] { return bench::MakeOurPile(50); }, 0x84112D9A626B0E00ull},
-    {"PileOf200", [] { return bench::MakeOurPile(200); }, 0xDC5BD2448ADC0339ull},
-    {"PileOf1000", [] { return bench::MakeOurPile(1000); }, 0xF743DAF5980C7E23ull},
-    {"Chain", [] { return bench::MakeOurChain(); }, 0xF223F37DA0D2B2B9ull},
-    {"StackOf10", [] { return bench::MakeOurStack(10); }, 0xE87633D28C2FFA87ull},
-    {"StackOf20", [] { return bench::MakeOurStack(20); }, 0x9069F96470051359ull},
+    {"PileOf50", [] { return bench::MakeOurPile(50); }, 0xE4117E33E0B9E8A0ull},
+    {"PileOf200", [] { return bench::MakeOurPile(200); }, 0x2FB358FA77F930C9ull},
+    {"PileOf1000", [] { return bench::MakeOurPile(1000); }, 0x92355AD3083F5290ull},
+    {"Chain", [] { return bench::MakeOurChain(); }, 0x7AEA2FB2758622F1ull},
+    {"StackOf10", [] { return bench::MakeOurStack(10); }, 0x4E4651385590D095ull},
+    {"StackOf20", [] { return bench::MakeOurStack(20); }, 0x1F5EB68CD9593114ull},
 };
 
 // One test per scene: each runs on its own (and within its own time limit
