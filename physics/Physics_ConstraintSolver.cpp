@@ -583,7 +583,34 @@ bool ConstraintSolver::ScheduleBatches()
     // leaves +0: a kernel may then store every slot a batch reads, changed
     // or not, without one lane's +0 covering up another's NaN.
     const std::int32_t zeroSlot = static_cast<std::int32_t>(4 * slots);
-    batchData_.assign(BatchFloats * batchCount_, 0.0f);
+    // A lane a row fills gets all of its floats from the row; only the
+    // lanes no row fills are cleared.
+    batchData_.resize(BatchFloats * batchCount_);
+    laneFilled_.assign(batchCount_, 0);
+    for (std::uint32_t i = 0; i < rows; ++i)
+    {
+        laneFilled_[static_cast<std::size_t>(rowLane_[i] / 4)] |=
+            static_cast<std::uint8_t>(1u << (rowLane_[i] % 4));
+    }
+    for (std::uint32_t b = 0; b < batchCount_; ++b)
+    {
+        const std::uint8_t filled = laneFilled_[b];
+        if (filled == 0xF)
+        {
+            continue;
+        }
+        float* data = &batchData_[BatchFloats * std::size_t{b}];
+        for (std::size_t lane = 0; lane < 4; ++lane)
+        {
+            if ((filled & (1u << lane)) == 0)
+            {
+                for (std::size_t group = 0; group < BatchFloats; group += 4)
+                {
+                    data[group + lane] = 0.0f;
+                }
+            }
+        }
+    }
     batchIndex_.resize(BatchIndices * batchCount_);
     laneMultipliers_.assign(4 * std::size_t{batchCount_}, 0.0f);
     for (std::uint32_t b = 0; b < batchCount_; ++b)
