@@ -568,6 +568,7 @@ bool ConstraintSolver::ScheduleBatches()
     if (!unchanged)
     {
         Schedule();
+        batchIndexCurrent_ = false;
     }
     // A batch costs about what one row costs alone, so a schedule that
     // leaves most lanes empty (a chain of joints or a stack, each row waiting
@@ -611,9 +612,12 @@ bool ConstraintSolver::ScheduleBatches()
             }
         }
     }
+    // The batches' slots and forwarding follow from the schedule and the
+    // body capacity alone: a reused schedule keeps them.
+    const bool buildIndex = !batchIndexCurrent_ || batchIndexSlots_ != slots;
     batchIndex_.resize(BatchIndices * batchCount_);
     laneMultipliers_.assign(4 * std::size_t{batchCount_}, 0.0f);
-    for (std::uint32_t b = 0; b < batchCount_; ++b)
+    for (std::uint32_t b = 0; buildIndex && b < batchCount_; ++b)
     {
         std::int32_t* index = &batchIndex_[BatchIndices * b];
         for (std::int32_t lane = 0; lane < 4; ++lane)
@@ -647,19 +651,26 @@ bool ConstraintSolver::ScheduleBatches()
         data[BatchUpper + lane] = upper_[i];
         const std::int32_t link = records_[i].linkedRow;
         data[BatchLinked + lane] = link >= 0 ? allBits : 0.0f;
+        laneMultipliers_[static_cast<std::size_t>(position)] = lambda[i];
+        if (!buildIndex)
+        {
+            continue;
+        }
         std::int32_t* index = &batchIndex_[BatchIndices * batch];
         const std::int32_t s1 = rowSlots_[2 * i];
         const std::int32_t s2 = rowSlots_[2 * i + 1];
         index[lane] = s1 >= 0 ? 4 * s1 : zeroSlot + 4 * static_cast<std::int32_t>(lane);
         index[4 + lane] = s2 >= 0 ? 4 * s2 : zeroSlot + 4 * (4 + static_cast<std::int32_t>(lane));
         index[8 + lane] = link >= 0 ? rowLane_[link] : position;
-        laneMultipliers_[static_cast<std::size_t>(position)] = lambda[i];
     }
 
     // Which slots and followed rows the batch before wrote.
     const std::int32_t spareSlot = zeroSlot + 4 * 8;
-    lastWriter_.assign(std::size_t{slots} + 8, -1);
-    for (std::uint32_t b = 0; b < batchCount_; ++b)
+    if (buildIndex)
+    {
+        lastWriter_.assign(std::size_t{slots} + 8, -1);
+    }
+    for (std::uint32_t b = 0; buildIndex && b < batchCount_; ++b)
     {
         std::int32_t* index = &batchIndex_[BatchIndices * b];
         const std::int32_t previous = static_cast<std::int32_t>(b) - 1;
@@ -694,6 +705,9 @@ bool ConstraintSolver::ScheduleBatches()
             }
         }
     }
+
+    batchIndexCurrent_ = true;
+    batchIndexSlots_ = slots;
 
     // Four floats per body (x, y, angle, unused), then the zero slots and
     // a spare that is read but never written.

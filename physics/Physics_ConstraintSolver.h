@@ -259,6 +259,8 @@ private:
     std::vector<std::int32_t> batchIndex_;     // per batch: accumulator slots and link lanes
     std::vector<std::int32_t> rowLane_;        // per row: batch x 4 + lane
     std::vector<std::uint8_t> laneFilled_;     // per batch: the lanes rows fill, as bits
+    bool batchIndexCurrent_ = false;           // batchIndex_ was built for the schedule
+    std::uint32_t batchIndexSlots_ = 0;        // and for this body capacity
     std::vector<std::int32_t> lastWriter_;     // per body slot, while packing: last batch x 8 + side-lane
     std::vector<std::int32_t> rowSlots_;       // per row: both sides' body slots, -1 for an unmoved side
     std::vector<std::int32_t> scheduledLinks_; // per row: the links the batches were made for
