@@ -155,6 +155,16 @@ template <class Allocator> void BM_LiveRandomFree(benchmark::State& state)
 {
     const std::vector<std::uint32_t>& order = ShuffledOrder();
     std::vector<void*> blocks(LiveBlocks);
+    // One untimed round first, so that neither side counts the pages the
+    // first million blocks take from the system.
+    for (void*& block : blocks)
+    {
+        block = Allocator::New(LiveBlockSize);
+    }
+    for (const std::uint32_t index : order)
+    {
+        Allocator::Delete(blocks[index], LiveBlockSize);
+    }
     for (auto _ : state)
     {
         for (void*& block : blocks)
@@ -231,8 +241,14 @@ BENCHMARK(BM_Fifo<PoolAllocator>)->Name("BM_PoolFifo")->Arg(16)->Arg(64)->Arg(25
 BENCHMARK(BM_Fifo<SystemAllocator>)->Name("BM_MallocFifo")->Arg(16)->Arg(64)->Arg(256);
 BENCHMARK(BM_Random<PoolAllocator>)->Name("BM_PoolRandom");
 BENCHMARK(BM_Random<SystemAllocator>)->Name("BM_MallocRandom");
-BENCHMARK(BM_LiveRandomFree<PoolAllocator>)->Name("BM_PoolLiveRandomFree")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LiveRandomFree<SystemAllocator>)->Name("BM_MallocLiveRandomFree")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveRandomFree<PoolAllocator>)
+    ->Name("BM_PoolLiveRandomFree")
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveRandomFree<SystemAllocator>)
+    ->Name("BM_MallocLiveRandomFree")
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrossThread<PoolAllocator>)->Name("BM_PoolCrossThread")->Threads(4)->UseRealTime();
 BENCHMARK(BM_CrossThread<SystemAllocator>)->Name("BM_MallocCrossThread")->Threads(4)->UseRealTime();
 
@@ -289,8 +305,8 @@ int main(int argc, char** argv)
         }
     }
     reporter.Compare("pool / malloc, random 16-256 bytes", "BM_PoolRandom", "BM_MallocRandom");
-    reporter.Compare("pool / malloc, 1 M live blocks released in random order", "BM_PoolLiveRandomFree",
-                     "BM_MallocLiveRandomFree");
+    reporter.Compare("pool / malloc, 1 M live blocks released in random order",
+                     "BM_PoolLiveRandomFree/min_time:2.000", "BM_MallocLiveRandomFree/min_time:2.000");
     reporter.CompareRealTime("pool / malloc, allocated on two threads and released on two others",
                              "BM_PoolCrossThread/real_time/threads:4",
                              "BM_MallocCrossThread/real_time/threads:4");
