@@ -24,7 +24,14 @@ public:
     // `ours` and `reference` are benchmark names as the console shows them.
     void Compare(std::string what, std::string ours, std::string reference)
     {
-        pairs_.push_back({std::move(what), std::move(ours), std::move(reference)});
+        pairs_.push_back({std::move(what), std::move(ours), std::move(reference), realTime_});
+    }
+
+    // As Compare, by wall-clock time whatever the reporter's default: for a
+    // run whose threads wait on each other.
+    void CompareRealTime(std::string what, std::string ours, std::string reference)
+    {
+        pairs_.push_back({std::move(what), std::move(ours), std::move(reference), true});
     }
 
     // `ours` beside a fixed time per iteration, in nanoseconds (a budget).
@@ -39,8 +46,7 @@ public:
         {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
             {
-                times_[run.benchmark_name()] =
-                    realTime_ ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+                times_[run.benchmark_name()] = {run.GetAdjustedCPUTime(), run.GetAdjustedRealTime()};
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -52,9 +58,14 @@ public:
         {
             const auto ours = times_.find(pair.ours);
             const auto reference = times_.find(pair.reference);
-            if (ours != times_.end() && reference != times_.end() && reference->second > 0.0)
+            if (ours != times_.end() && reference != times_.end())
             {
-                std::printf("ratio %s: %.3f\n", pair.what.c_str(), ours->second / reference->second);
+                const double oursTime = pair.realTime ? ours->second.real : ours->second.cpu;
+                const double referenceTime = pair.realTime ? reference->second.real : reference->second.cpu;
+                if (referenceTime > 0.0)
+                {
+                    std::printf("ratio %s: %.3f\n", pair.what.c_str(), oursTime / referenceTime);
+                }
             }
         }
         for (const Budget& budget : budgets_)
@@ -62,7 +73,8 @@ public:
             const auto ours = times_.find(budget.ours);
             if (ours != times_.end() && budget.nanoseconds > 0.0)
             {
-                std::printf("ratio %s: %.3f\n", budget.what.c_str(), ours->second / budget.nanoseconds);
+                const double time = realTime_ ? ours->second.real : ours->second.cpu;
+                std::printf("ratio %s: %.3f\n", budget.what.c_str(), time / budget.nanoseconds);
             }
         }
     }
@@ -71,6 +83,11 @@ private:
     struct Pair
     {
         std::string what, ours, reference;
+        bool realTime;
+    };
+    struct Times
+    {
+        double cpu, real;
     };
     struct Budget
     {
@@ -80,7 +97,7 @@ private:
     bool realTime_ = false;
     std::vector<Pair> pairs_;
     std::vector<Budget> budgets_;
-    std::map<std::string, double> times_;
+    std::map<std::string, Times> times_;
 };
 
 } // namespace bench

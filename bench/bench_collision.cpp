@@ -6,6 +6,8 @@
 
 #include "BenchRatio.h"
 
+#include <cstdio>
+
 namespace bench
 {
 
@@ -13,6 +15,12 @@ std::vector<CollisionRatio>& CollisionRatios()
 {
     static std::vector<CollisionRatio> ratios;
     return ratios;
+}
+
+std::vector<CollisionReport>& CollisionReports()
+{
+    static std::vector<CollisionReport> reports;
+    return reports;
 }
 
 } // namespace bench
@@ -25,8 +33,17 @@ int main(int argc, char** argv)
     {
         reporter.Compare(ratio.what, ratio.ours, ratio.reference);
     }
+    std::vector<std::string> reported;
+    for (const bench::CollisionReport report : bench::CollisionReports())
+    {
+        reported.push_back(report());
+    }
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
+    for (const std::string& line : reported)
+    {
+        std::printf("%s\n", line.c_str());
+    }
     benchmark::Shutdown();
     return 0;
 }

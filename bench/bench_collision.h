@@ -5,6 +5,7 @@
 // (bench_collision.cpp) prints them after all benchmarks ran.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench
@@ -27,6 +28,17 @@ struct RegisterCollisionRatio
     {
         CollisionRatios().push_back({std::move(what), std::move(ours), std::move(reference)});
     }
+};
+
+// Figures that are not times, worked out before the benchmarks run (on a
+// heap no benchmark has touched yet) and printed after the ratio lines.
+// A report returns its ratio line.
+using CollisionReport = std::string (*)();
+std::vector<CollisionReport>& CollisionReports();
+
+struct RegisterCollisionReport
+{
+    explicit RegisterCollisionReport(CollisionReport report) { CollisionReports().push_back(report); }
 };
 
 } // namespace bench

@@ -4,6 +4,14 @@
 // world takes a step of no time after each batch, as a game's next step
 // would: Box2D's broad phase scans a buffer of the proxies moved since the
 // last step on every removal, which otherwise grows without end.
+//
+// The argument is how many objects the layer (or world) held and lost
+// before the measured batches: a layer reuses the slots of removed objects,
+// so its free-slot list is that long when the batches begin.
+//
+// Before the benchmarks run, the heap each live object costs is measured on
+// both sides (2,000 objects, the C heap's in-use bytes before and after,
+// the pool's chunks included) and printed as one more ratio line.
 
 #include "bench_collision.h"
 
@@ -17,7 +25,12 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 
+#include <malloc.h>
+
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -25,55 +38,119 @@ namespace
 constexpr float Radius = 4.0f;
 constexpr int BatchSize = 64;
 
+// An actor of one animation of one frame holding one circle.
+struct CircleActor
+{
+    CircleActor()
+    {
+        auto* animation = new ("bench", __LINE__) Collision2D::CollisionAnimation;
+        auto* frame = new ("bench", __LINE__) Collision2D::CollisionFrame;
+        frame->SetBoundingRectangle({Radius, -Radius, Radius, -Radius}, false);
+        frame->AddCircle({0, 0}, Radius, 1, false);
+        animation->AddCollisionFrame(frame);
+        actor.AddCollisionAnimation(animation);
+    }
+
+    Collision2D::CollisionActor actor;
+};
+
+// Objects made before the measured batches stand apart on a grid 10 units
+// apart, so that Box2D's step finds no contacts among them.
+Math::Vector2D GridPosition(std::int64_t i)
+{
+    return {static_cast<float>(10 * (i % 200)), static_cast<float>(10 * (i / 200))};
+}
+
+std::uint32_t AddCircleObject(Collision2D::CollisionLayer& layer, Collision2D::CollisionActor& actor,
+                              const Math::Vector2D& position = {100.0f, 100.0f})
+{
+    auto* object = new ("bench", __LINE__) Collision2D::DynamicObject;
+    object->AddCollisionData(&actor, 0, 0);
+    object->SetCanCollid(0, true);
+    const Collision2D::CollisionId id = layer.AddCollisionObject(object, position);
+    return Collision2D::IndexOf(id) - Collision2D::DynamicObjectBase;
+}
+
 void BM_CollisionObjectCreateRemove(benchmark::State& state)
 {
-    Collision2D::CollisionActor actor;
-    auto* animation = new ("bench", __LINE__) Collision2D::CollisionAnimation;
-    auto* frame = new ("bench", __LINE__) Collision2D::CollisionFrame;
-    frame->SetBoundingRectangle({Radius, -Radius, Radius, -Radius}, false);
-    frame->AddCircle({0, 0}, Radius, 1, false);
-    animation->AddCollisionFrame(frame);
-    actor.AddCollisionAnimation(animation);
+    CircleActor circle;
     Collision2D::CollisionLayer layer;
     layer.InitializeGrid({}, 1024, 768, 16, 21, 50);
-    Collision2D::CollisionId ids[BatchSize];
+    std::vector<std::uint32_t> earlier;
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+    {
+        earlier.push_back(AddCircleObject(layer, circle.actor, GridPosition(i)));
+    }
+    for (const std::uint32_t slot : earlier)
+    {
+        layer.RemoveDynamicObject(slot);
+    }
+    std::uint32_t slots[BatchSize];
     for (auto _ : state)
     {
-        for (Collision2D::CollisionId& id : ids)
+        for (std::uint32_t& slot : slots)
         {
-            auto* object = new ("bench", __LINE__) Collision2D::DynamicObject;
-            object->AddCollisionData(&actor, 0, 0);
-            object->SetCanCollid(0, true);
-            id = layer.AddCollisionObject(object, {100.0f, 100.0f});
+            slot = AddCircleObject(layer, circle.actor);
         }
-        benchmark::DoNotOptimize(ids);
-        for (const Collision2D::CollisionId id : ids)
+        benchmark::DoNotOptimize(slots);
+        for (const std::uint32_t slot : slots)
         {
-            layer.RemoveDynamicObject(Collision2D::IndexOf(id) - Collision2D::DynamicObjectBase);
+            layer.RemoveDynamicObject(slot);
         }
     }
     state.SetItemsProcessed(state.iterations() * BatchSize);
 }
-BENCHMARK(BM_CollisionObjectCreateRemove);
+
+struct CircleBodies
+{
+    CircleBodies()
+    {
+        circle.m_radius = Radius;
+        fixture.shape = &circle;
+        fixture.density = 1.0f;
+        def.type = b2_dynamicBody;
+        def.position.Set(100.0f, 100.0f);
+    }
+
+    b2Body* Create(b2World& world, const Math::Vector2D* position = nullptr) const
+    {
+        b2BodyDef placed = def;
+        if (position != nullptr)
+        {
+            placed.position.Set(position->x, position->y);
+        }
+        b2Body* body = world.CreateBody(&placed);
+        body->CreateFixture(&fixture);
+        return body;
+    }
+
+    b2CircleShape circle;
+    b2FixtureDef fixture;
+    b2BodyDef def;
+};
 
 void BM_Box2DBodyCreateDestroy(benchmark::State& state)
 {
     b2World world(b2Vec2(0.0f, -10.0f));
-    b2CircleShape circle;
-    circle.m_radius = Radius;
-    b2FixtureDef fixture;
-    fixture.shape = &circle;
-    fixture.density = 1.0f;
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.position.Set(100.0f, 100.0f);
+    const CircleBodies make;
+    std::vector<b2Body*> earlier;
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+    {
+        const Math::Vector2D position = GridPosition(i);
+        earlier.push_back(make.Create(world, &position));
+    }
+    world.Step(0.0f, 8, 3);
+    for (b2Body* body : earlier)
+    {
+        world.DestroyBody(body);
+    }
+    world.Step(0.0f, 8, 3);
     b2Body* bodies[BatchSize];
     for (auto _ : state)
     {
         for (b2Body*& body : bodies)
         {
-            body = world.CreateBody(&def);
-            body->CreateFixture(&fixture);
+            body = make.Create(world);
         }
         benchmark::DoNotOptimize(bodies);
         for (b2Body* body : bodies)
@@ -84,9 +161,68 @@ void BM_Box2DBodyCreateDestroy(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * BatchSize);
 }
-BENCHMARK(BM_Box2DBodyCreateDestroy);
 
-const bench::RegisterCollisionRatio ratio{"collision object create+remove vs Box2D body",
-                                          "BM_CollisionObjectCreateRemove", "BM_Box2DBodyCreateDestroy"};
+constexpr int EarlierCounts[] = {0, 2000, 20000};
+
+[[maybe_unused]] const bool registered = []
+{
+    for (const int earlier : EarlierCounts)
+    {
+        const std::string arg = std::to_string(earlier);
+        benchmark::RegisterBenchmark("BM_CollisionObjectCreateRemove", BM_CollisionObjectCreateRemove)
+            ->Arg(earlier);
+        benchmark::RegisterBenchmark("BM_Box2DBodyCreateDestroy", BM_Box2DBodyCreateDestroy)->Arg(earlier);
+        bench::CollisionRatios().push_back(
+            {"collision object create+remove vs Box2D body, after " + arg + " objects",
+             "BM_CollisionObjectCreateRemove/" + arg, "BM_Box2DBodyCreateDestroy/" + arg});
+    }
+    return true;
+}();
+
+// Bytes the C heap has handed out, mapped blocks included.
+std::size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+constexpr int HeapObjects = 2000;
+
+std::string HeapPerObject()
+{
+    double ours = 0.0;
+    double reference = 0.0;
+    {
+        CircleActor circle;
+        Collision2D::CollisionLayer layer;
+        layer.InitializeGrid({}, 1024, 768, 16, 21, 50);
+        const std::size_t before = HeapInUse();
+        for (int i = 0; i < HeapObjects; ++i)
+        {
+            AddCircleObject(layer, circle.actor, GridPosition(i));
+        }
+        ours = static_cast<double>(HeapInUse() - before) / HeapObjects;
+    }
+    {
+        b2World world(b2Vec2(0.0f, -10.0f));
+        const CircleBodies make;
+        const std::size_t before = HeapInUse();
+        for (int i = 0; i < HeapObjects; ++i)
+        {
+            const Math::Vector2D position = GridPosition(i);
+            make.Create(world, &position);
+        }
+        // A step sizes the contact and island buffers for the bodies.
+        world.Step(0.0f, 8, 3);
+        reference = static_cast<double>(HeapInUse() - before) / HeapObjects;
+    }
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "ratio heap per live collision object vs Box2D body (%.0f / %.0f bytes): %.3f", ours,
+                  reference, ours / reference);
+    return line;
+}
+
+const bench::RegisterCollisionReport heapReport{&HeapPerObject};
 
 } // namespace

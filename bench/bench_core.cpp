@@ -5,9 +5,13 @@
 #include "core/Core_Object.h"
 #include "core/Core_Startup.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -31,8 +35,7 @@ struct SystemAllocator
 };
 
 // A batch allocated, then released newest first.
-template <class Allocator>
-void BM_Lifo(benchmark::State& state)
+template <class Allocator> void BM_Lifo(benchmark::State& state)
 {
     const auto size = static_cast<std::size_t>(state.range(0));
     void* blocks[BatchSize];
@@ -52,8 +55,7 @@ void BM_Lifo(benchmark::State& state)
 }
 
 // A batch allocated, then released oldest first.
-template <class Allocator>
-void BM_Fifo(benchmark::State& state)
+template <class Allocator> void BM_Fifo(benchmark::State& state)
 {
     const auto size = static_cast<std::size_t>(state.range(0));
     void* blocks[BatchSize];
@@ -82,7 +84,8 @@ struct RandomStep
 
 const std::vector<RandomStep>& RandomSteps()
 {
-    static const std::vector<RandomStep> steps = [] {
+    static const std::vector<RandomStep> steps = []
+    {
         std::vector<RandomStep> made(4096);
         std::uint32_t state = 12345;
         for (RandomStep& step : made)
@@ -97,8 +100,7 @@ const std::vector<RandomStep>& RandomSteps()
     return steps;
 }
 
-template <class Allocator>
-void BM_Random(benchmark::State& state)
+template <class Allocator> void BM_Random(benchmark::State& state)
 {
     const std::vector<RandomStep>& steps = RandomSteps();
     void* blocks[256] = {};
@@ -128,12 +130,127 @@ void BM_Random(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(steps.size()));
 }
 
+// One million blocks live at once, released in a fixed shuffled order: the
+// free lists end up in no address order, so the next round's allocations walk
+// them across the whole working set.
+constexpr std::size_t LiveBlocks = 1000000;
+constexpr std::size_t LiveBlockSize = 48;
+
+const std::vector<std::uint32_t>& ShuffledOrder()
+{
+    static const std::vector<std::uint32_t> order = []
+    {
+        std::vector<std::uint32_t> made(LiveBlocks);
+        for (std::uint32_t i = 0; i < LiveBlocks; ++i)
+        {
+            made[i] = i;
+        }
+        std::shuffle(made.begin(), made.end(), std::mt19937(2024));
+        return made;
+    }();
+    return order;
+}
+
+template <class Allocator> void BM_LiveRandomFree(benchmark::State& state)
+{
+    const std::vector<std::uint32_t>& order = ShuffledOrder();
+    std::vector<void*> blocks(LiveBlocks);
+    // One untimed round first, so that neither side counts the pages the
+    // first million blocks take from the system.
+    for (void*& block : blocks)
+    {
+        block = Allocator::New(LiveBlockSize);
+    }
+    for (const std::uint32_t index : order)
+    {
+        Allocator::Delete(blocks[index], LiveBlockSize);
+    }
+    for (auto _ : state)
+    {
+        for (void*& block : blocks)
+        {
+            block = Allocator::New(LiveBlockSize);
+        }
+        benchmark::DoNotOptimize(blocks.data());
+        for (const std::uint32_t index : order)
+        {
+            Allocator::Delete(blocks[index], LiveBlockSize);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(LiveBlocks));
+}
+
+// Two threads allocate and hand every block to a partner thread that
+// releases it, through a single-producer single-consumer ring: every block
+// dies on another thread than the one that made it.
+constexpr int HandOffBatch = 256;
+constexpr std::size_t RingSize = 65536;
+constexpr std::size_t HandOffBlockSize = 64;
+
+struct alignas(64) HandOffRing
+{
+    void* slots[RingSize];
+    alignas(64) std::atomic<std::size_t> written{0};
+    alignas(64) std::atomic<std::size_t> read{0};
+};
+
+HandOffRing g_rings[2];
+
+template <class Allocator> void BM_CrossThread(benchmark::State& state)
+{
+    const int pair = state.thread_index() % 2;
+    const bool producer = state.thread_index() < 2;
+    HandOffRing& ring = g_rings[pair];
+    for (auto _ : state)
+    {
+        if (producer)
+        {
+            std::size_t written = ring.written.load(std::memory_order_relaxed);
+            for (int i = 0; i < HandOffBatch; ++i, ++written)
+            {
+                void* block = Allocator::New(HandOffBlockSize);
+                while (written - ring.read.load(std::memory_order_acquire) >= RingSize)
+                {
+                    std::this_thread::yield();
+                }
+                ring.slots[written % RingSize] = block;
+                ring.written.store(written + 1, std::memory_order_release);
+            }
+        }
+        else
+        {
+            std::size_t read = ring.read.load(std::memory_order_relaxed);
+            for (int i = 0; i < HandOffBatch; ++i, ++read)
+            {
+                while (ring.written.load(std::memory_order_acquire) == read)
+                {
+                    std::this_thread::yield();
+                }
+                void* block = ring.slots[read % RingSize];
+                ring.read.store(read + 1, std::memory_order_release);
+                Allocator::Delete(block, HandOffBlockSize);
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * HandOffBatch);
+}
+
 BENCHMARK(BM_Lifo<PoolAllocator>)->Name("BM_PoolLifo")->Arg(16)->Arg(64)->Arg(256);
 BENCHMARK(BM_Lifo<SystemAllocator>)->Name("BM_MallocLifo")->Arg(16)->Arg(64)->Arg(256);
 BENCHMARK(BM_Fifo<PoolAllocator>)->Name("BM_PoolFifo")->Arg(16)->Arg(64)->Arg(256);
 BENCHMARK(BM_Fifo<SystemAllocator>)->Name("BM_MallocFifo")->Arg(16)->Arg(64)->Arg(256);
 BENCHMARK(BM_Random<PoolAllocator>)->Name("BM_PoolRandom");
 BENCHMARK(BM_Random<SystemAllocator>)->Name("BM_MallocRandom");
+BENCHMARK(BM_LiveRandomFree<PoolAllocator>)
+    ->Name("BM_PoolLiveRandomFree")
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveRandomFree<SystemAllocator>)
+    ->Name("BM_MallocLiveRandomFree")
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrossThread<PoolAllocator>)->Name("BM_PoolCrossThread")->Threads(4)->UseRealTime();
+BENCHMARK(BM_CrossThread<SystemAllocator>)->Name("BM_MallocCrossThread")->Threads(4)->UseRealTime();
 
 class Shared : public Core::Object
 {
@@ -183,10 +300,16 @@ int main(int argc, char** argv)
         {
             const std::string arg = std::to_string(size);
             reporter.Compare(std::string("pool / malloc, ") + pattern + ", " + arg + " bytes",
-                             std::string("BM_Pool") + pattern + "/" + arg, std::string("BM_Malloc") + pattern + "/" + arg);
+                             std::string("BM_Pool") + pattern + "/" + arg,
+                             std::string("BM_Malloc") + pattern + "/" + arg);
         }
     }
     reporter.Compare("pool / malloc, random 16-256 bytes", "BM_PoolRandom", "BM_MallocRandom");
+    reporter.Compare("pool / malloc, 1 M live blocks released in random order",
+                     "BM_PoolLiveRandomFree/min_time:2.000", "BM_MallocLiveRandomFree/min_time:2.000");
+    reporter.CompareRealTime("pool / malloc, allocated on two threads and released on two others",
+                             "BM_PoolCrossThread/real_time/threads:4",
+                             "BM_MallocCrossThread/real_time/threads:4");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();

@@ -85,12 +85,11 @@ CollisionId CollisionLayer::StoreDynamicObject(std::unique_ptr<DynamicObject> ob
                                                const Math::Vector2D& position)
 {
     DynamicObject& stored = *object;
-    std::vector<std::int32_t>& free = freeSlots_[DynamicObjects];
+    SlotQueue& free = freeSlots_[DynamicObjects];
     std::uint32_t slot = 0;
     if (!free.empty())
     {
-        slot = static_cast<std::uint32_t>(free.front());
-        free.erase(free.begin());
+        slot = static_cast<std::uint32_t>(free.PopFront());
         dynamicObjects_.Place(slot, std::move(object));
     }
     else
@@ -237,7 +236,7 @@ bool CollisionLayer::RemoveFromSlots(ObjectSlots<T>& slots, SlotKind kind, std::
     }
     // Listed so that the archive knows the slot is empty; only dynamic
     // slots are handed out again.
-    freeSlots_[kind].push_back(static_cast<std::int32_t>(slot));
+    freeSlots_[kind].PushBack(static_cast<std::int32_t>(slot));
     return true;
 }
 

@@ -114,7 +114,7 @@ public:
     std::int32_t GetCount(SlotKind kind) const;
     std::int32_t GetCapacity(SlotKind kind) const;
     // Slots given back and not handed out again, per kind.
-    const std::vector<std::int32_t>& GetFreeSlots(SlotKind kind) const { return freeSlots_[kind]; }
+    std::vector<std::int32_t> GetFreeSlots(SlotKind kind) const { return freeSlots_[kind].ToVector(); }
 
     // --- Grid -----------------------------------------------------------------------
 
@@ -188,7 +188,7 @@ private:
     std::int32_t index_ = 0;
     ZibRect rectangle_;
     Math::Vector2D point_;
-    std::array<std::vector<std::int32_t>, SlotKindCount> freeSlots_;
+    std::array<SlotQueue, SlotKindCount> freeSlots_;
     UniformGrid grid_;
     const CollisionTestTable* tests_;
     // The slots of the objects taking part in the current step.

@@ -36,7 +36,7 @@ template <class T> void WriteSlots(Core::File& file, const ObjectSlots<T>& slots
 // name. `make` builds an empty object, `adopt` checks or sets what a read
 // object must know of its slot.
 template <class T, class Make, class Adopt>
-bool ReadSlots(Core::File& file, ObjectSlots<T>& slots, const std::vector<std::int32_t>& free,
+bool ReadSlots(Core::File& file, ObjectSlots<T>& slots, const SlotQueue& free,
                std::uint64_t minimumObjectBytes, Make make, Adopt adopt)
 {
     std::int32_t capacity = 0;
@@ -104,7 +104,7 @@ bool SlotsBelow(const SlotArray& slots, std::int32_t count)
 
 void CollisionLayer::Write(Core::File& file) const
 {
-    for (const std::vector<std::int32_t>& free : freeSlots_)
+    for (const SlotQueue& free : freeSlots_)
     {
         file << static_cast<std::int32_t>(free.size());
         for (const std::int32_t slot : free)
@@ -135,8 +135,7 @@ bool CollisionLayer::Read(Core::File& file, std::int32_t& storedLayerCounter)
         {
             return false;
         }
-        std::vector<std::int32_t>& free = read.freeSlots_[static_cast<std::size_t>(kind)];
-        free.resize(static_cast<std::size_t>(count));
+        std::vector<std::int32_t> free(static_cast<std::size_t>(count));
         for (std::int32_t& slot : free)
         {
             file >> slot;
@@ -145,6 +144,7 @@ bool CollisionLayer::Read(Core::File& file, std::int32_t& storedLayerCounter)
         {
             return false;
         }
+        read.freeSlots_[static_cast<std::size_t>(kind)].Assign(std::move(free));
     }
 
     const bool slotsRead =

@@ -476,7 +476,9 @@ bool DynamicObject::Read(Core::File& file)
 
     for (int z = 0; z < ArchivedCanCollidEntries; ++z)
     {
-        file >> read.canCollid_[static_cast<std::size_t>(z)];
+        bool flag = false;
+        file >> flag;
+        read.canCollid_[static_cast<std::size_t>(z)] = flag;
     }
     CellRange& range = read.cellRange_;
     std::int32_t capacity = 0;

@@ -10,6 +10,7 @@
 #include "math/Math_Vector2D.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -414,7 +415,8 @@ private:
 
     bool moved_ = false;
     std::int32_t subSteps_ = InitialSubSteps;
-    std::array<bool, CanCollidEntries> canCollid_{};
+    // One bit per z.
+    std::bitset<CanCollidEntries> canCollid_;
     CellRange cellRange_;
     std::vector<std::uint32_t> candidates_; // size == capacity
     std::int32_t candidateCount_ = 0;

@@ -2,6 +2,7 @@
 
 #include "core/Core_Assert.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -97,6 +98,57 @@ private:
     std::int32_t initialCapacity_;
     std::int32_t growthStep_;
     std::uint32_t maximumSlot_;
+};
+
+// A first-in-first-out list of slot numbers: slots are taken from the front
+// and given back at the back, both in constant time (amortised). The entries
+// before `head_` were taken already; they are dropped once they are at least
+// half of the array, so the array stays within twice the listed slots.
+class SlotQueue
+{
+public:
+    bool empty() const { return head_ == entries_.size(); }
+    std::size_t size() const { return entries_.size() - head_; }
+    const std::int32_t* begin() const { return entries_.data() + head_; }
+    const std::int32_t* end() const { return entries_.data() + entries_.size(); }
+
+    std::int32_t PopFront()
+    {
+        ENGINE_ASSERT(!empty());
+        const std::int32_t slot = entries_[head_++];
+        if (head_ == entries_.size())
+        {
+            entries_.clear();
+            head_ = 0;
+        }
+        else if (head_ >= CompactionThreshold && 2 * head_ >= entries_.size())
+        {
+            entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(head_));
+            head_ = 0;
+        }
+        return slot;
+    }
+
+    void PushBack(std::int32_t slot) { entries_.push_back(slot); }
+
+    void clear()
+    {
+        entries_.clear();
+        head_ = 0;
+    }
+
+    void Assign(std::vector<std::int32_t> slots)
+    {
+        entries_ = std::move(slots);
+        head_ = 0;
+    }
+
+    std::vector<std::int32_t> ToVector() const { return std::vector<std::int32_t>(begin(), end()); }
+
+private:
+    static constexpr std::size_t CompactionThreshold = 64;
+    std::vector<std::int32_t> entries_;
+    std::size_t head_ = 0;
 };
 
 } // namespace Collision2D

@@ -108,6 +108,12 @@ void DynamicObject::SweptSegmentsSegments(DynamicObject& other, std::uint8_t /*l
                                           float k, float& fraction, float& otherFraction,
                                           std::int32_t& /*subSteps*/, bool& hit, bool& otherHit)
 {
+    if (GetFrameLineSegmentCount() == 0 || other.GetFrameLineSegmentCount() == 0)
+    {
+        Swept::MarkSubStepEnd(*this, dt, k);
+        Swept::MarkSubStepEnd(other, dt, k);
+        return;
+    }
     BothMovingCall call(*this, other, dt, k, fraction, otherFraction, hit, otherHit);
     call.mine.PlaceSegments();
     call.theirs.PlaceSegments();
@@ -152,6 +158,12 @@ void DynamicObject::SweptSegmentsCircles(DynamicObject& other, std::uint8_t /*la
                                          float& fraction, float& otherFraction, std::int32_t& /*subSteps*/,
                                          bool& hit, bool& otherHit)
 {
+    if (GetFrameLineSegmentCount() == 0 || other.GetFrameCircleCount() == 0)
+    {
+        Swept::MarkSubStepEnd(*this, dt, k);
+        Swept::MarkSubStepEnd(other, dt, k);
+        return;
+    }
     BothMovingCall call(*this, other, dt, k, fraction, otherFraction, hit, otherHit);
     call.mine.PlaceSegments();
     call.theirs.PlaceCircles();
@@ -192,6 +204,12 @@ void DynamicObject::SweptSegmentsCircles(DynamicObject& other, std::uint8_t /*la
 void DynamicObject::SweptCirclesCircles(DynamicObject& other, std::uint8_t /*layerIndex*/, float dt, float k,
                                         float& fraction, float& otherFraction, bool& hit, bool& otherHit)
 {
+    if (GetFrameCircleCount() == 0 || other.GetFrameCircleCount() == 0)
+    {
+        Swept::MarkSubStepEnd(*this, dt, k);
+        Swept::MarkSubStepEnd(other, dt, k);
+        return;
+    }
     BothMovingCall call(*this, other, dt, k, fraction, otherFraction, hit, otherHit);
     call.mine.PlaceCircles();
     call.theirs.PlaceCircles();

@@ -52,6 +52,11 @@ struct OneMovingCall
 bool DynamicObject::SweptSegmentsSegmentsOneMoving(DynamicObject& candidate, std::uint8_t /*layerIndex*/,
                                                    float dt, float k, float& fraction)
 {
+    if (GetFrameLineSegmentCount() == 0 || candidate.GetFrameLineSegmentCount() == 0)
+    {
+        Swept::MarkSubStepEnd(*this, dt, k);
+        return false;
+    }
     OneMovingCall call(*this, candidate, dt, k, fraction);
     call.mine.PlaceSegments();
     FeatureContact contacts[4];
@@ -77,6 +82,11 @@ bool DynamicObject::SweptSegmentsSegmentsOneMoving(DynamicObject& candidate, std
 bool DynamicObject::SweptSegmentsCirclesOneMoving(DynamicObject& candidate, std::uint8_t /*layerIndex*/,
                                                   float dt, float k, float& fraction)
 {
+    if (GetFrameLineSegmentCount() == 0 || candidate.GetFrameCircleCount() == 0)
+    {
+        Swept::MarkSubStepEnd(*this, dt, k);
+        return false;
+    }
     OneMovingCall call(*this, candidate, dt, k, fraction);
     call.mine.PlaceSegments();
     FeatureContact contact;
@@ -99,6 +109,11 @@ bool DynamicObject::SweptSegmentsCirclesOneMoving(DynamicObject& candidate, std:
 bool DynamicObject::SweptCirclesSegmentsOneMoving(DynamicObject& candidate, std::uint8_t /*layerIndex*/,
                                                   float dt, float k, float& fraction)
 {
+    if (GetFrameCircleCount() == 0 || candidate.GetFrameLineSegmentCount() == 0)
+    {
+        Swept::MarkSubStepEnd(*this, dt, k);
+        return false;
+    }
     OneMovingCall call(*this, candidate, dt, k, fraction);
     call.mine.PlaceCircles();
     FeatureContact contact;
@@ -123,6 +138,11 @@ bool DynamicObject::SweptCirclesSegmentsOneMoving(DynamicObject& candidate, std:
 bool DynamicObject::SweptCirclesCirclesOneMoving(DynamicObject& candidate, std::uint8_t /*layerIndex*/,
                                                  float dt, float k, float& fraction)
 {
+    if (GetFrameCircleCount() == 0 || candidate.GetFrameCircleCount() == 0)
+    {
+        Swept::MarkSubStepEnd(*this, dt, k);
+        return false;
+    }
     OneMovingCall call(*this, candidate, dt, k, fraction);
     call.mine.PlaceCircles();
     FeatureContact contact;

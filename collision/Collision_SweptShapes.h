@@ -17,6 +17,16 @@ inline StepMotion MotionOf(const DynamicObject& object)
             object.GetAngularChange(), object.GetOffset()};
 }
 
+// A call with no pair of shapes to test finds nothing and changes nothing
+// but the sub-step end origin of each side it moves, which it sets to the
+// collision position at the end of sub-step k (the same arithmetic as
+// SubStep's). Such calls skip the sub-step setup: a pair of objects made of
+// circles alone meets the segment tests in every sub-step.
+inline void MarkSubStepEnd(DynamicObject& object, float dt, float k)
+{
+    object.SubStepEndOrigin() = MotionOf(object).PositionAt(k * dt);
+}
+
 // The shapes of an object that stands still in a test: its old-pose world
 // shapes, which equal its current ones.
 class StillShapes

@@ -2,6 +2,7 @@
 
 #include "core/Core_Assert.h"
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,36 @@ inline void WriteLink(void* block, void* next)
 {
     std::memcpy(block, &next, sizeof next);
 }
+
+// A full batch's first block links the next batch in its second word: every
+// stride holds two pointers.
+static_assert(MemoryManager::BlockAlignment >= 2 * sizeof(void*));
+
+inline void* ReadBatchLink(const void* first)
+{
+    void* next;
+    std::memcpy(&next, static_cast<const unsigned char*>(first) + sizeof(void*), sizeof next);
+    return next;
+}
+
+inline void WriteBatchLink(void* first, void* next)
+{
+    std::memcpy(static_cast<unsigned char*>(first) + sizeof(void*), &next, sizeof next);
+}
+
+// Batch counts by size, worked out once: a release looks its size up.
+constexpr auto g_batchCounts = []
+{
+    std::array<std::uint8_t, MemoryManager::SizeClassCount> counts{};
+    for (std::size_t size = 0; size < counts.size(); ++size)
+    {
+        const std::size_t stride =
+            RoundUp(size < sizeof(void*) ? sizeof(void*) : size, MemoryManager::BlockAlignment);
+        const std::size_t count = 16384 / stride;
+        counts[size] = static_cast<std::uint8_t>(count < 4 ? 4 : count > 64 ? 64 : count);
+    }
+    return counts;
+}();
 
 } // namespace
 
@@ -64,6 +95,8 @@ MemoryManager::SizeClass* MemoryManager::GetOrCreateClass(std::size_t size)
         created->blocksPerChunk = BlocksPerChunk;
         created->stride = static_cast<std::uint32_t>(RoundUp(blockSize, BlockAlignment));
         created->chunkCount = 0;
+        created->fullBatches = nullptr;
+        created->batchCount = GetBatchCount(size);
         entry = created;
     }
     return entry;
@@ -94,7 +127,8 @@ void MemoryManager::Refill(SizeClass& sizeClass)
     // from its lowest address upwards.
     for (std::uint32_t i = 0; i + 1 < sizeClass.blocksPerChunk; ++i)
     {
-        WriteLink(storage + std::size_t{i} * sizeClass.stride, storage + std::size_t{i + 1} * sizeClass.stride);
+        WriteLink(storage + std::size_t{i} * sizeClass.stride,
+                  storage + std::size_t{i + 1} * sizeClass.stride);
     }
     WriteLink(storage + std::size_t{sizeClass.blocksPerChunk - 1} * sizeClass.stride, nullptr);
     sizeClass.freeList = storage;
@@ -108,6 +142,12 @@ void* MemoryManager::Allocate(std::size_t size)
     }
     std::uint32_t taken = 0;
     return AllocateBatch(size, 1, taken);
+}
+
+std::uint32_t MemoryManager::GetBatchCount(std::size_t size)
+{
+    ENGINE_ASSERT(size < SizeClassCount);
+    return g_batchCounts[size];
 }
 
 void MemoryManager::Deallocate(void* block, std::size_t size)
@@ -133,12 +173,30 @@ void* MemoryManager::AllocateBatch(std::size_t size, std::uint32_t count, std::u
     {
         return nullptr;
     }
+    // A request for a full batch takes the batch stacked last, whole: the
+    // blocks a cache handed back most recently are the warmest.
+    void* batch = sizeClass->fullBatches;
+    if (batch != nullptr && count == sizeClass->batchCount)
+    {
+        sizeClass->fullBatches = ReadBatchLink(batch);
+        taken = count;
+        return batch;
+    }
     if (sizeClass->freeList == nullptr)
     {
-        Refill(*sizeClass);
-        if (sizeClass->freeList == nullptr)
+        if (batch != nullptr)
         {
-            return nullptr;
+            // A batch is a free list of its own.
+            sizeClass->fullBatches = ReadBatchLink(batch);
+            sizeClass->freeList = batch;
+        }
+        else
+        {
+            Refill(*sizeClass);
+            if (sizeClass->freeList == nullptr)
+            {
+                return nullptr;
+            }
         }
     }
     // Only what the list holds is taken: a refill happens when the list is
@@ -168,6 +226,20 @@ void MemoryManager::DeallocateBatch(void* first, void* last, std::size_t size)
     }
     WriteLink(last, sizeClass->freeList);
     sizeClass->freeList = first;
+}
+
+void MemoryManager::DeallocateFullBatch(void* first, std::size_t size)
+{
+    ENGINE_ASSERT(size < SizeClassCount);
+    SizeClass* sizeClass = classes_[size];
+    ENGINE_ASSERT(sizeClass != nullptr && "block released with a size it was not allocated with");
+    ENGINE_ASSERT(reinterpret_cast<std::uintptr_t>(first) % BlockAlignment == 0 && "not a pool block");
+    if (sizeClass == nullptr)
+    {
+        return;
+    }
+    WriteBatchLink(first, sizeClass->fullBatches);
+    sizeClass->fullBatches = first;
 }
 
 std::uint32_t MemoryManager::GetChunkCount(std::size_t size) const
@@ -253,12 +325,18 @@ void PoolDeleteDebug(void* block, const char*, int)
 namespace
 {
 
-// Free blocks of one size class held by one thread, linked like the pool's
-// free lists. Between `limit` and twice that, a release hands `limit` blocks
-// back to the pool; an empty bin takes up to `limit` blocks from it.
+// Free blocks of one size class held by one thread: the list blocks are
+// taken from and released to (`count` blocks, ended by a null link), and at
+// most one full batch in reserve. When a release fills the list to a full
+// batch, the list becomes the reserve and the previous reserve goes back to
+// the pool; an empty list takes the reserve first, then a batch from the
+// pool. So a thread holds at most two batches of a size, every transfer
+// moves a whole chain by its head, and the block released last is the next
+// one handed out.
 struct CacheBin
 {
     void* head;
+    void* reserve;
     std::uint32_t count;
 };
 
@@ -267,14 +345,22 @@ struct ThreadCache
     CacheBin bins[MemoryManager::SizeClassCount];
 };
 
-// Batches of about 16 KB, between 4 and 64 blocks: small blocks move in
-// large batches, and a thread keeps at most 32 KB of one large size.
-constexpr std::uint32_t BatchCount(std::size_t size)
+// The pool's own lock, held inside the allocator mutex for every access to
+// the shared lists, so that the pool stays whole on threads that run while
+// no start guard exists. Inside the allocator mutex it is never contended.
+pthread_mutex_t g_transferMutex = PTHREAD_MUTEX_INITIALIZER;
+
+class TransferLock
 {
-    const std::size_t stride = RoundUp(size < sizeof(void*) ? sizeof(void*) : size, MemoryManager::BlockAlignment);
-    const std::size_t count = 16384 / stride;
-    return static_cast<std::uint32_t>(count < 4 ? 4 : count > 64 ? 64 : count);
-}
+public:
+    TransferLock() { pthread_mutex_lock(&g_transferMutex); }
+    ~TransferLock() { pthread_mutex_unlock(&g_transferMutex); }
+    TransferLock(const TransferLock&) = delete;
+    TransferLock& operator=(const TransferLock&) = delete;
+
+private:
+    AllocatorLock allocatorLock_;
+};
 
 // The calling thread's cache: null until its first pooled request; the
 // retired marker once the thread has begun to exit, after which its requests
@@ -310,11 +396,15 @@ void RetireCache(void* value)
     auto* cache = static_cast<ThreadCache*>(value);
     t_cache = Retired();
     {
-        AllocatorLock lock;
+        const TransferLock lock;
         MemoryManager& pool = MemoryManager::GetInstance();
         for (std::size_t size = 0; size < MemoryManager::SizeClassCount; ++size)
         {
             const CacheBin& bin = cache->bins[size];
+            if (bin.reserve != nullptr)
+            {
+                pool.DeallocateFullBatch(bin.reserve, size);
+            }
             if (bin.head != nullptr)
             {
                 pool.DeallocateBatch(bin.head, Advance(bin.head, bin.count - 1), size);
@@ -361,28 +451,61 @@ inline ThreadCache* GetCache()
     return cache == Retired() ? nullptr : cache;
 }
 
-void* LockedAllocate(std::size_t size)
+[[gnu::noinline]] void* LockedAllocate(std::size_t size)
 {
-    AllocatorLock lock;
+    const TransferLock lock;
     return MemoryManager::GetInstance().Allocate(size);
 }
 
-void* CachedAllocate(std::size_t size)
+[[gnu::noinline]] void LockedDeallocate(void* block, std::size_t size)
+{
+    const TransferLock lock;
+    MemoryManager::GetInstance().Deallocate(block, size);
+}
+
+// An empty list takes the reserve, or a batch from the pool.
+[[gnu::noinline]] bool RefillBin(CacheBin& bin, std::size_t size)
+{
+    if (bin.reserve != nullptr)
+    {
+        bin.head = bin.reserve;
+        bin.reserve = nullptr;
+        bin.count = MemoryManager::GetBatchCount(size);
+        return true;
+    }
+    const TransferLock lock;
+    bin.head =
+        MemoryManager::GetInstance().AllocateBatch(size, MemoryManager::GetBatchCount(size), bin.count);
+    return bin.head != nullptr;
+}
+
+// A list grown to a full batch becomes the reserve; the old reserve goes
+// back to the pool.
+[[gnu::noinline]] void SpillBin(CacheBin& bin, std::size_t size)
+{
+    void* full = bin.head;
+    void* returned = bin.reserve;
+    bin.reserve = full;
+    bin.head = nullptr;
+    bin.count = 0;
+    if (returned != nullptr)
+    {
+        const TransferLock lock;
+        MemoryManager::GetInstance().DeallocateFullBatch(returned, size);
+    }
+}
+
+inline void* CachedAllocate(std::size_t size)
 {
     ThreadCache* cache = GetCache();
-    if (cache == nullptr)
+    if (cache == nullptr) [[unlikely]]
     {
         return LockedAllocate(size);
     }
     CacheBin& bin = cache->bins[size];
-    if (bin.head == nullptr)
+    if (bin.head == nullptr && !RefillBin(bin, size)) [[unlikely]]
     {
-        AllocatorLock lock;
-        bin.head = MemoryManager::GetInstance().AllocateBatch(size, BatchCount(size), bin.count);
-        if (bin.head == nullptr)
-        {
-            return nullptr;
-        }
+        return nullptr;
     }
     void* block = bin.head;
     bin.head = ReadLink(block);
@@ -390,31 +513,21 @@ void* CachedAllocate(std::size_t size)
     return block;
 }
 
-void CachedDeallocate(void* block, std::size_t size)
+inline void CachedDeallocate(void* block, std::size_t size)
 {
     ThreadCache* cache = GetCache();
-    if (cache == nullptr)
+    if (cache == nullptr) [[unlikely]]
     {
-        AllocatorLock lock;
-        MemoryManager::GetInstance().Deallocate(block, size);
+        LockedDeallocate(block, size);
         return;
     }
     CacheBin& bin = cache->bins[size];
     WriteLink(block, bin.head);
     bin.head = block;
-    const std::uint32_t batch = BatchCount(size);
-    if (++bin.count < 2 * batch)
+    if (++bin.count >= MemoryManager::GetBatchCount(size)) [[unlikely]]
     {
-        return;
+        SpillBin(bin, size);
     }
-    // The block just released stays on top, so it is still the next one
-    // handed out; the batch behind it goes back.
-    void* first = ReadLink(block);
-    void* last = Advance(first, batch - 1);
-    WriteLink(block, ReadLink(last));
-    bin.count -= batch;
-    AllocatorLock lock;
-    MemoryManager::GetInstance().DeallocateBatch(first, last, size);
 }
 
 } // namespace

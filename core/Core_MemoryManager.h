@@ -24,8 +24,10 @@ public:
 //
 // The Pool* entry points keep a cache of free blocks per thread and size
 // class, so that the common allocation and release touch no shared state;
-// a cache takes blocks from and returns them to the pool in batches, holding
-// the allocator mutex for the transfer only.
+// a cache takes blocks from and returns them to the pool in batches, under
+// a lock held for the transfer only. Besides its free list, a size class
+// keeps a stack of full batches as the caches handed them back, so that a
+// transfer moves one pointer instead of walking a chain of blocks.
 class MemoryManager
 {
 public:
@@ -41,14 +43,24 @@ public:
     void* Allocate(std::size_t size);
     void Deallocate(void* block, std::size_t size);
 
+    // The blocks a full batch of a pooled size holds: about 16 KB, between
+    // 4 and 64 blocks, so small blocks move in large batches.
+    static std::uint32_t GetBatchCount(std::size_t size);
+
     // Detaches up to `count` blocks of a pooled size (below SizeClassCount)
-    // from the head of its free list, refilling an empty list first, and
-    // returns them as a chain linked like the free list; `taken` receives how
-    // many. Null when the system heap is exhausted.
+    // and returns them as a chain linked like the free list; `taken`
+    // receives how many. A request of the size's batch count takes the
+    // full batch stacked last, whole, when there is one; otherwise blocks
+    // come from the head of the free list, which a stacked batch or a
+    // refill provides when it is empty. Null when the system heap is
+    // exhausted.
     void* AllocateBatch(std::size_t size, std::uint32_t count, std::uint32_t& taken);
     // Pushes the chain first..last (linked, last's link ignored) of a pooled
     // size on its free list, keeping the chain's order.
     void DeallocateBatch(void* first, void* last, std::size_t size);
+    // Stacks a chain of exactly GetBatchCount(size) blocks, linked like the
+    // free list and ended by a null link, without walking it.
+    void DeallocateFullBatch(void* first, std::size_t size);
 
     // Introspection for tests and benchmarks.
     std::uint32_t GetChunkCount(std::size_t size) const;
@@ -70,10 +82,14 @@ private:
     {
         Chunk* chunks;
         void* freeList;
-        std::uint32_t blockSize;      // the request size, at least one pointer
+        // Full batches, each a null-ended chain; the second pointer-sized
+        // word of a batch's first block links the next batch.
+        void* fullBatches;
+        std::uint32_t blockSize; // the request size, at least one pointer
         std::uint32_t blocksPerChunk;
-        std::uint32_t stride;         // block size rounded up to the alignment
+        std::uint32_t stride; // block size rounded up to the alignment
         std::uint32_t chunkCount;
+        std::uint32_t batchCount; // blocks in each of the full batches
     };
 
     SizeClass* GetOrCreateClass(std::size_t size);
@@ -98,8 +114,10 @@ void ReleaseHook(void* block, int isArray);
 
 // The allocator mutex serialises every access to the pool's shared free lists
 // (the thread caches' batch transfers). It is created by the start guard;
-// while it is null, nothing locks. The system heap is thread-safe on its own,
-// so the global operators do not take it.
+// while it is null, AllocatorLock does not lock. The pool's own transfers
+// also hold a lock of their own inside it, so threads that run before the
+// guard exists (or after it is gone) still share the pool safely. The system
+// heap is thread-safe on its own, so the global operators do not take it.
 void SetAllocatorMutex(pthread_mutex_t* mutex);
 pthread_mutex_t* GetAllocatorMutex();
 

@@ -299,9 +299,14 @@ void Button::DrawCaption(const NRectangle& clip)
     const TRectangle& centre = image_->GetPart(4);
     Caption caption;
     NRectangle::Intersect(caption.clip, clip, centre);
-    float textWidth = 0.0f;
-    float textHeight = 0.0f;
-    font->GetTextSize(GetText(), textWidth, textHeight);
+    const std::string& text = GetText();
+    const bool sameText = captionPrepared_ && caption_.font == font.Get() && captionText_ == text;
+    float textWidth = captionTextWidth_;
+    if (!sameText)
+    {
+        float textHeight = 0.0f;
+        font->GetTextSize(text, textWidth, textHeight);
+    }
     const auto lineHeight = static_cast<float>(font->GetLineHeight());
     caption.x = centre.GetLeft();
     caption.y = centre.GetBottom();
@@ -319,19 +324,20 @@ void Button::DrawCaption(const NRectangle& clip)
     caption.color[1] = color.y;
     caption.color[2] = color.z;
     caption.color[3] = color.w;
-    caption.text = GetText();
     caption.opacity = GetOpacity();
     caption.depth = GetDepth() + 0.1f;
     caption.font = font.Get();
-    if (!captionPrepared_ || !(caption == caption_))
+    if (!sameText || !(caption == caption_))
     {
         graphics->ResetClip();
         graphics->SetOpacity(caption.opacity);
         graphics->SetClipRectangle(caption.clip);
         graphics->SetColor(color);
         graphics->SetDepth(caption.depth);
-        graphics->PrepareString(*GetTextDrawable(), caption.x, caption.y, caption.text, font);
-        caption_ = std::move(caption);
+        graphics->PrepareString(*GetTextDrawable(), caption.x, caption.y, text, font);
+        caption_ = caption;
+        captionText_ = text;
+        captionTextWidth_ = textWidth;
         captionPrepared_ = true;
     }
     graphics->SubmitString(GetTextDrawable());
@@ -355,9 +361,9 @@ void Button::DrawArrow(const NRectangle& clip)
     const float width = GetWidth();
     const float height = GetHeight();
     const float side = std::min({width, height, static_cast<float>(texture->GetWidth())});
-    graphics->PrepareImage(*arrowContext_,
-                           TRectangle(at.x + (width - side) / 2.0f, at.y + (height - side) / 2.0f, side, side),
-                           texture);
+    graphics->PrepareImage(
+        *arrowContext_, TRectangle(at.x + (width - side) / 2.0f, at.y + (height - side) / 2.0f, side, side),
+        texture);
     graphics->SubmitImage(arrowContext_);
     graphics->ResetClip();
 }

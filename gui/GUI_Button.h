@@ -96,12 +96,11 @@ private:
     void DrawArrow(const NRectangle& clip);
 
     // What the caption's string context was last filled with: it is filled
-    // again only when one of these changes.
+    // again only when one of these or the text changes.
     struct Caption
     {
         float x = 0.0f;
         float y = 0.0f;
-        std::string text;
         NRectangle clip;
         float color[4] = {};
         float opacity = 0.0f;
@@ -117,6 +116,10 @@ private:
     Core::RefPtr<Renderer::ITexture> arrow_;
     Core::RefPtr<Renderer::ITexture> disabledArrow_;
     Caption caption_;
+    // The text the context holds and its width in the caption's font,
+    // measured when either changes.
+    std::string captionText_;
+    float captionTextWidth_ = 0.0f;
     bool captionPrepared_ = false;
 };
 

@@ -514,12 +514,30 @@ void Form::DrawCaptionText()
     const auto lineHeight = static_cast<float>(font->GetLineHeight());
     const float y = lineHeight < bar.GetHeight() ? bar.GetBottom() + (bar.GetHeight() - lineHeight) / 2.0f
                                                  : bar.GetBottom();
-    graphics->ResetClip();
-    graphics->SetClipRectangle(bar);
-    graphics->SetColor(GetTextModulationColor());
-    graphics->SetOpacity(GetOpacity());
-    graphics->SetDepth(GetDepth() + 0.1f);
-    graphics->PrepareString(*GetTextDrawable(), bar.GetLeft(), y, GetText(), font);
+    CaptionText caption;
+    caption.x = bar.GetLeft();
+    caption.y = y;
+    caption.bar = bar;
+    const Math::Vector4 color = GetTextModulationColor();
+    caption.color[0] = color.x;
+    caption.color[1] = color.y;
+    caption.color[2] = color.z;
+    caption.color[3] = color.w;
+    caption.opacity = GetOpacity();
+    caption.depth = GetDepth() + 0.1f;
+    caption.font = font.Get();
+    if (!captionPrepared_ || !(caption == caption_) || captionText_ != GetText())
+    {
+        graphics->ResetClip();
+        graphics->SetClipRectangle(bar);
+        graphics->SetColor(color);
+        graphics->SetOpacity(caption.opacity);
+        graphics->SetDepth(caption.depth);
+        graphics->PrepareString(*GetTextDrawable(), caption.x, caption.y, GetText(), font);
+        caption_ = caption;
+        captionText_ = GetText();
+        captionPrepared_ = true;
+    }
     graphics->SubmitString(GetTextDrawable());
 }
 
@@ -611,6 +629,7 @@ void Form::Read(Core::File& file)
     dragging_ = dragging;
     dragOffset_ = Math::Vector2D(dragOffset[0], dragOffset[1]);
     LoadPicture();
+    captionPrepared_ = false;
     closeButton_->AddListener(Event::Click, this, &Form::Close);
 }
 

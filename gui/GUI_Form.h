@@ -166,6 +166,22 @@ private:
     std::uint8_t dragging_ = 0;
     Math::Vector2D dragOffset_;
     Math::Vector4 frameColor_ = ActiveColor;
+    // What the caption's string context was last filled with: it is filled
+    // again only when one of these changes.
+    struct CaptionText
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        NRectangle bar;
+        float color[4] = {};
+        float opacity = 0.0f;
+        float depth = 0.0f;
+        const Engine::BitmapFont* font = nullptr;
+        bool operator==(const CaptionText&) const = default;
+    };
+    CaptionText caption_;
+    std::string captionText_;
+    bool captionPrepared_ = false;
 };
 
 } // namespace GUI

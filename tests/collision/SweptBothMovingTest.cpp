@@ -204,3 +204,39 @@ TEST_F(SweptBothMovingTest, ParallelMoversNeverFlag)
 }
 
 } // namespace
+
+// Between objects made of circles alone the segment members have nothing to
+// test: they report nothing, and leave each moving side's sub-step end
+// origin where the circle member, which sets up the whole sub-step, leaves it.
+TEST_F(SweptBothMovingTest, SegmentMembersWithoutSegmentsOnlyMarkTheSubStepEnd)
+{
+    Body first({}, {{{0, 0}, 5, 1}}, 1);
+    Body second({}, {{{0, 0}, 5, 2}}, 2);
+    first.Pose({0, 0}, {4, 0.5f});
+    second.Pose({10.5f, 0}, {6.5f, -1});
+    std::int32_t n = 4;
+    float fraction = 2.0f;
+    float otherFraction = 2.0f;
+    bool hit = false;
+    bool otherHit = false;
+    const float dt = 0.25f;
+    const float k = 3.0f;
+    first.object.SweptCirclesCircles(second.object, 0, dt, k, fraction, otherFraction, hit, otherHit);
+    const Math::Vector2D firstEnd = first.object.SubStepEndOrigin();
+    const Math::Vector2D secondEnd = second.object.SubStepEndOrigin();
+    first.object.SubStepEndOrigin() = second.object.SubStepEndOrigin() = {};
+
+    fraction = otherFraction = 2.0f;
+    hit = otherHit = false;
+    first.object.SweptSegmentsSegments(second.object, 0, dt, k, fraction, otherFraction, n, hit, otherHit);
+    first.object.SweptSegmentsCircles(second.object, 0, dt, k, fraction, otherFraction, n, hit, otherHit);
+    EXPECT_FALSE(hit || otherHit);
+    EXPECT_EQ(fraction, 2.0f);
+    EXPECT_EQ(otherFraction, 2.0f);
+    EXPECT_EQ(first.object.SubStepEndOrigin(), firstEnd);
+    EXPECT_EQ(second.object.SubStepEndOrigin(), secondEnd);
+
+    first.object.SubStepEndOrigin() = {};
+    EXPECT_FALSE(first.object.SweptSegmentsCirclesOneMoving(second.object, 0, dt, k, fraction));
+    EXPECT_EQ(first.object.SubStepEndOrigin(), firstEnd);
+}

@@ -100,6 +100,40 @@ TEST(MemoryManager, EveryBlockIsAlignedForItsSize)
     }
 }
 
+// A full batch handed back is stacked whole: the next batch request takes
+// that very chain, and a single request takes its blocks before any refill.
+TEST(MemoryManager, FullBatchesAreStackedWhole)
+{
+    MemoryManager& pool = MemoryManager::GetInstance();
+    constexpr std::size_t size = 3004;
+    const std::uint32_t batch = MemoryManager::GetBatchCount(size);
+    std::uint32_t taken = 0;
+    void* chain = pool.AllocateBatch(size, batch, taken);
+    ASSERT_EQ(taken, batch);
+    std::vector<void*> blocks;
+    for (void* block = chain; block != nullptr;)
+    {
+        blocks.push_back(block);
+        std::memcpy(&block, block, sizeof block);
+    }
+    ASSERT_EQ(blocks.size(), batch);
+    // Drain the free list so that only the stacked batch is left.
+    std::vector<void*> rest;
+    while (rest.size() < MemoryManager::BlocksPerChunk - batch)
+    {
+        rest.push_back(pool.Allocate(size));
+    }
+    pool.DeallocateFullBatch(chain, size);
+    EXPECT_EQ(pool.AllocateBatch(size, batch, taken), chain);
+    EXPECT_EQ(taken, batch);
+    pool.DeallocateFullBatch(chain, size);
+    for (void* block : blocks)
+    {
+        EXPECT_EQ(pool.Allocate(size), block);
+    }
+    EXPECT_EQ(pool.GetChunkCount(size), 1u);
+}
+
 TEST(MemoryManager, PoolEntryPoints)
 {
     void* block = Core::PoolNewDebug(40, "MemoryManagerTest", __LINE__);
@@ -129,10 +163,13 @@ TEST(MemoryManager, BlocksCachedByAnEndedThreadGoBackToThePool)
     const Core::Startup guard;
     constexpr std::size_t size = 3011;
     void* released = nullptr;
-    std::thread([&] {
-        released = Core::PoolNew(size);
-        Core::PoolDelete(released, size);
-    }).join();
+    std::thread(
+        [&]
+        {
+            released = Core::PoolNew(size);
+            Core::PoolDelete(released, size);
+        })
+        .join();
     // The thread's cache returned its block on exit; this thread's empty
     // cache takes its batch from the head of the shared list.
     EXPECT_EQ(Core::PoolNew(size), released);
@@ -144,9 +181,8 @@ TEST(MemoryManager, BlocksCachedByAnEndedThreadGoBackToThePool)
 // release what they receive, so most blocks die on another thread than the
 // one that made them. A block handed out twice while live shows up as a
 // stamp overwritten by its second owner.
-TEST(MemoryManager, BlocksMoveBetweenThreads)
+void MoveBlocksBetweenThreads()
 {
-    const Core::Startup guard;
     constexpr int ThreadCount = 4;
     constexpr int Rounds = 3000;
     constexpr std::size_t Sizes[] = {16, 48, 200, 3012};
@@ -158,7 +194,8 @@ TEST(MemoryManager, BlocksMoveBetweenThreads)
     Mailbox mailboxes[ThreadCount];
     std::atomic<int> corrupted{0};
 
-    auto worker = [&](int self) {
+    auto worker = [&](int self)
+    {
         Mailbox& outbox = mailboxes[(self + 1) % ThreadCount];
         Mailbox& inbox = mailboxes[self];
         std::vector<std::pair<void*, std::size_t>> mine;
@@ -210,6 +247,20 @@ TEST(MemoryManager, BlocksMoveBetweenThreads)
         }
     }
     EXPECT_EQ(corrupted.load(), 0);
+}
+
+TEST(MemoryManager, BlocksMoveBetweenThreads)
+{
+    const Core::Startup guard;
+    MoveBlocksBetweenThreads();
+}
+
+// Without a start guard there is no allocator mutex, yet the threads' batch
+// transfers still meet in the shared lists: the pool keeps them apart itself.
+TEST(MemoryManager, BlocksMoveBetweenThreadsWithoutTheStartGuard)
+{
+    ASSERT_EQ(Core::GetAllocatorMutex(), nullptr);
+    MoveBlocksBetweenThreads();
 }
 
 TEST(MemoryManager, AllocationFailureThrowsBadAllocation)
