@@ -342,8 +342,12 @@ int main(int argc, char** argv)
     reporter.Compare("session join (connect to reply handled) vs plain UDP ping-pong",
                      "BM_SessionJoin/min_time:1.000/manual_time",
                      "BM_PlainPingPong/min_time:1.000/real_time");
-    reporter.Compare("session ping through both pumps vs plain UDP ping-pong",
-                     "BM_SessionPing/min_time:1.000/manual_time",
+    // The frame period bounds the ping: a side whose pump went idle answers
+    // in its next frame.
+    reporter.CompareWithTime("session ping through both pumps at 60 frames a second vs two frames",
+                             "BM_SessionPing/iterations:120/manual_time", 2e9 / 60.0);
+    reporter.Compare("session ping through both pumps at 60 frames a second vs plain UDP ping-pong",
+                     "BM_SessionPing/iterations:120/manual_time",
                      "BM_PlainPingPong/min_time:1.000/real_time");
     for (const int count : {100, 1000})
     {
