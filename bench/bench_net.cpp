@@ -320,14 +320,34 @@ int main(int argc, char** argv)
                          "BM_SessionDatagram/" + arg + "/min_time:1.000/real_time",
                          "BM_PlainDatagram/" + arg + "/min_time:1.000/real_time");
     }
+    // bench_net_roundtrips.cpp: payload bytes, messages in flight.
+    for (const char* protocol : {"Udp", "Tcp"})
+    {
+        for (const int payload : {64, 1024})
+        {
+            for (const int inFlight : {1, 32})
+            {
+                const std::string args = std::to_string(payload) + "/" + std::to_string(inFlight);
+                reporter.Compare(
+                    std::string(protocol) + " round trip, engine vs plain sockets, " +
+                        std::to_string(payload) + " bytes, " + std::to_string(inFlight) + " in flight",
+                    std::string("BM_Engine") + protocol + "RoundTrip/" + args + "/iterations:400/manual_time",
+                    std::string("BM_Plain") + protocol + "RoundTrip/" + args + "/min_time:0.500/real_time");
+            }
+        }
+    }
     reporter.Compare("send to pumped handler ping-pong vs plain UDP ping-pong",
                      "BM_SessionPingPong/min_time:1.000/real_time",
                      "BM_PlainPingPong/min_time:1.000/real_time");
     reporter.Compare("session join (connect to reply handled) vs plain UDP ping-pong",
                      "BM_SessionJoin/min_time:1.000/manual_time",
                      "BM_PlainPingPong/min_time:1.000/real_time");
-    reporter.Compare("session ping through both pumps vs plain UDP ping-pong",
-                     "BM_SessionPing/min_time:1.000/manual_time",
+    // The frame period bounds the ping: a side whose pump went idle answers
+    // in its next frame.
+    reporter.CompareWithTime("session ping through both pumps at 60 frames a second vs two frames",
+                             "BM_SessionPing/iterations:120/manual_time", 2e9 / 60.0);
+    reporter.Compare("session ping through both pumps at 60 frames a second vs plain UDP ping-pong",
+                     "BM_SessionPing/iterations:120/manual_time",
                      "BM_PlainPingPong/min_time:1.000/real_time");
     for (const int count : {100, 1000})
     {

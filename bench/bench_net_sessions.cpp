@@ -1,7 +1,7 @@
 // The session layer over loopback: the join (connect to reply handled) and
-// the ping round trip through both pumps, each with the other side in a
-// second process (one layer runs per process), the inactive layer's
-// per-frame update, and the networked objects: the host's per-frame sync of
+// the ping round trip through both pumps at 60 frames a second, each with
+// the other side in a second process (one layer runs per process), the
+// inactive layer's per-frame update, and the networked objects: the host's per-frame sync of
 // N objects beside N plain sends of the same bytes, and a client's pump of
 // a frame's syncs beside its 5 ms pump limit.
 
@@ -64,8 +64,9 @@ public:
     // the session whose address it is given by SendAddress. Made before
     // this process starts its own layer, which the child would inherit. A
     // host with `objects` shares that many sprites and runs 60 frames a
-    // second; otherwise the peer updates as fast as it can.
-    explicit Peer(bool host, std::uint32_t objects = 0)
+    // second, as does a `paced` peer; otherwise the peer updates as fast as
+    // it can.
+    explicit Peer(bool host, std::uint32_t objects = 0, bool paced = false)
     {
         int fromChild[2];
         int toChild[2];
@@ -79,7 +80,7 @@ public:
             close(fromChild[0]);
             close(toChild[1]);
             read_ = toChild[0];
-            Run(host, host ? std::string() : ReadAddress(), fromChild[1], objects);
+            Run(host, host ? std::string() : ReadAddress(), fromChild[1], objects, paced);
             _exit(0);
         }
         close(fromChild[1]);
@@ -132,7 +133,7 @@ public:
     }
 
 private:
-    static void Run(bool host, const std::string& address, int out, std::uint32_t objects)
+    static void Run(bool host, const std::string& address, int out, std::uint32_t objects, bool paced)
     {
         Network::SetLocalAddressOverride("127.0.0.1");
         Core::RefPtr<Velkor::ZibNet> net(new Velkor::ZibNet());
@@ -156,7 +157,7 @@ private:
         {
             return;
         }
-        if (objects == 0)
+        if (objects == 0 && !paced)
         {
             for (;;)
             {
@@ -164,7 +165,8 @@ private:
             }
         }
         const Core::RefPtr<Velkor::Level> level = SharedSprites(*net, objects);
-        const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FrameSeconds));
+        const auto frame =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FrameSeconds));
         for (Clock::time_point next = Clock::now();; next += frame)
         {
             net->Update(FrameSeconds);
@@ -197,13 +199,13 @@ Velkor::ZibPlayer* JoinedBy(Velkor::ZibNet& net, Peer& client)
     return nullptr;
 }
 
-// A session hosted here and joined by the client peer: the layer and the
-// client's player, or null.
-Core::RefPtr<Velkor::ZibNet> HostJoinedBy(Peer& client, Velkor::ZibPlayer*& remote)
+// A session hosted here (pumped with the idle limit `idleMs`) and joined by
+// the client peer: the layer and the client's player, or null.
+Core::RefPtr<Velkor::ZibNet> HostJoinedBy(Peer& client, Velkor::ZibPlayer*& remote, std::uint32_t idleMs = 0)
 {
     Network::SetLocalAddressOverride("127.0.0.1");
     Core::RefPtr<Velkor::ZibNet> net(new Velkor::ZibNet());
-    if (!net->Start(true, &Quiet, "bench", "", 5, 0, 60, 0, 0) || !net->HostSession("H", 8, 1, 1.0f))
+    if (!net->Start(true, &Quiet, "bench", "", 5, idleMs, 60, 0, 0) || !net->HostSession("H", 8, 1, 1.0f))
     {
         return nullptr;
     }
@@ -239,28 +241,46 @@ void BM_SessionJoin(benchmark::State& state)
     net->Shutdown();
 }
 
-// The host's ping: sent by its update, answered by the client's pump,
-// measured in the host's pump.
+// The host's ping as a game sees it: both sides run 60 frames a second
+// with the game's pump limits (5 ms, idle 3 ms); the host sends a ping each
+// frame, the client answers it in its pump and the host measures the reply
+// in its own. A ping that reaches a side after its pump has gone idle waits
+// for that side's next frame, so the frame period bounds it: within two
+// frames. Each iteration runs frames until the host has measured a ping;
+// "worst_ms" is the longest of the run.
 void BM_SessionPing(benchmark::State& state)
 {
-    Peer client(false);
+    Peer client(false, 0, true);
     Velkor::ZibPlayer* remote = nullptr;
-    const Core::RefPtr<Velkor::ZibNet> net = HostJoinedBy(client, remote);
+    const Core::RefPtr<Velkor::ZibNet> net = HostJoinedBy(client, remote, 3);
     if (!net)
     {
         state.SkipWithError("no session with a client");
         return;
     }
+    const auto frame =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FrameSeconds));
+    Clock::time_point next = Clock::now();
+    double worst = 0.0;
     for (auto _ : state)
     {
         remote->SetPingTime(-1.0);
         const Clock::time_point sentFrom = Clock::now();
         while (remote->GetPingTime() < 0.0 && Clock::now() - sentFrom < std::chrono::seconds(1))
         {
-            net->Update(0.001f);
+            net->Update(FrameSeconds);
+            next += frame;
+            std::this_thread::sleep_until(next);
         }
-        state.SetIterationTime(std::max(0.0, remote->GetPingTime()) / 1000.0);
+        if (remote->GetPingTime() < 0.0)
+        {
+            state.SkipWithError("no ping reply");
+            break;
+        }
+        worst = std::max(worst, remote->GetPingTime());
+        state.SetIterationTime(remote->GetPingTime() / 1000.0);
     }
+    state.counters["worst_ms"] = worst;
     net->Shutdown();
 }
 
@@ -395,7 +415,8 @@ BENCHMARK(BM_PlainSyncSends)->Arg(100)->Arg(1000)->UseRealTime()->MinTime(1.0);
 // Two seconds of frames each.
 BENCHMARK(BM_ClientPump)->Arg(100)->Arg(1000)->UseManualTime()->Iterations(120);
 BENCHMARK(BM_SessionJoin)->UseManualTime()->MinTime(1.0);
-BENCHMARK(BM_SessionPing)->UseManualTime()->MinTime(1.0);
+// Two to four seconds of frames.
+BENCHMARK(BM_SessionPing)->UseManualTime()->Iterations(120);
 BENCHMARK(BM_InactiveUpdate);
 
 } // namespace

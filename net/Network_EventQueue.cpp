@@ -2,9 +2,10 @@
 
 #include "net/Network_Message.h"
 
-#include "core/Core_Stopwatch.h"
+#include "core/Core_Clock.h"
 #include "pal/PAL_ThreadManager.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -59,9 +60,11 @@ void EventQueue::Release()
     {
         return;
     }
+    threads_->DestroyCondition(pushed_);
     threads_->DestroyCondition(threadCondition_);
     threads_->DestroyMutex(threadMutex_);
     threads_->DestroyMutex(mutex_);
+    pushed_ = nullptr;
     threadCondition_ = nullptr;
     threadMutex_ = nullptr;
     mutex_ = nullptr;
@@ -78,7 +81,8 @@ bool EventQueue::Start(PAL::ThreadManager& threads, EventHandler handler, bool t
     mutex_ = threads.CreateMutex(PAL::ThreadManager::NormalMutex);
     threadMutex_ = threads.CreateMutex(PAL::ThreadManager::NormalMutex);
     threadCondition_ = threads.CreateCondition();
-    if (mutex_ == nullptr || threadMutex_ == nullptr || threadCondition_ == nullptr)
+    pushed_ = threads.CreateCondition();
+    if (mutex_ == nullptr || threadMutex_ == nullptr || threadCondition_ == nullptr || pushed_ == nullptr)
     {
         Release();
         return false;
@@ -115,14 +119,20 @@ bool EventQueue::Push(const SocketEvent& event, PAL::Thread* pushingThread)
     if (accepted)
     {
         events_.push_back(event);
+        queued_.store(events_.size(), std::memory_order_release);
     }
+    const bool wake = accepted && pumpWaiting_;
     threads_->UnlockMutex(mutex_);
+    if (wake)
+    {
+        threads_->SignalCondition(pushed_, false);
+    }
     return accepted;
 }
 
 bool EventQueue::TakeFront(SocketEvent& event)
 {
-    if (mutex_ == nullptr || !threads_->LockMutex(mutex_))
+    if (queued_.load(std::memory_order_acquire) == 0 || mutex_ == nullptr || !threads_->LockMutex(mutex_))
     {
         return false;
     }
@@ -131,6 +141,7 @@ bool EventQueue::TakeFront(SocketEvent& event)
     {
         event = std::move(events_.front());
         events_.pop_front();
+        queued_.store(events_.size(), std::memory_order_release);
     }
     threads_->UnlockMutex(mutex_);
     return taken;
@@ -164,32 +175,59 @@ void EventQueue::Dispatch(const EventHandler& handler, SocketEvent& event)
     }
 }
 
+void EventQueue::WaitForPush(double milliseconds)
+{
+    if (!threads_->LockMutex(mutex_))
+    {
+        return;
+    }
+    if (events_.empty())
+    {
+        pumpWaiting_ = true;
+        threads_->WaitConditionFor(pushed_, mutex_, milliseconds);
+        pumpWaiting_ = false;
+    }
+    threads_->UnlockMutex(mutex_);
+}
+
 void EventQueue::Pump(std::uint32_t maxMs, std::uint32_t idleMs, std::uint32_t* outDispatched,
                       std::uint32_t* outRemaining)
 {
     std::uint32_t dispatched = 0;
-    if (mode_ == Pumped)
+    if (mode_ == Pumped && mutex_ != nullptr)
     {
-        Core::Stopwatch total;
-        total.Start();
-        Core::Stopwatch idle;
-        idle.Start();
-        while (total.GetElapsed() < static_cast<double>(maxMs))
+        // The clock is read once per dispatched event and once per wait, not
+        // on every look at the queue. `now` is the time of the last reading.
+        const double start = Core::GetMilliseconds();
+        const double end = start + static_cast<double>(maxMs);
+        double now = start;
+        double idleFrom = start;
+        while (now < end)
         {
             SocketEvent event;
             if (TakeFront(event))
             {
                 Dispatch(handler_, event);
                 ++dispatched;
-                idle.Reset();
-                idle.Start();
+                now = Core::GetMilliseconds();
+                idleFrom = now;
                 continue;
             }
-            if (idle.GetElapsed() >= static_cast<double>(idleMs))
+            const double idleEnd = idleFrom + static_cast<double>(idleMs);
+            if (now >= idleEnd)
             {
                 break;
             }
-            PAL::Thread::Sleep(waitMs_);
+            // Empty before the idle limit: sleep until the next push, the
+            // queue's wait time or the limit, whichever comes first, rather
+            // than poll the queue. With no wait time it lasts to the limit.
+            double until = std::min(idleEnd, end);
+            if (waitMs_ > 0)
+            {
+                until = std::min(until, now + static_cast<double>(waitMs_));
+            }
+            WaitForPush(until - now);
+            now = Core::GetMilliseconds();
         }
     }
     if (outDispatched != nullptr)

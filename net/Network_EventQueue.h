@@ -116,6 +116,9 @@ public:
 private:
     // Takes the front event; false when the queue is empty.
     bool TakeFront(SocketEvent& event);
+    // Sleeps until an event is pushed or `milliseconds` have passed (or a
+    // spurious wake-up); returns at once when the queue holds events.
+    void WaitForPush(double milliseconds);
     static void DispatcherMain(PAL::Thread* thread);
     static void EventThreadMain(PAL::Thread* thread);
     void Release();
@@ -124,6 +127,13 @@ private:
     EventHandler handler_;
     std::deque<SocketEvent> events_;
     pthread_mutex_t* mutex_ = nullptr;
+    // The number of queued events, written under the mutex: an empty queue
+    // is seen without taking it.
+    std::atomic<std::size_t> queued_{0};
+    // A pump waiting for a push sleeps on this (under the queue mutex)
+    // instead of polling the queue and the clock.
+    pthread_cond_t* pushed_ = nullptr;
+    bool pumpWaiting_ = false;
     // Guards the running count and the dispatcher's end; signalled as event
     // threads and the dispatcher end.
     pthread_mutex_t* threadMutex_ = nullptr;

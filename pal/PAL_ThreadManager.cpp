@@ -657,6 +657,25 @@ bool ThreadManager::WaitCondition(pthread_cond_t* condition, pthread_mutex_t* mu
     return condition != nullptr && mutex != nullptr && pthread_cond_wait(condition, mutex) == 0;
 }
 
+bool ThreadManager::WaitConditionFor(pthread_cond_t* condition, pthread_mutex_t* mutex, double milliseconds)
+{
+    if (condition == nullptr || mutex == nullptr)
+    {
+        return false;
+    }
+    timespec until{};
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    const auto nanoseconds = static_cast<long long>(std::max(0.0, milliseconds) * 1.0e6);
+    until.tv_sec += static_cast<time_t>(nanoseconds / 1000000000LL);
+    until.tv_nsec += static_cast<long>(nanoseconds % 1000000000LL);
+    if (until.tv_nsec >= 1000000000L)
+    {
+        ++until.tv_sec;
+        until.tv_nsec -= 1000000000L;
+    }
+    return pthread_cond_clockwait(condition, mutex, CLOCK_MONOTONIC, &until) == 0;
+}
+
 bool ThreadManager::SignalCondition(pthread_cond_t* condition, bool broadcast)
 {
     if (condition == nullptr)

@@ -144,6 +144,10 @@ public:
     bool DestroyCondition(pthread_cond_t* condition);
     // `mutex` must be held by the caller; it is released while waiting.
     bool WaitCondition(pthread_cond_t* condition, pthread_mutex_t* mutex);
+    // As WaitCondition, but gives up once `milliseconds` have passed on the
+    // monotonic clock; false on time-out or failure. Wake-ups may be
+    // spurious: the caller re-checks what it waits for.
+    bool WaitConditionFor(pthread_cond_t* condition, pthread_mutex_t* mutex, double milliseconds);
     bool SignalCondition(pthread_cond_t* condition, bool broadcast);
 
     // Threads of this manager whose functions have not returned yet.

@@ -104,6 +104,33 @@ TEST_F(EventQueueTest, PumpStopsAtItsTimeLimitWithEventsLeft)
     EXPECT_EQ(queue.GetQueued(), 0u);
 }
 
+TEST_F(EventQueueTest, EventPushedWhilePumpIdlesIsDispatchedInThatPump)
+{
+    std::vector<std::uint32_t> ids;
+    EventQueue queue;
+    ASSERT_TRUE(queue.Start(
+        threads_,
+        [&](SocketEvent& event)
+        {
+            ids.push_back(event.messageId);
+            return true;
+        },
+        false, 0, 0, 0));
+    // The pump sleeps while the queue is empty; a push must wake it before
+    // its idle limit ends the call.
+    std::thread pusher(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_TRUE(queue.Push(DataEvent(7)));
+        });
+    std::uint32_t dispatched = 0;
+    queue.Pump(60000, 1000, &dispatched);
+    pusher.join();
+    EXPECT_EQ(dispatched, 1u);
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{7}));
+}
+
 TEST_F(EventQueueTest, ThreadedModesDispatchEveryEvent)
 {
     struct Case

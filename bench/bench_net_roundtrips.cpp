@@ -1,0 +1,409 @@
+// Round trips over loopback through the socket engine beside plain sockets:
+// a client sends a burst of messages (one or 32 in flight, 64 B or 1 KB of
+// payload), its peer echoes each one, and an iteration ends when every echo
+// is back. Each side has a thread of its own, as two programs would: the
+// engine's peer pumps its session with the game's pump limits on its own
+// thread and the client pumps on the benchmark's; the plain peer blocks in
+// recv on its thread. Both move the same bytes (header and payload), and
+// every TCP socket has TCP_NODELAY.
+
+#include "net/Network_Engine.h"
+
+#include "core/Core_Startup.h"
+
+#include <benchmark/benchmark.h>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using Network::NetAddress;
+using Clock = std::chrono::steady_clock;
+
+// How long a burst may take before the run is called stuck (a lost datagram).
+constexpr auto Stuck = std::chrono::seconds(2);
+
+NetAddress Loopback()
+{
+    return NetAddress("127.0.0.1", 0);
+}
+
+NetAddress BoundAddress(int handle)
+{
+    NetAddress address;
+    socklen_t length = sizeof(sockaddr_in);
+    getsockname(handle, reinterpret_cast<sockaddr*>(&address.GetSockAddr()), &length);
+    return address;
+}
+
+// Two sessions on loopback: the host echoes every message it receives and
+// is pumped on its own thread; the client counts the echoes.
+class EchoSessions
+{
+public:
+    explicit EchoSessions(bool stream)
+    {
+        Network::SetLocalAddressOverride("127.0.0.1");
+        manager_.Start();
+        auto echo = [this](Network::SocketEvent& event)
+        {
+            if (event.kind == Network::MessageReceived)
+            {
+                host_->Send(event.channel, event.messageId, event.payload, event.payloadSize, event.peer);
+            }
+            else if (event.kind == Network::ConnectionAccepted && event.record != nullptr)
+            {
+                // The listening channel's options leave Nagle on, which holds
+                // back all but the first of a burst of small echoes until the
+                // client's delayed acknowledgement (about 40 ms); both the
+                // engine and the plain peer turn it off to measure themselves.
+                const int on = 1;
+                setsockopt(event.record->handle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+                accepted_ = true;
+            }
+            return true;
+        };
+        auto count = [this](Network::SocketEvent& event)
+        {
+            if (event.kind == Network::MessageReceived)
+            {
+                if (++echoes_ == expected_)
+                {
+                    lastEcho_ = Clock::now();
+                }
+            }
+            else if (event.kind == Network::ConnectFinished)
+            {
+                connected_ = event.failed == 0;
+            }
+            return true;
+        };
+        // The session layer's settings: pumped queue, no wait, 1 ms select.
+        host_ = manager_.CreateSession("bench", "", 0, echo, 0, false, 0, 0, 1);
+        client_ = manager_.CreateSession("bench", "", 0, count, 0, false, 0, 0, 1);
+        if (host_ == nullptr || client_ == nullptr)
+        {
+            return;
+        }
+        if (stream)
+        {
+            host_->OpenHost(Loopback(), 4);
+            host_->GetChannelAddress(2, hostAddress_);
+            channel_ = 3;
+            client_->CreateChannel(channel_, Network::StreamSocket, Loopback(), Network::WatchedFlag,
+                                   Network::NonBlockingOption | Network::NoDelayOption);
+            client_->Connect(channel_, hostAddress_);
+            const Clock::time_point from = Clock::now();
+            while ((!accepted_ || !connected_) && Clock::now() - from < Stuck)
+            {
+                host_->Pump(5, 0);
+                client_->Pump(5, 0);
+            }
+            ready_ = accepted_ && connected_;
+        }
+        else
+        {
+            host_->CreateChannel(4, Network::DatagramSocket, Loopback(), Network::WatchedFlag,
+                                 Network::NonBlockingOption);
+            channel_ = 5;
+            client_->CreateChannel(channel_, Network::DatagramSocket, Loopback(), Network::WatchedFlag,
+                                   Network::NonBlockingOption);
+            ready_ = host_->GetChannelAddress(4, hostAddress_);
+        }
+        if (ready_)
+        {
+            peer_ = std::thread(
+                [this]
+                {
+                    while (running_.load(std::memory_order_relaxed))
+                    {
+                        host_->Pump(5, 3);
+                    }
+                });
+        }
+    }
+
+    ~EchoSessions()
+    {
+        running_ = false;
+        if (peer_.joinable())
+        {
+            peer_.join();
+        }
+    }
+
+    bool IsReady() const { return ready_; }
+
+    // Sends `burst` messages and pumps the client until all their echoes
+    // are back; false when they are not back in time.
+    // Sends `burst` messages and pumps the client as the game does (its
+    // pump limits) until all their echoes are back; the time from the first
+    // send to the last echo's dispatch, or a negative time when they are not
+    // back in time.
+    double RoundTrip(const std::vector<std::uint8_t>& payload, std::uint32_t burst)
+    {
+        const Clock::time_point sent = Clock::now();
+        for (std::uint32_t i = 0; i < burst; ++i)
+        {
+            client_->Send(channel_, i, payload.data(), static_cast<std::uint32_t>(payload.size()),
+                          hostAddress_);
+        }
+        expected_ += burst;
+        while (echoes_ < expected_)
+        {
+            client_->Pump(5, 3);
+            if (Clock::now() - sent > Stuck)
+            {
+                return -1.0;
+            }
+        }
+        return std::chrono::duration<double>(lastEcho_ - sent).count();
+    }
+
+private:
+    Core::Startup guard_;
+    Network::Zib_Network_Manager manager_;
+    Network::Zib_Session* host_ = nullptr;
+    Network::Zib_Session* client_ = nullptr;
+    NetAddress hostAddress_;
+    std::uint32_t channel_ = 0;
+    std::uint64_t echoes_ = 0;
+    Clock::time_point lastEcho_;
+    std::uint64_t expected_ = 0;
+    bool accepted_ = false;
+    bool connected_ = false;
+    bool ready_ = false;
+    std::atomic<bool> running_{true};
+    std::thread peer_;
+};
+
+// The pump returns only once it has been idle for its limit, so the time
+// is taken in the handler and the idle tail is not counted.
+void RunEngine(benchmark::State& state, bool stream)
+{
+    const std::vector<std::uint8_t> payload(static_cast<std::size_t>(state.range(0)), 0x5A);
+    const auto burst = static_cast<std::uint32_t>(state.range(1));
+    EchoSessions sessions(stream);
+    if (!sessions.IsReady())
+    {
+        state.SkipWithError("no sessions");
+        return;
+    }
+    for (auto _ : state)
+    {
+        const double seconds = sessions.RoundTrip(payload, burst);
+        if (seconds < 0.0)
+        {
+            state.SkipWithError("echoes lost");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * burst);
+}
+
+void BM_EngineUdpRoundTrip(benchmark::State& state)
+{
+    RunEngine(state, false);
+}
+
+void BM_EngineTcpRoundTrip(benchmark::State& state)
+{
+    RunEngine(state, true);
+}
+
+// Reads exactly `length` bytes; false when the stream ends first.
+bool ReadWhole(int handle, std::uint8_t* bytes, std::size_t length)
+{
+    std::size_t got = 0;
+    while (got < length)
+    {
+        const ssize_t count = recv(handle, bytes + got, length - got, 0);
+        if (count <= 0)
+        {
+            return false;
+        }
+        got += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+bool WriteWhole(int handle, const std::uint8_t* bytes, std::size_t length)
+{
+    std::size_t sent = 0;
+    while (sent < length)
+    {
+        const ssize_t count = send(handle, bytes + sent, length - sent, MSG_NOSIGNAL);
+        if (count <= 0)
+        {
+            return false;
+        }
+        sent += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+// Plain sockets: `client` on the benchmark's thread, the echoing peer on
+// its own thread blocking in recv. A datagram peer ends on an empty
+// datagram, a stream peer when the client closes.
+class PlainEcho
+{
+public:
+    PlainEcho(bool stream, std::size_t messageSize)
+    {
+        const NetAddress any = Loopback();
+        if (stream)
+        {
+            const int listener = socket(AF_INET, SOCK_STREAM, 0);
+            bind(listener, reinterpret_cast<const sockaddr*>(&any.GetSockAddr()), sizeof(sockaddr_in));
+            listen(listener, 1);
+            const NetAddress target = BoundAddress(listener);
+            client_ = socket(AF_INET, SOCK_STREAM, 0);
+            const int on = 1;
+            setsockopt(client_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+            connect(client_, reinterpret_cast<const sockaddr*>(&target.GetSockAddr()), sizeof(sockaddr_in));
+            peer_ = accept(listener, nullptr, nullptr);
+            setsockopt(peer_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+            close(listener);
+            thread_ = std::thread(
+                [this, messageSize]
+                {
+                    std::vector<std::uint8_t> message(messageSize);
+                    while (ReadWhole(peer_, message.data(), message.size()) &&
+                           WriteWhole(peer_, message.data(), message.size()))
+                    {
+                    }
+                });
+        }
+        else
+        {
+            client_ = socket(AF_INET, SOCK_DGRAM, 0);
+            peer_ = socket(AF_INET, SOCK_DGRAM, 0);
+            bind(client_, reinterpret_cast<const sockaddr*>(&any.GetSockAddr()), sizeof(sockaddr_in));
+            bind(peer_, reinterpret_cast<const sockaddr*>(&any.GetSockAddr()), sizeof(sockaddr_in));
+            peerAddress_ = BoundAddress(peer_);
+            thread_ = std::thread(
+                [this, messageSize]
+                {
+                    std::vector<std::uint8_t> message(messageSize);
+                    for (;;)
+                    {
+                        sockaddr_in from{};
+                        socklen_t length = sizeof from;
+                        const ssize_t count = recvfrom(peer_, message.data(), message.size(), 0,
+                                                       reinterpret_cast<sockaddr*>(&from), &length);
+                        if (count <= 0)
+                        {
+                            return;
+                        }
+                        sendto(peer_, message.data(), static_cast<std::size_t>(count), MSG_NOSIGNAL,
+                               reinterpret_cast<const sockaddr*>(&from), length);
+                    }
+                });
+        }
+        stream_ = stream;
+    }
+
+    ~PlainEcho()
+    {
+        if (stream_)
+        {
+            shutdown(client_, SHUT_RDWR);
+        }
+        else
+        {
+            sendto(client_, nullptr, 0, MSG_NOSIGNAL,
+                   reinterpret_cast<const sockaddr*>(&peerAddress_.GetSockAddr()), sizeof(sockaddr_in));
+        }
+        thread_.join();
+        close(client_);
+        close(peer_);
+    }
+
+    bool RoundTrip(std::vector<std::uint8_t>& message, std::uint32_t burst)
+    {
+        for (std::uint32_t i = 0; i < burst; ++i)
+        {
+            Network::WriteHeader(message.data(), i, static_cast<std::uint32_t>(message.size()));
+            if (stream_ ? !WriteWhole(client_, message.data(), message.size())
+                        : sendto(client_, message.data(), message.size(), MSG_NOSIGNAL,
+                                 reinterpret_cast<const sockaddr*>(&peerAddress_.GetSockAddr()),
+                                 sizeof(sockaddr_in)) < 0)
+            {
+                return false;
+            }
+        }
+        for (std::uint32_t i = 0; i < burst; ++i)
+        {
+            if (stream_ ? !ReadWhole(client_, message.data(), message.size())
+                        : recv(client_, message.data(), message.size(), 0) <= 0)
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    int client_ = -1;
+    int peer_ = -1;
+    NetAddress peerAddress_;
+    bool stream_ = false;
+    std::thread thread_;
+};
+
+void RunPlain(benchmark::State& state, bool stream)
+{
+    std::vector<std::uint8_t> message(static_cast<std::size_t>(state.range(0)) + Network::HeaderSize, 0x5A);
+    const auto burst = static_cast<std::uint32_t>(state.range(1));
+    PlainEcho echo(stream, message.size());
+    for (auto _ : state)
+    {
+        if (!echo.RoundTrip(message, burst))
+        {
+            state.SkipWithError("plain echo failed");
+            return;
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * burst);
+}
+
+void BM_PlainUdpRoundTrip(benchmark::State& state)
+{
+    RunPlain(state, false);
+}
+
+void BM_PlainTcpRoundTrip(benchmark::State& state)
+{
+    RunPlain(state, true);
+}
+
+// Payload bytes, messages in flight.
+void RoundTripArgs(benchmark::internal::Benchmark* bench)
+{
+    for (const std::int64_t payload : {64, 1024})
+    {
+        for (const std::int64_t inFlight : {1, 32})
+        {
+            bench->Args({payload, inFlight});
+        }
+    }
+}
+
+// Each engine iteration lasts its round trip plus the pump's 3 ms idle tail.
+BENCHMARK(BM_EngineUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
+BENCHMARK(BM_PlainUdpRoundTrip)->Apply(RoundTripArgs)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_EngineTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
+BENCHMARK(BM_PlainTcpRoundTrip)->Apply(RoundTripArgs)->UseRealTime()->MinTime(0.5);
+
+} // namespace
