@@ -4,6 +4,7 @@
 
 #include "physics/Physics_ConstraintSolver.h"
 #include "physics/Physics_SolverBatches.h"
+#include "physics/Physics_SolverLanes.h"
 
 #include <atomic>
 #include <cstring>
@@ -18,159 +19,182 @@ namespace Physics2D
 #if defined(__SSE2__)
 namespace
 {
-// `mask` ? b : a, lane by lane, for masks of all ones or all zeros.
-[[gnu::always_inline]] inline __m128 SelectBits(__m128 a, __m128 b, __m128 mask)
-{
-    return _mm_or_ps(_mm_and_ps(mask, b), _mm_andnot_ps(mask, a));
-}
-
 // The lanes' clamping as the row-by-row test finds it: below the lower bound
 // first, then above the upper one. The lanes take the clamping they took in
 // the last sweep (`guess`: below and above as masks, `code`: as bits), and
 // the test only confirms it: a row's clamping seldom changes from one sweep
 // to the next, and a confirmed guess keeps the comparisons out of the chain
 // of updates that runs from batch to batch.
-[[gnu::always_inline]] inline void GuessClamping(float* const guess, int& code, __m128 next, __m128 lower,
-                                                 __m128 upper, __m128& below, __m128& above)
+template <class L>
+[[gnu::always_inline]] inline void GuessClamping(float* const guess, int& code, typename L::Value next,
+                                                 typename L::Value lower, typename L::Value upper,
+                                                 typename L::Value& below, typename L::Value& above)
 {
-    below = _mm_load_ps(guess);
-    above = _mm_load_ps(guess + 4);
-    const __m128 belowFound = _mm_cmplt_ps(next, lower);
-    const __m128 aboveFound = _mm_andnot_ps(belowFound, _mm_cmpgt_ps(next, upper));
-    const int found = _mm_movemask_ps(belowFound) | (_mm_movemask_ps(aboveFound) << 4);
+    using Value = typename L::Value;
+    below = L::Load(guess);
+    above = L::Load(guess + 4);
+    const Value belowFound = L::Less(next, lower);
+    const Value aboveFound = L::AndNot(belowFound, L::Greater(next, upper));
+    const int found = L::Bits(belowFound) | (L::Bits(aboveFound) << 4);
     if (found != code)
     {
         code = found;
         below = belowFound;
         above = aboveFound;
-        _mm_store_ps(guess, below);
-        _mm_store_ps(guess + 4, above);
+        L::Store(guess, below);
+        L::Store(guess + 4, above);
     }
 }
 
-// One sweep over the packed batches. The slots' fourth floats are not used.
-// With KeepBounds the bounds that follow another row are stored, as the
-// row-by-row sweep leaves them.
+template <class L> struct MultiplierUpdate
+{
+    typename L::Value delta;       // the change the lanes' accumulators take, per unit of weighted row
+    typename L::Value multipliers; // the lanes' new multipliers, as stored
+};
+
+// One batch's multipliers, the part every kernel shares: from the lanes' J . a
+// (`dot`) and the multipliers their bounds follow (`followed`: any value in a
+// lane whose bounds follow no row), c = b - lambda t, the change c - J . a (c
+// itself where J . a is zero, never c - (-0)), the bounds, the clamping, as
+// the row-by-row sweep does them. Stores the new multipliers at `lambda`,
+// and with KeepBounds the bounds that follow another row, as the row-by-row
+// sweep leaves them.
+template <class L, bool KeepBounds>
+[[gnu::always_inline]] inline MultiplierUpdate<L>
+UpdateMultipliers(float* const batchData, float* const lambda, const typename L::Value dot,
+                  const typename L::Value followed, float* const guess, int& code)
+{
+    using Value = typename L::Value;
+    const Value old = L::Load(lambda);
+    const Value c = L::Sub(L::Load(batchData + BatchB), L::Mul(old, L::Load(batchData + BatchT)));
+    const Value delta = L::Select(L::Sub(c, dot), c, L::Equal(dot, L::Zero()));
+
+    // Bounds that follow another row's multiplier: +-coefficient x it.
+    const Value linked = L::Load(batchData + BatchLinked);
+    const Value upperLinked = L::Mul(followed, L::Load(batchData + BatchCoefficient));
+    const Value lowerLinked = L::Xor(upperLinked, L::Splat(-0.0f));
+    const Value upper = L::Select(L::Load(batchData + BatchUpper), upperLinked, linked);
+    const Value lower = L::Select(L::Load(batchData + BatchLower), lowerLinked, linked);
+    if constexpr (KeepBounds)
+    {
+        L::Store(batchData + BatchUpper, upper);
+        L::Store(batchData + BatchLower, lower);
+    }
+
+    // A clamped row moves by bound - old.
+    const Value next = L::Add(old, delta);
+    Value below;
+    Value above;
+    GuessClamping<L>(guess, code, next, lower, upper, below, above);
+    const Value clamped = L::Or(below, above);
+    const Value bound = L::Select(upper, lower, below);
+    const Value moved = L::Sub(bound, old);
+    const Value result = L::Select(next, bound, clamped);
+    L::Store(lambda, result);
+    return {L::Select(delta, moved, clamped), result};
+}
+
+// One side's accumulators of the four lanes, read from their slots at
+// `index` (one per lane) as x, y and angle lanes.
+template <class L>
+[[gnu::always_inline]] inline void LoadSide(const float* const slots, const std::int32_t* const index,
+                                            typename L::Value& x, typename L::Value& y, typename L::Value& w)
+{
+    x = L::Load(slots + index[0]);
+    y = L::Load(slots + index[1]);
+    w = L::Load(slots + index[2]);
+    typename L::Value unused = L::Load(slots + index[3]);
+    L::Transpose(x, y, w, unused);
+}
+
+// J . a of one side: its three products added in turn, as the row-by-row
+// sweep adds them. `j` is the side's first Jacobian entry in the batch.
+template <class L>
+[[gnu::always_inline]] inline typename L::Value SideDot(const float* const j, typename L::Value x,
+                                                        typename L::Value y, typename L::Value w)
+{
+    return L::Add(L::Add(L::Mul(L::Load(j), x), L::Mul(L::Load(j + 8), y)), L::Mul(L::Load(j + 16), w));
+}
+
+// Whether each lane's new accumulators have the bits of the old, as bits.
+template <class L>
+[[gnu::always_inline]] inline int Unchanged(typename L::Value x, typename L::Value y, typename L::Value w,
+                                            typename L::Value oldX, typename L::Value oldY,
+                                            typename L::Value oldW)
+{
+    return L::Bits(L::And(L::And(L::SameBits(x, oldX), L::SameBits(y, oldY)), L::SameBits(w, oldW)));
+}
+
+// Stores one side's new accumulators to the lanes' slots at `index`, except
+// those whose bits did not change (`kept`, as bits): a row that stays at its
+// bound adds +-0, and skipping that store keeps the next rows of its bodies
+// from waiting for it.
+template <class L>
+[[gnu::always_inline]] inline void StoreChanged(float* const slots, const std::int32_t* const index,
+                                                const int kept, typename L::Value x, typename L::Value y,
+                                                typename L::Value w)
+{
+    if (kept == 0xF)
+    {
+        return;
+    }
+    typename L::Value unused = L::Zero();
+    L::Transpose(x, y, w, unused);
+    if ((kept & 1) == 0)
+    {
+        L::Store(slots + index[0], x);
+    }
+    if ((kept & 2) == 0)
+    {
+        L::Store(slots + index[1], y);
+    }
+    if ((kept & 4) == 0)
+    {
+        L::Store(slots + index[2], w);
+    }
+    if ((kept & 8) == 0)
+    {
+        L::Store(slots + index[3], unused);
+    }
+}
+
+// One sweep over the packed batches, four lanes at a time. The slots' fourth
+// floats are not used.
 template <bool KeepBounds>
 [[gnu::always_inline]] inline void
 SweepPackedBody(std::uint32_t batches, float* const data, const std::int32_t* const indices,
                 float* const lanes, float* const slots, float* const guesses, int* const guessCodes)
 {
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 sign = _mm_set1_ps(-0.0f);
+    using L = SseLanes;
+    using Value = L::Value;
     for (std::uint32_t batch = 0; batch < batches; ++batch)
     {
-        const float* d = data + BatchFloats * batch;
+        float* const d = data + BatchFloats * batch;
         const std::int32_t* index = indices + BatchIndices * batch;
-        __m128 a1x = _mm_load_ps(slots + index[0]);
-        __m128 a1y = _mm_load_ps(slots + index[1]);
-        __m128 a1w = _mm_load_ps(slots + index[2]);
-        __m128 a1p = _mm_load_ps(slots + index[3]);
-        _MM_TRANSPOSE4_PS(a1x, a1y, a1w, a1p);
-        __m128 a2x = _mm_load_ps(slots + index[4]);
-        __m128 a2y = _mm_load_ps(slots + index[5]);
-        __m128 a2w = _mm_load_ps(slots + index[6]);
-        __m128 a2p = _mm_load_ps(slots + index[7]);
-        _MM_TRANSPOSE4_PS(a2x, a2y, a2w, a2p);
+        Value a1x, a1y, a1w;
+        LoadSide<L>(slots, index, a1x, a1y, a1w);
+        Value a2x, a2y, a2w;
+        LoadSide<L>(slots, index + 4, a2x, a2y, a2w);
 
-        // Each body's three products in turn, then the two sums (as the
-        // row-by-row sweep adds them); where that is zero the change is c.
-        const __m128 dot1 =
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(d + BatchJ + BatchRowEntry(0)), a1x),
-                                  _mm_mul_ps(_mm_load_ps(d + BatchJ + BatchRowEntry(1)), a1y)),
-                       _mm_mul_ps(_mm_load_ps(d + BatchJ + BatchRowEntry(2)), a1w));
-        const __m128 dot2 =
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(d + BatchJ + BatchRowEntry(3)), a2x),
-                                  _mm_mul_ps(_mm_load_ps(d + BatchJ + BatchRowEntry(4)), a2y)),
-                       _mm_mul_ps(_mm_load_ps(d + BatchJ + BatchRowEntry(5)), a2w));
-        const __m128 dot = _mm_add_ps(dot1, dot2);
-        float* const lambda = lanes + 4 * std::size_t{batch};
-        const __m128 old = _mm_load_ps(lambda);
-        const __m128 c = _mm_sub_ps(_mm_load_ps(d + BatchB), _mm_mul_ps(old, _mm_load_ps(d + BatchT)));
-        __m128 delta = SelectBits(_mm_sub_ps(c, dot), c, _mm_cmpeq_ps(dot, zero));
+        // The two sides' sums, then their sum (as the row-by-row sweep adds
+        // them).
+        const Value dot = L::Add(SideDot<L>(d + BatchJ + BatchRowEntry(0), a1x, a1y, a1w),
+                                 SideDot<L>(d + BatchJ + BatchRowEntry(3), a2x, a2y, a2w));
+        const MultiplierUpdate<L> update = UpdateMultipliers<L, KeepBounds>(
+            d, lanes + 4 * std::size_t{batch}, dot, L::Gather(lanes, index + BatchFollowed),
+            guesses + 8 * std::size_t{batch}, guessCodes[batch]);
+        const Value delta = update.delta;
 
-        // Bounds that follow another row's multiplier: +-coefficient x it.
-        const __m128 linked = _mm_load_ps(d + BatchLinked);
-        const __m128 followed =
-            _mm_set_ps(lanes[index[11]], lanes[index[10]], lanes[index[9]], lanes[index[8]]);
-        const __m128 upperLinked = _mm_mul_ps(followed, _mm_load_ps(d + BatchCoefficient));
-        const __m128 lowerLinked = _mm_xor_ps(upperLinked, sign);
-        const __m128 upper = SelectBits(_mm_load_ps(d + BatchUpper), upperLinked, linked);
-        const __m128 lower = SelectBits(_mm_load_ps(d + BatchLower), lowerLinked, linked);
-        if (KeepBounds)
-        {
-            _mm_store_ps(data + BatchFloats * batch + BatchUpper, upper);
-            _mm_store_ps(data + BatchFloats * batch + BatchLower, lower);
-        }
-
-        // A clamped row moves by bound - old.
-        const __m128 next = _mm_add_ps(old, delta);
-        __m128 below;
-        __m128 above;
-        GuessClamping(guesses + 8 * std::size_t{batch}, guessCodes[batch], next, lower, upper, below, above);
-        const __m128 clamped = _mm_or_ps(below, above);
-        const __m128 bound = SelectBits(upper, lower, below);
-        const __m128 moved = _mm_sub_ps(bound, old);
-        _mm_store_ps(lambda, SelectBits(next, bound, clamped));
-        delta = SelectBits(delta, moved, clamped);
-
-        // A lane stores only a slot whose bits change: a row that stays
-        // at its bound adds +-0, and skipping that store keeps the next
-        // rows of its bodies from waiting for it.
-        const auto same = [](__m128 a, __m128 b)
-        { return _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(a), _mm_castps_si128(b))); };
-        __m128 n1x = _mm_add_ps(a1x, _mm_mul_ps(_mm_load_ps(d + BatchW + BatchRowEntry(0)), delta));
-        __m128 n1y = _mm_add_ps(a1y, _mm_mul_ps(_mm_load_ps(d + BatchW + BatchRowEntry(1)), delta));
-        __m128 n1w = _mm_add_ps(a1w, _mm_mul_ps(_mm_load_ps(d + BatchW + BatchRowEntry(2)), delta));
-        const int kept1 =
-            _mm_movemask_ps(_mm_and_ps(_mm_and_ps(same(n1x, a1x), same(n1y, a1y)), same(n1w, a1w)));
-        __m128 n2x = _mm_add_ps(a2x, _mm_mul_ps(_mm_load_ps(d + BatchW + BatchRowEntry(3)), delta));
-        __m128 n2y = _mm_add_ps(a2y, _mm_mul_ps(_mm_load_ps(d + BatchW + BatchRowEntry(4)), delta));
-        __m128 n2w = _mm_add_ps(a2w, _mm_mul_ps(_mm_load_ps(d + BatchW + BatchRowEntry(5)), delta));
-        const int kept2 =
-            _mm_movemask_ps(_mm_and_ps(_mm_and_ps(same(n2x, a2x), same(n2y, a2y)), same(n2w, a2w)));
-        if (kept1 != 0xF)
-        {
-            __m128 p1 = zero;
-            _MM_TRANSPOSE4_PS(n1x, n1y, n1w, p1);
-            if ((kept1 & 1) == 0)
-            {
-                _mm_store_ps(slots + index[0], n1x);
-            }
-            if ((kept1 & 2) == 0)
-            {
-                _mm_store_ps(slots + index[1], n1y);
-            }
-            if ((kept1 & 4) == 0)
-            {
-                _mm_store_ps(slots + index[2], n1w);
-            }
-            if ((kept1 & 8) == 0)
-            {
-                _mm_store_ps(slots + index[3], p1);
-            }
-        }
-        if (kept2 != 0xF)
-        {
-            __m128 p2 = zero;
-            _MM_TRANSPOSE4_PS(n2x, n2y, n2w, p2);
-            if ((kept2 & 1) == 0)
-            {
-                _mm_store_ps(slots + index[4], n2x);
-            }
-            if ((kept2 & 2) == 0)
-            {
-                _mm_store_ps(slots + index[5], n2y);
-            }
-            if ((kept2 & 4) == 0)
-            {
-                _mm_store_ps(slots + index[6], n2w);
-            }
-            if ((kept2 & 8) == 0)
-            {
-                _mm_store_ps(slots + index[7], p2);
-            }
-        }
+        const Value n1x = L::Add(a1x, L::Mul(L::Load(d + BatchW + BatchRowEntry(0)), delta));
+        const Value n1y = L::Add(a1y, L::Mul(L::Load(d + BatchW + BatchRowEntry(1)), delta));
+        const Value n1w = L::Add(a1w, L::Mul(L::Load(d + BatchW + BatchRowEntry(2)), delta));
+        const int kept1 = Unchanged<L>(n1x, n1y, n1w, a1x, a1y, a1w);
+        const Value n2x = L::Add(a2x, L::Mul(L::Load(d + BatchW + BatchRowEntry(3)), delta));
+        const Value n2y = L::Add(a2y, L::Mul(L::Load(d + BatchW + BatchRowEntry(4)), delta));
+        const Value n2w = L::Add(a2w, L::Mul(L::Load(d + BatchW + BatchRowEntry(5)), delta));
+        const int kept2 = Unchanged<L>(n2x, n2y, n2w, a2x, a2y, a2w);
+        StoreChanged<L>(slots, index, kept1, n1x, n1y, n1w);
+        StoreChanged<L>(slots, index + 4, kept2, n2x, n2y, n2w);
     }
 }
 
@@ -211,16 +235,9 @@ template <bool KeepBounds>
     _mm_store_ps(slots + (offsets >> 32), _mm256_extractf128_ps(value, 1));
 }
 
-// b where the mask's lanes are set (all bits), a elsewhere. In assembly, as
-// the compiler would otherwise test the masks' signs again first.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m128 Select(__m128 a, __m128 b, __m128 mask)
-{
-    __m128 selected;
-    asm("vblendvps %3, %2, %1, %0" : "=x"(selected) : "x"(a), "x"(b), "x"(mask));
-    return selected;
-}
-
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256 Select(__m256 a, __m256 b, __m256 mask)
+// b where the mask's lanes are set (all bits), a elsewhere: the eight-lane
+// form of BlendLanes::Select.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 Select8(__m256 a, __m256 b, __m256 mask)
 {
     __m256 selected;
     asm("vblendvps %3, %2, %1, %0" : "=x"(selected) : "x"(a), "x"(b), "x"(mask));
@@ -238,16 +255,15 @@ template <bool KeepBounds>
                                              const std::int32_t* const indices, float* const lanes,
                                              float* const slots, float* const guesses, int* const guessCodes)
 {
-    const __m128 zero = _mm_setzero_ps();
+    using L = BlendLanes;
     const __m256 zero8 = _mm256_setzero_ps();
-    const __m128 sign = _mm_set1_ps(-0.0f);
     __m256 lastX = zero8;
     __m256 lastY = zero8;
     __m256 lastW = zero8;
-    __m128 lastLambda = zero;
+    __m128 lastLambda = L::Zero();
     for (std::uint32_t batch = 0; batch < batches; ++batch)
     {
-        const float* d = data + BatchFloats * batch;
+        float* const d = data + BatchFloats * batch;
         const std::int32_t* index = indices + BatchIndices * batch;
         // Lane k's body 1 slot in the low half, its body 2 slot in the high.
         const __m256 r0 = Pair(slots, index + BatchReadSlotPairs + 0);
@@ -262,11 +278,11 @@ template <bool KeepBounds>
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + BatchForwardSlot));
         const __m256 forwarded = _mm256_castsi256_ps(forward);
         const __m256 ax =
-            Select(_mm256_shuffle_ps(t0, t1, 0x44), _mm256_permutevar8x32_ps(lastX, forward), forwarded);
+            Select8(_mm256_shuffle_ps(t0, t1, 0x44), _mm256_permutevar8x32_ps(lastX, forward), forwarded);
         const __m256 ay =
-            Select(_mm256_shuffle_ps(t0, t1, 0xEE), _mm256_permutevar8x32_ps(lastY, forward), forwarded);
+            Select8(_mm256_shuffle_ps(t0, t1, 0xEE), _mm256_permutevar8x32_ps(lastY, forward), forwarded);
         const __m256 aw =
-            Select(_mm256_shuffle_ps(t2, t3, 0x44), _mm256_permutevar8x32_ps(lastW, forward), forwarded);
+            Select8(_mm256_shuffle_ps(t2, t3, 0x44), _mm256_permutevar8x32_ps(lastW, forward), forwarded);
 
         const __m256 px = _mm256_mul_ps(_mm256_loadu_ps(d + BatchJ + 0), ax);
         const __m256 py = _mm256_mul_ps(_mm256_loadu_ps(d + BatchJ + 8), ay);
@@ -275,45 +291,23 @@ template <bool KeepBounds>
         // half and body 2's in the high one, side by side, then the two sums.
         const __m256 sums = _mm256_add_ps(_mm256_add_ps(px, py), pw);
         const __m128 dot = _mm_add_ps(_mm256_castps256_ps128(sums), _mm256_extractf128_ps(sums, 1));
-        float* const lambda = lanes + 4 * std::size_t{batch};
-        const __m128 old = _mm_load_ps(lambda);
-        const __m128 c = _mm_sub_ps(_mm_load_ps(d + BatchB), _mm_mul_ps(old, _mm_load_ps(d + BatchT)));
-        __m128 delta = Select(_mm_sub_ps(c, dot), c, _mm_cmpeq_ps(dot, zero));
 
-        // Bounds that follow another row's multiplier: +-coefficient x it.
-        const __m128 linked = _mm_load_ps(d + BatchLinked);
-        // Lanes whose bounds follow no row take any value.
+        // The multipliers the bounds follow, from the last batch's results
+        // where it holds them. Lanes whose bounds follow no row take any
+        // value.
         const __m128i forwardFollowed =
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + BatchForwardFollowed));
         __m128 followed = _mm_permutevar_ps(lastLambda, forwardFollowed);
         if (index[BatchReadsFollowed] != 0)
         {
-            const std::int32_t* followedLane = index + BatchReadFollowed;
-            followed = Select(_mm_set_ps(lanes[followedLane[3]], lanes[followedLane[2]],
-                                         lanes[followedLane[1]], lanes[followedLane[0]]),
-                              followed, _mm_castsi128_ps(forwardFollowed));
+            followed = L::Select(L::Gather(lanes, index + BatchReadFollowed), followed,
+                                 _mm_castsi128_ps(forwardFollowed));
         }
-        const __m128 upperLinked = _mm_mul_ps(followed, _mm_load_ps(d + BatchCoefficient));
-        const __m128 lowerLinked = _mm_xor_ps(upperLinked, sign);
-        const __m128 upper = Select(_mm_load_ps(d + BatchUpper), upperLinked, linked);
-        const __m128 lower = Select(_mm_load_ps(d + BatchLower), lowerLinked, linked);
-        if (KeepBounds)
-        {
-            _mm_store_ps(data + BatchFloats * batch + BatchUpper, upper);
-            _mm_store_ps(data + BatchFloats * batch + BatchLower, lower);
-        }
-
-        const __m128 next = _mm_add_ps(old, delta);
-        __m128 below;
-        __m128 above;
-        GuessClamping(guesses + 8 * std::size_t{batch}, guessCodes[batch], next, lower, upper, below, above);
-        const __m128 clamped = _mm_or_ps(below, above);
-        const __m128 bound = Select(upper, lower, below);
-        const __m128 moved = _mm_sub_ps(bound, old);
-        const __m128 result = Select(next, bound, clamped);
-        _mm_store_ps(lambda, result);
-        lastLambda = result;
-        delta = Select(delta, moved, clamped);
+        const MultiplierUpdate<L> update =
+            UpdateMultipliers<L, KeepBounds>(d, lanes + 4 * std::size_t{batch}, dot, followed,
+                                             guesses + 8 * std::size_t{batch}, guessCodes[batch]);
+        lastLambda = update.multipliers;
+        const __m128 delta = update.delta;
 
         const __m256 delta8 = _mm256_insertf128_ps(_mm256_castps128_ps256(delta), delta, 1);
         const __m256 nx = _mm256_add_ps(ax, _mm256_mul_ps(_mm256_loadu_ps(d + BatchW + 0), delta8));
