@@ -94,13 +94,44 @@ void ConstraintSolver::Solve()
     Solve(settings_.iterations, settings_.warmStart);
 }
 
-void ConstraintSolver::Solve(std::uint32_t sweeps, bool warmStart)
+namespace
 {
-    const std::uint32_t rows = rowCount_;
-    if (rows == 0)
+// The accumulator offset (in floats) of a row's side. The sink lies past
+// the last body; a side pointing there has its weighted row cleared, so
+// it neither moves nor disturbs the others.
+std::uint32_t AccumulatorOffset(const RigidBody* body, const float* acc, std::uint32_t sink)
+{
+    const float* accumulator = body != nullptr ? body->GetSolverAccumulator() : nullptr;
+    if (accumulator == nullptr || accumulator < acc || accumulator >= acc + sink)
     {
+        return sink;
+    }
+    return static_cast<std::uint32_t>(accumulator - acc);
+}
+// In the velocity pass b = h c - J a, where a = M^-1 F + h v is the
+// acceleration that would bring each body to rest within the step: the
+// row then drives the constrained velocity after the step to c.
+void RestingAcceleration(const RigidBody* body, float h, float* a)
+{
+    if (body == nullptr)
+    {
+        a[0] = a[1] = a[2] = 0.0f;
         return;
     }
+    const MassProperties& mass = body->GetMassProperties();
+    const float m = mass.GetInverseMass();
+    const float inertia = mass.GetInverseInertia();
+    const Math::Vector2D& force = body->GetForce();
+    const Math::Vector2D& velocity = body->GetVelocity();
+    a[0] = m * force.x + h * velocity.x;
+    a[1] = m * force.y + h * velocity.y;
+    a[2] = inertia * body->GetTorque() + h * body->GetAngularVelocityRadians();
+}
+} // namespace
+
+void ConstraintSolver::PrepareRows(bool warmStart)
+{
+    const std::uint32_t rows = rowCount_;
     const float h = Simulation::inverseStep;
     const bool positionCorrection = positionCorrectionPhase_;
 
@@ -108,54 +139,12 @@ void ConstraintSolver::Solve(std::uint32_t sweeps, bool warmStart)
     const std::uint32_t sink = 3 * bodyCapacity_;
     float* const J = jacobian_.data();
     float* const B = weighted_.data();
-    // Each phase warm starts from its own last solve: a velocity pass's
-    // multipliers hold weight, a correction pass's remove penetration.
     float* const lambda = multipliers_[positionCorrection ? 1 : 0].data();
     float* const b = rhs_.data();
     float* const s = softness_.data();
     float* const t = scratch_.data();
     const float* const target = target_.data();
     const std::uint8_t* const fixedSpin = fixedSpin_.data();
-    if (immovable_.size() < rows)
-    {
-        immovable_.resize(rows);
-    }
-    if (!warmStart)
-    {
-        std::fill_n(lambda, rows, 0.0f);
-    }
-
-    // The accumulator offset (in floats) of a row's side. The sink lies past
-    // the last body; a side pointing there has its weighted row cleared, so
-    // it neither moves nor disturbs the others.
-    const auto offsetOf = [acc, sink](const RigidBody* body)
-    {
-        const float* accumulator = body != nullptr ? body->GetSolverAccumulator() : nullptr;
-        if (accumulator == nullptr || accumulator < acc || accumulator >= acc + sink)
-        {
-            return sink;
-        }
-        return static_cast<std::uint32_t>(accumulator - acc);
-    };
-    // In the velocity pass b = h c - J a, where a = M^-1 F + h v is the
-    // acceleration that would bring each body to rest within the step: the
-    // row then drives the constrained velocity after the step to c.
-    const auto acceleration = [h](const RigidBody* body, float* a)
-    {
-        if (body == nullptr)
-        {
-            a[0] = a[1] = a[2] = 0.0f;
-            return;
-        }
-        const MassProperties& mass = body->GetMassProperties();
-        const float m = mass.GetInverseMass();
-        const float inertia = mass.GetInverseInertia();
-        const Math::Vector2D& force = body->GetForce();
-        const Math::Vector2D& velocity = body->GetVelocity();
-        a[0] = m * force.x + h * velocity.x;
-        a[1] = m * force.y + h * velocity.y;
-        a[2] = inertia * body->GetTorque() + h * body->GetAngularVelocityRadians();
-    };
     const float relaxation = settings_.relaxation;
 
     // One pass over the rows does every row's own work in the order the
@@ -169,8 +158,8 @@ void ConstraintSolver::Solve(std::uint32_t sweeps, bool warmStart)
         ENGINE_ASSERT(records_[i].linkedRow < static_cast<std::int32_t>(rows));
         const RigidBody* body1 = records_[i].body1;
         const RigidBody* body2 = records_[i].body2;
-        const std::uint32_t offset1 = offsetOf(body1);
-        const std::uint32_t offset2 = offsetOf(body2);
+        const std::uint32_t offset1 = AccumulatorOffset(body1, acc, sink);
+        const std::uint32_t offset2 = AccumulatorOffset(body2, acc, sink);
         accumulator1_[i] = offset1;
         accumulator2_[i] = offset2;
         // The row is read into locals once: the stores below must not be
@@ -185,8 +174,8 @@ void ConstraintSolver::Solve(std::uint32_t sweeps, bool warmStart)
         else
         {
             float a[6];
-            acceleration(body1, a);
-            acceleration(body2, a + 3);
+            RestingAcceleration(body1, h, a);
+            RestingAcceleration(body2, h, a + 3);
             float sum = 0.0f;
             sum += j0 * a[0];
             sum += j1 * a[1];
@@ -255,7 +244,29 @@ void ConstraintSolver::Solve(std::uint32_t sweeps, bool warmStart)
         b[i] *= f;
         t[i] = softness * f;
     }
+}
 
+void ConstraintSolver::Solve(std::uint32_t sweeps, bool warmStart)
+{
+    const std::uint32_t rows = rowCount_;
+    if (rows == 0)
+    {
+        return;
+    }
+    if (immovable_.size() < rows)
+    {
+        immovable_.resize(rows);
+    }
+    // Each phase warm starts from its own last solve: a velocity pass's
+    // multipliers hold weight, a correction pass's remove penetration.
+    if (!warmStart)
+    {
+        std::fill_n(multipliers_[positionCorrectionPhase_ ? 1 : 0].data(), rows, 0.0f);
+    }
+    PrepareRows(warmStart);
+
+    float* const acc = accumulators_.data();
+    const std::uint32_t sink = 3 * bodyCapacity_;
     if (sweeps > 0 && !SweepBatches(sweeps))
     {
         SweepRows(sweeps);

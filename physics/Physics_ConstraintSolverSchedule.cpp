@@ -12,7 +12,36 @@
 namespace Physics2D
 {
 
+namespace
+{
+// Sides the rows never move, and unused lanes (j = w = b = 0), each read a
+// zero slot of their own side and lane, past the bodies' slots, which a
+// finite change leaves +0: a kernel may then store every slot a batch reads,
+// changed or not, without one lane's +0 covering up another's NaN.
+std::int32_t ZeroSlot(std::uint32_t bodySlots)
+{
+    return static_cast<std::int32_t>(4 * bodySlots);
+}
+} // namespace
+
 void ConstraintSolver::Schedule()
+{
+    const std::uint32_t rows = rowCount_;
+    LinkRowOrder();
+    MeasureHeights();
+    RankByHeight();
+    PackBatches();
+
+    // What the batches were made for: a later pass with the same rows and
+    // links reuses them.
+    scheduledLinks_.resize(rows);
+    for (std::uint32_t i = 0; i < rows; ++i)
+    {
+        scheduledLinks_[i] = records_[i].linkedRow;
+    }
+}
+
+void ConstraintSolver::LinkRowOrder()
 {
     const std::uint32_t rows = rowCount_;
     // The order to keep: each body's rows one after another, and a row whose
@@ -54,7 +83,11 @@ void ConstraintSolver::Schedule()
             ++waiting_[link];
         }
     }
+}
 
+void ConstraintSolver::MeasureHeights()
+{
+    const std::uint32_t rows = rowCount_;
     // Each row's height: the longest run of rows that must follow it. The
     // tallest ready rows go first, so the longest chains start early and
     // the batches stay full.
@@ -81,11 +114,14 @@ void ConstraintSolver::Schedule()
         }
         height_[i] = height + 1;
     }
+}
 
-    // Ready rows by height, then storage order: each row's rank in that
+void ConstraintSolver::RankByHeight()
+{
+    const std::uint32_t rows = rowCount_;
+    // Ready rows go by height, then storage order: each row's rank in that
     // order (a counting sort by height keeps storage order within a
-    // height), and the ready rows as a set of ranks, two levels of bits,
-    // taken lowest first.
+    // height).
     std::uint32_t tallest = 0;
     for (std::uint32_t i = 0; i < rows; ++i)
     {
@@ -108,6 +144,14 @@ void ConstraintSolver::Schedule()
         rowRank_[i] = rank;
         rankRow_[rank] = i;
     }
+}
+
+void ConstraintSolver::PackBatches()
+{
+    const std::uint32_t rows = rowCount_;
+    // The ready rows as a set of ranks, two levels of bits, taken lowest
+    // first: each batch takes the four first, and what they free waits for
+    // the next batch.
     const std::size_t words = (std::size_t{rows} + 63) / 64;
     readyBits_.assign(words, 0);
     readySummary_.assign((words + 63) / 64, 0);
@@ -193,18 +237,49 @@ void ConstraintSolver::Schedule()
         ++count;
     }
     batchCount_ = count;
-
-    scheduledLinks_.resize(rows);
-    for (std::uint32_t i = 0; i < rows; ++i)
-    {
-        scheduledLinks_[i] = records_[i].linkedRow;
-    }
 }
 
 bool ConstraintSolver::ScheduleBatches()
 {
     const std::uint32_t rows = rowCount_;
     const std::uint32_t slots = bodyCapacity_;
+    bool unchanged = false;
+    if (!AssignRowSlots(unchanged))
+    {
+        return false;
+    }
+    if (!unchanged)
+    {
+        Schedule();
+        batchIndexCurrent_ = false;
+    }
+    // A batch costs about what one row costs alone, so a schedule that
+    // leaves most lanes empty (a chain of joints or a stack, each row waiting
+    // on the one before) is slower than the row-by-row sweep, which gives the
+    // same bits. The schedule is kept for the next pass to reuse.
+    if (!batchedAlways_ && 2 * std::uint64_t{batchCount_} > rows)
+    {
+        return false;
+    }
+
+    ClearEmptyLanes();
+    // The batches' slots and forwarding follow from the schedule and the
+    // body capacity alone: a reused schedule keeps them.
+    const bool buildIndex = !batchIndexCurrent_ || batchIndexSlots_ != slots;
+    FillBatches(buildIndex);
+    if (buildIndex)
+    {
+        BuildForwarding();
+    }
+    batchIndexCurrent_ = true;
+    batchIndexSlots_ = slots;
+    LoadLaneAccumulators();
+    return true;
+}
+
+bool ConstraintSolver::AssignRowSlots(bool& unchanged)
+{
+    const std::uint32_t rows = rowCount_;
     const std::uint32_t sink = 3 * bodyCapacity_;
     const float* const acc = accumulators_.data();
     // The body slot a side's updates go to, or -1 for a side the rows never
@@ -222,7 +297,7 @@ bool ConstraintSolver::ScheduleBatches()
     // Rows with the same bodies and links as the last schedule's (the
     // velocity pass after a correction pass sees the same contacts) keep it.
     rowSlots_.resize(2 * std::size_t{rows});
-    bool unchanged = scheduledLinks_.size() == rows;
+    unchanged = scheduledLinks_.size() == rows;
     for (std::uint32_t i = 0; i < rows; ++i)
     {
         const std::int32_t s1 = slotOf(accumulator1_[i], (immovable_[i] & 1) != 0);
@@ -239,25 +314,12 @@ bool ConstraintSolver::ScheduleBatches()
         rowSlots_[2 * i] = s1;
         rowSlots_[2 * i + 1] = s2;
     }
-    if (!unchanged)
-    {
-        Schedule();
-        batchIndexCurrent_ = false;
-    }
-    // A batch costs about what one row costs alone, so a schedule that
-    // leaves most lanes empty (a chain of joints or a stack, each row waiting
-    // on the one before) is slower than the row-by-row sweep, which gives the
-    // same bits. The schedule is kept for the next pass to reuse.
-    if (!batchedAlways_ && 2 * std::uint64_t{batchCount_} > rows)
-    {
-        return false;
-    }
+    return true;
+}
 
-    // Sides the rows never move, and unused lanes (j = w = b = 0), each
-    // read a zero slot of their own side and lane, which a finite change
-    // leaves +0: a kernel may then store every slot a batch reads, changed
-    // or not, without one lane's +0 covering up another's NaN.
-    const std::int32_t zeroSlot = static_cast<std::int32_t>(4 * slots);
+void ConstraintSolver::ClearEmptyLanes()
+{
+    const std::uint32_t rows = rowCount_;
     // A lane a row fills gets all of its floats from the row; only the
     // lanes no row fills are cleared.
     batchData_.resize(BatchFloats * batchCount_);
@@ -286,9 +348,12 @@ bool ConstraintSolver::ScheduleBatches()
             }
         }
     }
-    // The batches' slots and forwarding follow from the schedule and the
-    // body capacity alone: a reused schedule keeps them.
-    const bool buildIndex = !batchIndexCurrent_ || batchIndexSlots_ != slots;
+}
+
+void ConstraintSolver::FillBatches(bool buildIndex)
+{
+    const std::uint32_t rows = rowCount_;
+    const std::int32_t zeroSlot = ZeroSlot(bodyCapacity_);
     batchIndex_.resize(BatchIndices * batchCount_);
     laneMultipliers_.assign(4 * std::size_t{batchCount_}, 0.0f);
     for (std::uint32_t b = 0; buildIndex && b < batchCount_; ++b)
@@ -337,14 +402,16 @@ bool ConstraintSolver::ScheduleBatches()
         index[4 + lane] = s2 >= 0 ? 4 * s2 : zeroSlot + 4 * (4 + static_cast<std::int32_t>(lane));
         index[8 + lane] = link >= 0 ? rowLane_[link] : position;
     }
+}
 
+void ConstraintSolver::BuildForwarding()
+{
+    const std::uint32_t slots = bodyCapacity_;
+    const std::int32_t zeroSlot = ZeroSlot(slots);
     // Which slots and followed rows the batch before wrote.
     const std::int32_t spareSlot = zeroSlot + 4 * 8;
-    if (buildIndex)
-    {
-        lastWriter_.assign(std::size_t{slots} + 8, -1);
-    }
-    for (std::uint32_t b = 0; buildIndex && b < batchCount_; ++b)
+    lastWriter_.assign(std::size_t{slots} + 8, -1);
+    for (std::uint32_t b = 0; b < batchCount_; ++b)
     {
         std::int32_t* index = &batchIndex_[BatchIndices * b];
         const std::int32_t previous = static_cast<std::int32_t>(b) - 1;
@@ -379,10 +446,12 @@ bool ConstraintSolver::ScheduleBatches()
             }
         }
     }
+}
 
-    batchIndexCurrent_ = true;
-    batchIndexSlots_ = slots;
-
+void ConstraintSolver::LoadLaneAccumulators()
+{
+    const std::uint32_t slots = bodyCapacity_;
+    const float* const acc = accumulators_.data();
     // Four floats per body (x, y, angle, unused), then the zero slots and
     // a spare that is read but never written.
     laneAccumulators_.assign(4 * (std::size_t{slots} + 9), 0.0f);
@@ -392,7 +461,6 @@ bool ConstraintSolver::ScheduleBatches()
         laneAccumulators_[4 * k + 1] = acc[3 * k + 1];
         laneAccumulators_[4 * k + 2] = acc[3 * k + 2];
     }
-    return true;
 }
 
 } // namespace Physics2D
