@@ -194,9 +194,12 @@ public:
     void SetBatchedSweepsAlways(bool always) { batchedAlways_ = always; }
     // The batched sweeps' kernels, plainest first. All give the same bits;
     // the last one the processor runs is taken, up to `most` (so tests can
-    // run each of them). Applies to every solver.
+    // run each of them). RowByRow takes no batched sweeps at all, so tests
+    // can compare every kernel with the sweeps that define the result.
+    // Applies to every solver.
     enum class SweepKernel
     {
+        RowByRow,
         Baseline,
         Avx,
         Avx2

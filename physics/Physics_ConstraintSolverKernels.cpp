@@ -370,6 +370,10 @@ void ConstraintSolver::LimitSweepKernel(SweepKernel most)
 bool ConstraintSolver::SweepBatches(std::uint32_t sweeps)
 {
 #if defined(__SSE2__)
+    if (sweepKernelLimit.load(std::memory_order_relaxed) == static_cast<int>(SweepKernel::RowByRow))
+    {
+        return false;
+    }
     if (!ScheduleBatches())
     {
         return false;
