@@ -217,9 +217,9 @@ private:
     void PrepareRows(bool warmStart);
     // The sweeps row by row in storage order: the definition of the result.
     void SweepRows(std::uint32_t sweeps);
-    // The same sweeps four rows at a time (see the .cpp); false, leaving the
-    // multipliers and accumulators untouched, where it cannot promise the
-    // row-by-row result bit for bit.
+    // The same sweeps four rows at a time (see Physics_SolverBatches.h);
+    // false, leaving the multipliers and accumulators untouched, where it
+    // cannot promise the row-by-row result bit for bit.
     bool SweepBatches(std::uint32_t sweeps);
     // Packs the rows into batches; false where it cannot, or where the
     // batches would be too empty to pay (unless batched sweeps are forced).
@@ -282,7 +282,7 @@ private:
     // sharing a movable body, and every body's rows kept in storage order
     // across batches.
     std::uint32_t batchCount_ = 0;
-    AlignedFloats batchData_;                  // per batch: the lanes' values, see the .cpp
+    AlignedFloats batchData_;                  // per batch: the lanes' values (Physics_SolverBatches.h)
     std::vector<std::int32_t> batchIndex_;     // per batch: accumulator slots and link lanes
     std::vector<std::int32_t> rowLane_;        // per row: batch x 4 + lane
     std::vector<std::uint8_t> laneFilled_;     // per batch: the lanes rows fill, as bits
