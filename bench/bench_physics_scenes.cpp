@@ -161,6 +161,7 @@ public:
         engine_->Update(StepTime);
         engine_->PostCollisionUpdate(StepTime);
     }
+    ConstraintSolver* GetSolver() override { return &engine_->GetSolver(); }
     float KineticEnergy() const override
     {
         float energy = 0.0f;

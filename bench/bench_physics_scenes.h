@@ -10,6 +10,11 @@
 #include <cstdint>
 #include <memory>
 
+namespace Physics2D
+{
+class ConstraintSolver;
+}
+
 namespace bench
 {
 
@@ -48,6 +53,9 @@ public:
     // and spin, in body order: equal states, equal sums. Ours only; Box2D's
     // worlds answer 0.
     virtual std::uint64_t StateChecksum() const { return 0; }
+    // Our engine's solver, for tests that choose how it sweeps; Box2D's
+    // worlds answer null.
+    virtual Physics2D::ConstraintSolver* GetSolver() { return nullptr; }
 };
 
 // How Box2D steps a scene: its velocity and position iterations, and

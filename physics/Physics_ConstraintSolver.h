@@ -194,9 +194,12 @@ public:
     void SetBatchedSweepsAlways(bool always) { batchedAlways_ = always; }
     // The batched sweeps' kernels, plainest first. All give the same bits;
     // the last one the processor runs is taken, up to `most` (so tests can
-    // run each of them). Applies to every solver.
+    // run each of them). RowByRow takes no batched sweeps at all, so tests
+    // can compare every kernel with the sweeps that define the result.
+    // Applies to every solver.
     enum class SweepKernel
     {
+        RowByRow,
         Baseline,
         Avx,
         Avx2
@@ -208,16 +211,40 @@ public:
     std::uint32_t GetBodyCapacity() const { return bodyCapacity_; }
 
 private:
+    // Every row's own work before the sweeps: its sides' accumulator
+    // offsets, right-hand side, weighted row M^-1 J^T, the warm start's share
+    // of the accumulators, and the scaling by relaxation / (J M^-1 J^T + s).
+    void PrepareRows(bool warmStart);
     // The sweeps row by row in storage order: the definition of the result.
     void SweepRows(std::uint32_t sweeps);
-    // The same sweeps four rows at a time (see the .cpp); false, leaving the
-    // multipliers and accumulators untouched, where it cannot promise the
-    // row-by-row result bit for bit.
+    // The same sweeps four rows at a time (see Physics_SolverBatches.h);
+    // false, leaving the multipliers and accumulators untouched, where it
+    // cannot promise the row-by-row result bit for bit.
     bool SweepBatches(std::uint32_t sweeps);
-    // Packs the rows into batches; false where it cannot.
+    // Packs the rows into batches; false where it cannot, or where the
+    // batches would be too empty to pay (unless batched sweeps are forced).
     bool ScheduleBatches();
-    // Orders the rows into batches from their body slots and links.
+    // Each row's two body slots (-1 for a side the rows never move); false
+    // where one body is on both sides of a row. `unchanged`: the slots and
+    // links are those the last schedule was made for.
+    bool AssignRowSlots(bool& unchanged);
+    // Orders the rows into batches from their body slots and links, in steps:
+    // which rows wait for which, each row's height (the longest run that must
+    // follow it), the rows ranked by height, and the packing itself.
     void Schedule();
+    void LinkRowOrder();
+    void MeasureHeights();
+    void RankByHeight();
+    void PackBatches();
+    // The packed batches from the rows: lanes no row fills cleared, every
+    // row's values in its lane, and with `buildIndex` its slots and link.
+    void ClearEmptyLanes();
+    void FillBatches(bool buildIndex);
+    // Which of each batch's slots and followed multipliers the batch before
+    // wrote, for the kernel that keeps them in registers.
+    void BuildForwarding();
+    // The accumulators in the kernels' four-float slots.
+    void LoadLaneAccumulators();
 
     Settings settings_;
     bool positionCorrectionPhase_ = false;
@@ -255,7 +282,7 @@ private:
     // sharing a movable body, and every body's rows kept in storage order
     // across batches.
     std::uint32_t batchCount_ = 0;
-    AlignedFloats batchData_;                  // per batch: the lanes' values, see the .cpp
+    AlignedFloats batchData_;                  // per batch: the lanes' values (Physics_SolverBatches.h)
     std::vector<std::int32_t> batchIndex_;     // per batch: accumulator slots and link lanes
     std::vector<std::int32_t> rowLane_;        // per row: batch x 4 + lane
     std::vector<std::uint8_t> laneFilled_;     // per batch: the lanes rows fill, as bits

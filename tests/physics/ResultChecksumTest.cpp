@@ -77,6 +77,41 @@ TEST(ResultChecksumOnEachKernel, PilesEndBitForBitAsRecorded)
     Physics2D::ConstraintSolver::LimitSweepKernel(Kernel::Avx2);
 }
 
+// A hash of the whole world (every body's position, orientation, velocity
+// and spin, as bits) after a pile and a stack have run, with each batched
+// kernel the processor runs forced on every pass (even where the rows fill
+// few lanes, as a stack's do), against the row-by-row sweeps that define the
+// result. A kernel the processor lacks falls back to a plainer one.
+TEST(WorldHashOnEachKernel, EqualsTheRowByRowSweeps)
+{
+    using Kernel = Physics2D::ConstraintSolver::SweepKernel;
+    constexpr int HashedSteps = 200;
+    const RecordedScene scenes[] = {Scenes[0], Scenes[4]};
+    for (const RecordedScene& scene : scenes)
+    {
+        std::uint64_t rowByRow = 0;
+        for (const Kernel kernel : {Kernel::RowByRow, Kernel::Baseline, Kernel::Avx, Kernel::Avx2})
+        {
+            SCOPED_TRACE(std::string(scene.name) + ", kernel " + std::to_string(static_cast<int>(kernel)));
+            Physics2D::ConstraintSolver::LimitSweepKernel(kernel);
+            const std::unique_ptr<bench::World> world = scene.make();
+            ASSERT_NE(world->GetSolver(), nullptr);
+            world->GetSolver()->SetBatchedSweepsAlways(true);
+            for (int step = 0; step < HashedSteps; ++step)
+            {
+                world->Step();
+            }
+            const std::uint64_t hash = world->StateChecksum();
+            if (kernel == Kernel::RowByRow)
+            {
+                rowByRow = hash;
+            }
+            EXPECT_EQ(hash, rowByRow);
+        }
+    }
+    Physics2D::ConstraintSolver::LimitSweepKernel(Kernel::Avx2);
+}
+
 INSTANTIATE_TEST_SUITE_P(BenchmarkScenes, ResultChecksum, testing::ValuesIn(Scenes),
                          [](const testing::TestParamInfo<RecordedScene>& info) { return info.param.name; });
 

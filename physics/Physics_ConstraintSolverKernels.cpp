@@ -1,0 +1,433 @@
+// The batched sweeps' kernels: four rows side by side, each lane doing the
+// row-by-row sweep's floating-point operations in its order, chosen at run
+// time among the ones the processor has.
+
+#include "physics/Physics_ConstraintSolver.h"
+#include "physics/Physics_SolverBatches.h"
+#include "physics/Physics_SolverLanes.h"
+
+#include <atomic>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+namespace Physics2D
+{
+
+#if defined(__SSE2__)
+namespace
+{
+// The lanes' clamping as the row-by-row test finds it: below the lower bound
+// first, then above the upper one. The lanes take the clamping they took in
+// the last sweep (`guess`: below and above as masks, `code`: as bits), and
+// the test only confirms it: a row's clamping seldom changes from one sweep
+// to the next, and a confirmed guess keeps the comparisons out of the chain
+// of updates that runs from batch to batch.
+template <class L>
+[[gnu::always_inline]] inline void GuessClamping(float* const guess, int& code, typename L::Value next,
+                                                 typename L::Value lower, typename L::Value upper,
+                                                 typename L::Value& below, typename L::Value& above)
+{
+    using Value = typename L::Value;
+    below = L::Load(guess);
+    above = L::Load(guess + 4);
+    const Value belowFound = L::Less(next, lower);
+    const Value aboveFound = L::AndNot(belowFound, L::Greater(next, upper));
+    const int found = L::Bits(belowFound) | (L::Bits(aboveFound) << 4);
+    if (found != code)
+    {
+        code = found;
+        below = belowFound;
+        above = aboveFound;
+        L::Store(guess, below);
+        L::Store(guess + 4, above);
+    }
+}
+
+template <class L> struct MultiplierUpdate
+{
+    typename L::Value delta;       // the change the lanes' accumulators take, per unit of weighted row
+    typename L::Value multipliers; // the lanes' new multipliers, as stored
+};
+
+// One batch's multipliers, the part every kernel shares: from the lanes' J . a
+// (`dot`) and the multipliers their bounds follow (`followed`: any value in a
+// lane whose bounds follow no row), c = b - lambda t, the change c - J . a (c
+// itself where J . a is zero, never c - (-0)), the bounds, the clamping, as
+// the row-by-row sweep does them. Stores the new multipliers at `lambda`,
+// and with KeepBounds the bounds that follow another row, as the row-by-row
+// sweep leaves them.
+template <class L, bool KeepBounds>
+[[gnu::always_inline]] inline MultiplierUpdate<L>
+UpdateMultipliers(float* const batchData, float* const lambda, const typename L::Value dot,
+                  const typename L::Value followed, float* const guess, int& code)
+{
+    using Value = typename L::Value;
+    const Value old = L::Load(lambda);
+    const Value c = L::Sub(L::Load(batchData + BatchB), L::Mul(old, L::Load(batchData + BatchT)));
+    const Value delta = L::Select(L::Sub(c, dot), c, L::Equal(dot, L::Zero()));
+
+    // Bounds that follow another row's multiplier: +-coefficient x it.
+    const Value linked = L::Load(batchData + BatchLinked);
+    const Value upperLinked = L::Mul(followed, L::Load(batchData + BatchCoefficient));
+    const Value lowerLinked = L::Xor(upperLinked, L::Splat(-0.0f));
+    const Value upper = L::Select(L::Load(batchData + BatchUpper), upperLinked, linked);
+    const Value lower = L::Select(L::Load(batchData + BatchLower), lowerLinked, linked);
+    if constexpr (KeepBounds)
+    {
+        L::Store(batchData + BatchUpper, upper);
+        L::Store(batchData + BatchLower, lower);
+    }
+
+    // A clamped row moves by bound - old.
+    const Value next = L::Add(old, delta);
+    Value below;
+    Value above;
+    GuessClamping<L>(guess, code, next, lower, upper, below, above);
+    const Value clamped = L::Or(below, above);
+    const Value bound = L::Select(upper, lower, below);
+    const Value moved = L::Sub(bound, old);
+    const Value result = L::Select(next, bound, clamped);
+    L::Store(lambda, result);
+    return {L::Select(delta, moved, clamped), result};
+}
+
+// One side's accumulators of the four lanes, read from their slots at
+// `index` (one per lane) as x, y and angle lanes.
+template <class L>
+[[gnu::always_inline]] inline void LoadSide(const float* const slots, const std::int32_t* const index,
+                                            typename L::Value& x, typename L::Value& y, typename L::Value& w)
+{
+    x = L::Load(slots + index[0]);
+    y = L::Load(slots + index[1]);
+    w = L::Load(slots + index[2]);
+    typename L::Value unused = L::Load(slots + index[3]);
+    L::Transpose(x, y, w, unused);
+}
+
+// J . a of one side: its three products added in turn, as the row-by-row
+// sweep adds them. `j` is the side's first Jacobian entry in the batch.
+template <class L>
+[[gnu::always_inline]] inline typename L::Value SideDot(const float* const j, typename L::Value x,
+                                                        typename L::Value y, typename L::Value w)
+{
+    return L::Add(L::Add(L::Mul(L::Load(j), x), L::Mul(L::Load(j + 8), y)), L::Mul(L::Load(j + 16), w));
+}
+
+// Whether each lane's new accumulators have the bits of the old, as bits.
+template <class L>
+[[gnu::always_inline]] inline int Unchanged(typename L::Value x, typename L::Value y, typename L::Value w,
+                                            typename L::Value oldX, typename L::Value oldY,
+                                            typename L::Value oldW)
+{
+    return L::Bits(L::And(L::And(L::SameBits(x, oldX), L::SameBits(y, oldY)), L::SameBits(w, oldW)));
+}
+
+// Stores one side's new accumulators to the lanes' slots at `index`, except
+// those whose bits did not change (`kept`, as bits): a row that stays at its
+// bound adds +-0, and skipping that store keeps the next rows of its bodies
+// from waiting for it.
+template <class L>
+[[gnu::always_inline]] inline void StoreChanged(float* const slots, const std::int32_t* const index,
+                                                const int kept, typename L::Value x, typename L::Value y,
+                                                typename L::Value w)
+{
+    if (kept == 0xF)
+    {
+        return;
+    }
+    typename L::Value unused = L::Zero();
+    L::Transpose(x, y, w, unused);
+    if ((kept & 1) == 0)
+    {
+        L::Store(slots + index[0], x);
+    }
+    if ((kept & 2) == 0)
+    {
+        L::Store(slots + index[1], y);
+    }
+    if ((kept & 4) == 0)
+    {
+        L::Store(slots + index[2], w);
+    }
+    if ((kept & 8) == 0)
+    {
+        L::Store(slots + index[3], unused);
+    }
+}
+
+// One sweep over the packed batches, four lanes at a time. The slots' fourth
+// floats are not used.
+template <bool KeepBounds>
+[[gnu::always_inline]] inline void
+SweepPackedBody(std::uint32_t batches, float* const data, const std::int32_t* const indices,
+                float* const lanes, float* const slots, float* const guesses, int* const guessCodes)
+{
+    using L = SseLanes;
+    using Value = L::Value;
+    for (std::uint32_t batch = 0; batch < batches; ++batch)
+    {
+        float* const d = data + BatchFloats * batch;
+        const std::int32_t* index = indices + BatchIndices * batch;
+        Value a1x, a1y, a1w;
+        LoadSide<L>(slots, index, a1x, a1y, a1w);
+        Value a2x, a2y, a2w;
+        LoadSide<L>(slots, index + 4, a2x, a2y, a2w);
+
+        // The two sides' sums, then their sum (as the row-by-row sweep adds
+        // them).
+        const Value dot = L::Add(SideDot<L>(d + BatchJ + BatchRowEntry(0), a1x, a1y, a1w),
+                                 SideDot<L>(d + BatchJ + BatchRowEntry(3), a2x, a2y, a2w));
+        const MultiplierUpdate<L> update = UpdateMultipliers<L, KeepBounds>(
+            d, lanes + 4 * std::size_t{batch}, dot, L::Gather(lanes, index + BatchFollowed),
+            guesses + 8 * std::size_t{batch}, guessCodes[batch]);
+        const Value delta = update.delta;
+
+        const Value n1x = L::Add(a1x, L::Mul(L::Load(d + BatchW + BatchRowEntry(0)), delta));
+        const Value n1y = L::Add(a1y, L::Mul(L::Load(d + BatchW + BatchRowEntry(1)), delta));
+        const Value n1w = L::Add(a1w, L::Mul(L::Load(d + BatchW + BatchRowEntry(2)), delta));
+        const int kept1 = Unchanged<L>(n1x, n1y, n1w, a1x, a1y, a1w);
+        const Value n2x = L::Add(a2x, L::Mul(L::Load(d + BatchW + BatchRowEntry(3)), delta));
+        const Value n2y = L::Add(a2y, L::Mul(L::Load(d + BatchW + BatchRowEntry(4)), delta));
+        const Value n2w = L::Add(a2w, L::Mul(L::Load(d + BatchW + BatchRowEntry(5)), delta));
+        const int kept2 = Unchanged<L>(n2x, n2y, n2w, a2x, a2y, a2w);
+        StoreChanged<L>(slots, index, kept1, n1x, n1y, n1w);
+        StoreChanged<L>(slots, index + 4, kept2, n2x, n2y, n2w);
+    }
+}
+
+template <bool KeepBounds>
+void SweepPackedBaseline(std::uint32_t batches, float* const data, const std::int32_t* const indices,
+                         float* const lanes, float* const slots, float* const guesses, int* const guessCodes)
+{
+    SweepPackedBody<KeepBounds>(batches, data, indices, lanes, slots, guesses, guessCodes);
+}
+
+// The same operations in the three-operand encoding, which needs fewer
+// register copies; chosen at run time where the processor has it.
+template <bool KeepBounds>
+[[gnu::target("avx")]] void SweepPackedAvx(std::uint32_t batches, float* const data,
+                                           const std::int32_t* const indices, float* const lanes,
+                                           float* const slots, float* const guesses, int* const guessCodes)
+{
+    SweepPackedBody<KeepBounds>(batches, data, indices, lanes, slots, guesses, guessCodes);
+}
+
+// The two slots whose offsets are at `pair`, one 64-bit read for both.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 Pair(const float* slots, const std::int32_t* pair)
+{
+    std::uint64_t offsets = 0;
+    std::memcpy(&offsets, pair, sizeof offsets);
+    return _mm256_insertf128_ps(
+        _mm256_castps128_ps256(_mm_load_ps(slots + static_cast<std::uint32_t>(offsets))),
+        _mm_load_ps(slots + (offsets >> 32)), 1);
+}
+
+// Stores the two halves to the slots whose offsets are at `pair`.
+[[gnu::target("avx2"), gnu::always_inline]] inline void StorePair(float* slots, const std::int32_t* pair,
+                                                                  __m256 value)
+{
+    std::uint64_t offsets = 0;
+    std::memcpy(&offsets, pair, sizeof offsets);
+    _mm_store_ps(slots + static_cast<std::uint32_t>(offsets), _mm256_castps256_ps128(value));
+    _mm_store_ps(slots + (offsets >> 32), _mm256_extractf128_ps(value, 1));
+}
+
+// b where the mask's lanes are set (all bits), a elsewhere: the eight-lane
+// form of BlendLanes::Select.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 Select8(__m256 a, __m256 b, __m256 mask)
+{
+    __m256 selected;
+    asm("vblendvps %3, %2, %1, %0" : "=x"(selected) : "x"(a), "x"(b), "x"(mask));
+    return selected;
+}
+
+// The same operations with both bodies' halves of a batch side by side in
+// 256-bit registers. The last batch's new accumulators stay in registers, and
+// the slots it wrote are taken from them (a permute) rather than from memory,
+// which keeps the store, the reload and both transposes out of the chain of
+// updates that runs from batch to batch; so are the multipliers its rows'
+// bounds follow. The stores still happen, for the batches further on.
+template <bool KeepBounds>
+[[gnu::target("avx2")]] void SweepPackedAvx2(std::uint32_t batches, float* const data,
+                                             const std::int32_t* const indices, float* const lanes,
+                                             float* const slots, float* const guesses, int* const guessCodes)
+{
+    using L = BlendLanes;
+    const __m256 zero8 = _mm256_setzero_ps();
+    __m256 lastX = zero8;
+    __m256 lastY = zero8;
+    __m256 lastW = zero8;
+    __m128 lastLambda = L::Zero();
+    for (std::uint32_t batch = 0; batch < batches; ++batch)
+    {
+        float* const d = data + BatchFloats * batch;
+        const std::int32_t* index = indices + BatchIndices * batch;
+        // Lane k's body 1 slot in the low half, its body 2 slot in the high.
+        const __m256 r0 = Pair(slots, index + BatchReadSlotPairs + 0);
+        const __m256 r1 = Pair(slots, index + BatchReadSlotPairs + 2);
+        const __m256 r2 = Pair(slots, index + BatchReadSlotPairs + 4);
+        const __m256 r3 = Pair(slots, index + BatchReadSlotPairs + 6);
+        const __m256 t0 = _mm256_unpacklo_ps(r0, r1);
+        const __m256 t1 = _mm256_unpacklo_ps(r2, r3);
+        const __m256 t2 = _mm256_unpackhi_ps(r0, r1);
+        const __m256 t3 = _mm256_unpackhi_ps(r2, r3);
+        const __m256i forward =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + BatchForwardSlot));
+        const __m256 forwarded = _mm256_castsi256_ps(forward);
+        const __m256 ax =
+            Select8(_mm256_shuffle_ps(t0, t1, 0x44), _mm256_permutevar8x32_ps(lastX, forward), forwarded);
+        const __m256 ay =
+            Select8(_mm256_shuffle_ps(t0, t1, 0xEE), _mm256_permutevar8x32_ps(lastY, forward), forwarded);
+        const __m256 aw =
+            Select8(_mm256_shuffle_ps(t2, t3, 0x44), _mm256_permutevar8x32_ps(lastW, forward), forwarded);
+
+        const __m256 px = _mm256_mul_ps(_mm256_loadu_ps(d + BatchJ + 0), ax);
+        const __m256 py = _mm256_mul_ps(_mm256_loadu_ps(d + BatchJ + 8), ay);
+        const __m256 pw = _mm256_mul_ps(_mm256_loadu_ps(d + BatchJ + 16), aw);
+        // The row's dot product: body 1's three products in turn in the low
+        // half and body 2's in the high one, side by side, then the two sums.
+        const __m256 sums = _mm256_add_ps(_mm256_add_ps(px, py), pw);
+        const __m128 dot = _mm_add_ps(_mm256_castps256_ps128(sums), _mm256_extractf128_ps(sums, 1));
+
+        // The multipliers the bounds follow, from the last batch's results
+        // where it holds them. Lanes whose bounds follow no row take any
+        // value.
+        const __m128i forwardFollowed =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + BatchForwardFollowed));
+        __m128 followed = _mm_permutevar_ps(lastLambda, forwardFollowed);
+        if (index[BatchReadsFollowed] != 0)
+        {
+            followed = L::Select(L::Gather(lanes, index + BatchReadFollowed), followed,
+                                 _mm_castsi128_ps(forwardFollowed));
+        }
+        const MultiplierUpdate<L> update =
+            UpdateMultipliers<L, KeepBounds>(d, lanes + 4 * std::size_t{batch}, dot, followed,
+                                             guesses + 8 * std::size_t{batch}, guessCodes[batch]);
+        lastLambda = update.multipliers;
+        const __m128 delta = update.delta;
+
+        const __m256 delta8 = _mm256_insertf128_ps(_mm256_castps128_ps256(delta), delta, 1);
+        const __m256 nx = _mm256_add_ps(ax, _mm256_mul_ps(_mm256_loadu_ps(d + BatchW + 0), delta8));
+        const __m256 ny = _mm256_add_ps(ay, _mm256_mul_ps(_mm256_loadu_ps(d + BatchW + 8), delta8));
+        const __m256 nw = _mm256_add_ps(aw, _mm256_mul_ps(_mm256_loadu_ps(d + BatchW + 16), delta8));
+        lastX = nx;
+        lastY = ny;
+        lastW = nw;
+        // Every slot is stored, changed or not: the next batch takes what
+        // it needs from the registers, and those further on seldom wait.
+        // The slots' fourth floats are read by no one; this kernel leaves
+        // the angle there too.
+        const __m256 u0 = _mm256_unpacklo_ps(nx, ny);
+        const __m256 u1 = _mm256_unpackhi_ps(nx, ny);
+        const __m256 s0 = _mm256_shuffle_ps(u0, nw, _MM_SHUFFLE(0, 0, 1, 0));
+        const __m256 s1 = _mm256_shuffle_ps(u0, nw, _MM_SHUFFLE(1, 1, 3, 2));
+        const __m256 s2 = _mm256_shuffle_ps(u1, nw, _MM_SHUFFLE(2, 2, 1, 0));
+        const __m256 s3 = _mm256_shuffle_ps(u1, nw, _MM_SHUFFLE(3, 3, 3, 2));
+        StorePair(slots, index + BatchSlotPairs + 0, s0);
+        StorePair(slots, index + BatchSlotPairs + 2, s1);
+        StorePair(slots, index + BatchSlotPairs + 4, s2);
+        StorePair(slots, index + BatchSlotPairs + 6, s3);
+    }
+}
+
+std::atomic<int> sweepKernelLimit{static_cast<int>(ConstraintSolver::SweepKernel::Avx2)};
+
+template <bool KeepBounds>
+void SweepPacked(std::uint32_t batches, float* const data, const std::int32_t* const indices,
+                 float* const lanes, float* const slots, float* const guesses, int* const guessCodes)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx = __builtin_cpu_supports("avx");
+    const int limit = sweepKernelLimit.load(std::memory_order_relaxed);
+    if (avx2 && limit >= static_cast<int>(ConstraintSolver::SweepKernel::Avx2))
+    {
+        SweepPackedAvx2<KeepBounds>(batches, data, indices, lanes, slots, guesses, guessCodes);
+    }
+    else if (avx && limit >= static_cast<int>(ConstraintSolver::SweepKernel::Avx))
+    {
+        SweepPackedAvx<KeepBounds>(batches, data, indices, lanes, slots, guesses, guessCodes);
+    }
+    else
+    {
+        SweepPackedBaseline<KeepBounds>(batches, data, indices, lanes, slots, guesses, guessCodes);
+    }
+}
+} // namespace
+#endif
+
+void ConstraintSolver::LimitSweepKernel(SweepKernel most)
+{
+#if defined(__SSE2__)
+    sweepKernelLimit.store(static_cast<int>(most), std::memory_order_relaxed);
+#else
+    static_cast<void>(most);
+#endif
+}
+
+bool ConstraintSolver::SweepBatches(std::uint32_t sweeps)
+{
+#if defined(__SSE2__)
+    if (sweepKernelLimit.load(std::memory_order_relaxed) == static_cast<int>(SweepKernel::RowByRow))
+    {
+        return false;
+    }
+    if (!ScheduleBatches())
+    {
+        return false;
+    }
+    const std::uint32_t batches = batchCount_;
+    float* const lanes = laneMultipliers_.data();
+    float* const slots = laneAccumulators_.data();
+    // Per batch: each lane's last clamping below and above (as masks), and
+    // the two as bits (below 0-3, above 4-7). No lane is clamped at first.
+    laneClamps_.assign(8 * std::size_t{batches}, 0.0f);
+    clampCodes_.assign(batches, 0);
+    for (std::uint32_t sweep = 1; sweep < sweeps; ++sweep)
+    {
+        SweepPacked<false>(batches, batchData_.data(), batchIndex_.data(), lanes, slots, laneClamps_.data(),
+                           clampCodes_.data());
+    }
+    SweepPacked<true>(batches, batchData_.data(), batchIndex_.data(), lanes, slots, laneClamps_.data(),
+                      clampCodes_.data());
+    // Sides the rows never move read the zero slots, and a finite change
+    // leaves them +0; one that is not makes one NaN for good.
+    const float* const zeroSlots = slots + 4 * std::size_t{bodyCapacity_};
+    for (std::size_t k = 0; k < 4 * 8; ++k)
+    {
+        if (k % 4 != 3 && !IsPositiveZero(zeroSlots[k]))
+        {
+            return false;
+        }
+    }
+
+    const std::uint32_t rows = rowCount_;
+    float* const lambda = multipliers_[positionCorrectionPhase_ ? 1 : 0].data();
+    for (std::uint32_t i = 0; i < rows; ++i)
+    {
+        const std::size_t position = static_cast<std::size_t>(rowLane_[i]);
+        lambda[i] = lanes[position];
+        if (records_[i].linkedRow >= 0)
+        {
+            const std::size_t base = BatchFloats * (position / 4) + position % 4;
+            upper_[i] = batchData_[base + BatchUpper];
+            lower_[i] = batchData_[base + BatchLower];
+        }
+    }
+    float* const acc = accumulators_.data();
+    for (std::uint32_t k = 0; k < bodyCapacity_; ++k)
+    {
+        acc[3 * k] = slots[4 * k];
+        acc[3 * k + 1] = slots[4 * k + 1];
+        acc[3 * k + 2] = slots[4 * k + 2];
+    }
+    return true;
+#else
+    static_cast<void>(sweeps);
+    return false;
+#endif
+}
+
+} // namespace Physics2D

@@ -1,0 +1,466 @@
+// The order of the batched sweeps: rows packed four to a batch so that no
+// batch's rows share a movable body and every body's rows keep their storage
+// order, and the packed batches the kernels read.
+
+#include "physics/Physics_ConstraintSolver.h"
+#include "physics/Physics_SolverBatches.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace Physics2D
+{
+
+namespace
+{
+// Sides the rows never move, and unused lanes (j = w = b = 0), each read a
+// zero slot of their own side and lane, past the bodies' slots, which a
+// finite change leaves +0: a kernel may then store every slot a batch reads,
+// changed or not, without one lane's +0 covering up another's NaN.
+std::int32_t ZeroSlot(std::uint32_t bodySlots)
+{
+    return static_cast<std::int32_t>(4 * bodySlots);
+}
+} // namespace
+
+void ConstraintSolver::Schedule()
+{
+    const std::uint32_t rows = rowCount_;
+    LinkRowOrder();
+    MeasureHeights();
+    RankByHeight();
+    PackBatches();
+
+    // What the batches were made for: a later pass with the same rows and
+    // links reuses them.
+    scheduledLinks_.resize(rows);
+    for (std::uint32_t i = 0; i < rows; ++i)
+    {
+        scheduledLinks_[i] = records_[i].linkedRow;
+    }
+}
+
+void ConstraintSolver::LinkRowOrder()
+{
+    const std::uint32_t rows = rowCount_;
+    // The order to keep: each body's rows one after another, and a row whose
+    // bounds follow another row after it when it follows it in storage, or
+    // before it otherwise. Each row counts the rows it waits for.
+    lastRow_.assign(bodyCapacity_, -1);
+    nextRow_.assign(2 * std::size_t{rows}, -1);
+    waiting_.assign(rows, 0);
+    followers_.assign(rows, -1);
+    nextFollower_.resize(rows);
+    for (std::uint32_t i = 0; i < rows; ++i)
+    {
+        const std::int32_t s1 = rowSlots_[2 * i];
+        const std::int32_t s2 = rowSlots_[2 * i + 1];
+        for (const std::int32_t slot : {s1, s2})
+        {
+            if (slot < 0)
+            {
+                continue;
+            }
+            const std::int32_t previous = lastRow_[slot];
+            if (previous >= 0)
+            {
+                nextRow_[2 * previous + (rowSlots_[2 * previous] == slot ? 0 : 1)] =
+                    static_cast<std::int32_t>(i);
+                ++waiting_[i];
+            }
+            lastRow_[slot] = static_cast<std::int32_t>(i);
+        }
+        const std::int32_t link = records_[i].linkedRow;
+        if (link >= 0 && static_cast<std::uint32_t>(link) < i)
+        {
+            nextFollower_[i] = followers_[link];
+            followers_[link] = static_cast<std::int32_t>(i);
+            ++waiting_[i];
+        }
+        else if (link >= 0 && static_cast<std::uint32_t>(link) > i)
+        {
+            ++waiting_[link];
+        }
+    }
+}
+
+void ConstraintSolver::MeasureHeights()
+{
+    const std::uint32_t rows = rowCount_;
+    // Each row's height: the longest run of rows that must follow it. The
+    // tallest ready rows go first, so the longest chains start early and
+    // the batches stay full.
+    height_.resize(rows);
+    for (std::uint32_t i = rows; i-- > 0;)
+    {
+        std::uint32_t height = 0;
+        for (std::uint32_t side = 0; side < 2; ++side)
+        {
+            const std::int32_t next = nextRow_[2 * i + side];
+            if (next >= 0)
+            {
+                height = std::max(height, height_[next]);
+            }
+        }
+        const std::int32_t link = records_[i].linkedRow;
+        if (link >= 0 && static_cast<std::uint32_t>(link) > i)
+        {
+            height = std::max(height, height_[link]);
+        }
+        for (std::int32_t follower = followers_[i]; follower >= 0; follower = nextFollower_[follower])
+        {
+            height = std::max(height, height_[follower]);
+        }
+        height_[i] = height + 1;
+    }
+}
+
+void ConstraintSolver::RankByHeight()
+{
+    const std::uint32_t rows = rowCount_;
+    // Ready rows go by height, then storage order: each row's rank in that
+    // order (a counting sort by height keeps storage order within a
+    // height).
+    std::uint32_t tallest = 0;
+    for (std::uint32_t i = 0; i < rows; ++i)
+    {
+        tallest = std::max(tallest, height_[i]);
+    }
+    rankStarts_.assign(std::size_t{tallest} + 1, 0);
+    for (std::uint32_t i = 0; i < rows; ++i)
+    {
+        ++rankStarts_[tallest - height_[i] + 1];
+    }
+    for (std::uint32_t k = 1; k <= tallest; ++k)
+    {
+        rankStarts_[k] += rankStarts_[k - 1];
+    }
+    rowRank_.resize(rows);
+    rankRow_.resize(rows);
+    for (std::uint32_t i = 0; i < rows; ++i)
+    {
+        const std::uint32_t rank = rankStarts_[tallest - height_[i]]++;
+        rowRank_[i] = rank;
+        rankRow_[rank] = i;
+    }
+}
+
+void ConstraintSolver::PackBatches()
+{
+    const std::uint32_t rows = rowCount_;
+    // The ready rows as a set of ranks, two levels of bits, taken lowest
+    // first: each batch takes the four first, and what they free waits for
+    // the next batch.
+    const std::size_t words = (std::size_t{rows} + 63) / 64;
+    readyBits_.assign(words, 0);
+    readySummary_.assign((words + 63) / 64, 0);
+    std::uint64_t* const bits = readyBits_.data();
+    std::uint64_t* const summary = readySummary_.data();
+    std::uint32_t readyCount = 0;
+    // Summary words before this one are empty.
+    std::size_t firstSummary = 0;
+    const auto makeReady = [&](std::uint32_t row)
+    {
+        const std::uint32_t rank = rowRank_[row];
+        const std::size_t word = rank / 64;
+        bits[word] |= std::uint64_t{1} << (rank % 64);
+        summary[word / 64] |= std::uint64_t{1} << (word % 64);
+        firstSummary = std::min(firstSummary, word / 64);
+        ++readyCount;
+    };
+    const auto takeFirst = [&]() -> std::uint32_t
+    {
+        while (summary[firstSummary] == 0)
+        {
+            ++firstSummary;
+        }
+        const std::size_t word =
+            64 * firstSummary + static_cast<std::size_t>(std::countr_zero(summary[firstSummary]));
+        const std::uint32_t rank =
+            static_cast<std::uint32_t>(64 * word) + static_cast<std::uint32_t>(std::countr_zero(bits[word]));
+        bits[word] &= bits[word] - 1;
+        if (bits[word] == 0)
+        {
+            summary[firstSummary] &= ~(std::uint64_t{1} << (word % 64));
+        }
+        --readyCount;
+        return rankRow_[rank];
+    };
+    for (std::uint32_t i = 0; i < rows; ++i)
+    {
+        if (waiting_[i] == 0)
+        {
+            makeReady(i);
+        }
+    }
+    rowLane_.resize(rows);
+    std::uint32_t count = 0;
+    std::uint32_t chosen[4];
+    const auto release = [&](std::int32_t row)
+    {
+        if (--waiting_[row] == 0)
+        {
+            makeReady(static_cast<std::uint32_t>(row));
+        }
+    };
+    while (readyCount > 0)
+    {
+        std::uint32_t lanes = 0;
+        while (lanes < 4 && readyCount > 0)
+        {
+            const std::uint32_t row = takeFirst();
+            rowLane_[row] = static_cast<std::int32_t>(4 * count + lanes);
+            chosen[lanes++] = row;
+        }
+        // What the batch frees waits for the next one.
+        for (std::uint32_t k = 0; k < lanes; ++k)
+        {
+            const std::uint32_t row = chosen[k];
+            for (std::uint32_t side = 0; side < 2; ++side)
+            {
+                if (nextRow_[2 * row + side] >= 0)
+                {
+                    release(nextRow_[2 * row + side]);
+                }
+            }
+            const std::int32_t link = records_[row].linkedRow;
+            if (link >= 0 && static_cast<std::uint32_t>(link) > row)
+            {
+                release(link);
+            }
+            for (std::int32_t follower = followers_[row]; follower >= 0; follower = nextFollower_[follower])
+            {
+                release(follower);
+            }
+        }
+        ++count;
+    }
+    batchCount_ = count;
+}
+
+bool ConstraintSolver::ScheduleBatches()
+{
+    const std::uint32_t rows = rowCount_;
+    const std::uint32_t slots = bodyCapacity_;
+    bool unchanged = false;
+    if (!AssignRowSlots(unchanged))
+    {
+        return false;
+    }
+    if (!unchanged)
+    {
+        Schedule();
+        batchIndexCurrent_ = false;
+    }
+    // A batch costs about what one row costs alone, so a schedule that
+    // leaves most lanes empty (a chain of joints or a stack, each row waiting
+    // on the one before) is slower than the row-by-row sweep, which gives the
+    // same bits. The schedule is kept for the next pass to reuse.
+    if (!batchedAlways_ && 2 * std::uint64_t{batchCount_} > rows)
+    {
+        return false;
+    }
+
+    ClearEmptyLanes();
+    // The batches' slots and forwarding follow from the schedule and the
+    // body capacity alone: a reused schedule keeps them.
+    const bool buildIndex = !batchIndexCurrent_ || batchIndexSlots_ != slots;
+    FillBatches(buildIndex);
+    if (buildIndex)
+    {
+        BuildForwarding();
+    }
+    batchIndexCurrent_ = true;
+    batchIndexSlots_ = slots;
+    LoadLaneAccumulators();
+    return true;
+}
+
+bool ConstraintSolver::AssignRowSlots(bool& unchanged)
+{
+    const std::uint32_t rows = rowCount_;
+    const std::uint32_t sink = 3 * bodyCapacity_;
+    const float* const acc = accumulators_.data();
+    // The body slot a side's updates go to, or -1 for a side the rows never
+    // move.
+    const auto slotOf = [&](std::uint32_t offset, bool immovable) -> std::int32_t
+    {
+        if (offset == sink || (immovable && IsPositiveZero(acc[offset]) && IsPositiveZero(acc[offset + 1]) &&
+                               IsPositiveZero(acc[offset + 2])))
+        {
+            return -1;
+        }
+        return static_cast<std::int32_t>(offset / 3);
+    };
+
+    // Rows with the same bodies and links as the last schedule's (the
+    // velocity pass after a correction pass sees the same contacts) keep it.
+    rowSlots_.resize(2 * std::size_t{rows});
+    unchanged = scheduledLinks_.size() == rows;
+    for (std::uint32_t i = 0; i < rows; ++i)
+    {
+        const std::int32_t s1 = slotOf(accumulator1_[i], (immovable_[i] & 1) != 0);
+        const std::int32_t s2 = slotOf(accumulator2_[i], (immovable_[i] & 2) != 0);
+        if (s1 >= 0 && s1 == s2)
+        {
+            // One body on both sides: a lane would update it twice from the
+            // same start.
+            scheduledLinks_.clear();
+            return false;
+        }
+        unchanged = unchanged && rowSlots_[2 * i] == s1 && rowSlots_[2 * i + 1] == s2 &&
+                    scheduledLinks_[i] == records_[i].linkedRow;
+        rowSlots_[2 * i] = s1;
+        rowSlots_[2 * i + 1] = s2;
+    }
+    return true;
+}
+
+void ConstraintSolver::ClearEmptyLanes()
+{
+    const std::uint32_t rows = rowCount_;
+    // A lane a row fills gets all of its floats from the row; only the
+    // lanes no row fills are cleared.
+    batchData_.resize(BatchFloats * batchCount_);
+    laneFilled_.assign(batchCount_, 0);
+    for (std::uint32_t i = 0; i < rows; ++i)
+    {
+        laneFilled_[static_cast<std::size_t>(rowLane_[i] / 4)] |=
+            static_cast<std::uint8_t>(1u << (rowLane_[i] % 4));
+    }
+    for (std::uint32_t b = 0; b < batchCount_; ++b)
+    {
+        const std::uint8_t filled = laneFilled_[b];
+        if (filled == 0xF)
+        {
+            continue;
+        }
+        float* data = &batchData_[BatchFloats * std::size_t{b}];
+        for (std::size_t lane = 0; lane < 4; ++lane)
+        {
+            if ((filled & (1u << lane)) == 0)
+            {
+                for (std::size_t group = 0; group < BatchFloats; group += 4)
+                {
+                    data[group + lane] = 0.0f;
+                }
+            }
+        }
+    }
+}
+
+void ConstraintSolver::FillBatches(bool buildIndex)
+{
+    const std::uint32_t rows = rowCount_;
+    const std::int32_t zeroSlot = ZeroSlot(bodyCapacity_);
+    batchIndex_.resize(BatchIndices * batchCount_);
+    laneMultipliers_.assign(4 * std::size_t{batchCount_}, 0.0f);
+    for (std::uint32_t b = 0; buildIndex && b < batchCount_; ++b)
+    {
+        std::int32_t* index = &batchIndex_[BatchIndices * b];
+        for (std::int32_t lane = 0; lane < 4; ++lane)
+        {
+            index[lane] = zeroSlot + 4 * lane;
+            index[4 + lane] = zeroSlot + 4 * (4 + lane);
+            index[8 + lane] = static_cast<std::int32_t>(4 * b) + lane;
+        }
+    }
+    const float* const lambda = multipliers_[positionCorrectionPhase_ ? 1 : 0].data();
+    float allBits = 0.0f;
+    const std::uint32_t ones = ~0u;
+    std::memcpy(&allBits, &ones, sizeof allBits);
+    for (std::uint32_t i = 0; i < rows; ++i)
+    {
+        const std::int32_t position = rowLane_[i];
+        const std::size_t batch = static_cast<std::size_t>(position / 4);
+        const std::size_t lane = static_cast<std::size_t>(position % 4);
+        float* data = &batchData_[BatchFloats * batch];
+        const float* j = &jacobian_[6 * std::size_t{i}];
+        const float* w = &weighted_[6 * std::size_t{i}];
+        for (std::size_t k = 0; k < 6; ++k)
+        {
+            data[BatchJ + BatchRowEntry(k) + lane] = j[k];
+            data[BatchW + BatchRowEntry(k) + lane] = w[k];
+        }
+        data[BatchB + lane] = rhs_[i];
+        data[BatchT + lane] = scratch_[i];
+        data[BatchCoefficient + lane] = records_[i].coefficient;
+        data[BatchLower + lane] = lower_[i];
+        data[BatchUpper + lane] = upper_[i];
+        const std::int32_t link = records_[i].linkedRow;
+        data[BatchLinked + lane] = link >= 0 ? allBits : 0.0f;
+        laneMultipliers_[static_cast<std::size_t>(position)] = lambda[i];
+        if (!buildIndex)
+        {
+            continue;
+        }
+        std::int32_t* index = &batchIndex_[BatchIndices * batch];
+        const std::int32_t s1 = rowSlots_[2 * i];
+        const std::int32_t s2 = rowSlots_[2 * i + 1];
+        index[lane] = s1 >= 0 ? 4 * s1 : zeroSlot + 4 * static_cast<std::int32_t>(lane);
+        index[4 + lane] = s2 >= 0 ? 4 * s2 : zeroSlot + 4 * (4 + static_cast<std::int32_t>(lane));
+        index[8 + lane] = link >= 0 ? rowLane_[link] : position;
+    }
+}
+
+void ConstraintSolver::BuildForwarding()
+{
+    const std::uint32_t slots = bodyCapacity_;
+    const std::int32_t zeroSlot = ZeroSlot(slots);
+    // Which slots and followed rows the batch before wrote.
+    const std::int32_t spareSlot = zeroSlot + 4 * 8;
+    lastWriter_.assign(std::size_t{slots} + 8, -1);
+    for (std::uint32_t b = 0; b < batchCount_; ++b)
+    {
+        std::int32_t* index = &batchIndex_[BatchIndices * b];
+        const std::int32_t previous = static_cast<std::int32_t>(b) - 1;
+        index[BatchReadsFollowed] = 0;
+        for (std::int32_t e = 0; e < 8; ++e)
+        {
+            const std::int32_t slot = index[BatchSlots + e];
+            const std::int32_t writer = lastWriter_[slot / 4];
+            const bool forwarded = writer >= 0 && writer / 8 == previous;
+            index[BatchForwardSlot + e] = forwarded ? Forwarded | writer % 8 : e;
+            const std::int32_t pair = 2 * (e % 4) + e / 4;
+            index[BatchSlotPairs + pair] = slot;
+            index[BatchReadSlotPairs + pair] = forwarded ? spareSlot : slot;
+        }
+        for (std::int32_t e = 0; e < 8; ++e)
+        {
+            lastWriter_[index[BatchSlots + e] / 4] = 8 * static_cast<std::int32_t>(b) + e;
+        }
+        for (std::int32_t lane = 0; lane < 4; ++lane)
+        {
+            const std::int32_t followed = index[BatchFollowed + lane];
+            const bool forwarded = followed / 4 == previous;
+            index[BatchForwardFollowed + lane] = forwarded ? Forwarded | followed % 4 : lane;
+            index[BatchReadFollowed + lane] = forwarded ? static_cast<std::int32_t>(4 * b) + lane : followed;
+            // Also a row whose bounds follow itself: its own multiplier is
+            // in memory, not among the last batch's.
+            const bool linked = !IsPositiveZero(
+                batchData_[BatchFloats * std::size_t{b} + BatchLinked + static_cast<std::size_t>(lane)]);
+            if (!forwarded && (linked || followed != static_cast<std::int32_t>(4 * b) + lane))
+            {
+                index[BatchReadsFollowed] = 1;
+            }
+        }
+    }
+}
+
+void ConstraintSolver::LoadLaneAccumulators()
+{
+    const std::uint32_t slots = bodyCapacity_;
+    const float* const acc = accumulators_.data();
+    // Four floats per body (x, y, angle, unused), then the zero slots and
+    // a spare that is read but never written.
+    laneAccumulators_.assign(4 * (std::size_t{slots} + 9), 0.0f);
+    for (std::uint32_t k = 0; k < slots; ++k)
+    {
+        laneAccumulators_[4 * k] = acc[3 * k];
+        laneAccumulators_[4 * k + 1] = acc[3 * k + 1];
+        laneAccumulators_[4 * k + 2] = acc[3 * k + 2];
+    }
+}
+
+} // namespace Physics2D
