@@ -161,7 +161,7 @@ std::int32_t SoundEngine::SoundData::OpenWav(const std::string& nativeName)
         return fail(Unreadable);
     }
 
-    std::uint8_t header[12];
+    std::uint8_t header[12] = {};
     if (std::fread(header, 1, sizeof header, file_) != sizeof header || !SameId(header, "RIFF") ||
         !SameId(header + 8, "WAVE"))
     {
