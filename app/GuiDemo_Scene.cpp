@@ -1,5 +1,7 @@
 #include "GuiDemo_Scene.h"
 
+#include "gui/GUI_Folders.h"
+
 namespace
 {
 
@@ -30,10 +32,17 @@ RefPtr<GUI::Button> MakeButton(GUI::Control& parent, const char* name, const cha
     return button;
 }
 
+// Dark ink: the radio buttons' labels stand on the forms' light client area.
+constexpr Math::Vector4 LabelColor{0.08f, 0.1f, 0.3f, 1.0f};
+
 RefPtr<GUI::RadioButton> MakeRadio(GUI::Control& parent, const char* name, Vector2D at)
 {
     RefPtr<GUI::RadioButton> radio(new ("GuiDemo_Scene", __LINE__) GUI::RadioButton());
     radio->SetName(name);
+    // A font and a text give the mark its label.
+    radio->SetText(name);
+    radio->SetFont(GUI::DefaultFont);
+    radio->SetTextModulationColor(LabelColor);
     PlaceInTabOrder(parent, *radio);
     parent.AddControl(radio.Get());
     radio->SetPosition(at);

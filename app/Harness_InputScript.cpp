@@ -162,6 +162,7 @@ std::string ParseInputScript(const std::string& text, std::vector<InputEvent>& e
     std::istringstream stream(text);
     std::string line;
     std::uint32_t number = 0;
+    std::uint32_t lastFrame = 0;
     while (std::getline(stream, line))
     {
         ++number;
@@ -180,10 +181,16 @@ std::string ParseInputScript(const std::string& text, std::vector<InputEvent>& e
         {
             return "line " + std::to_string(number) + ": " + problem;
         }
+        // A script is written in the order it plays; a frame that goes back
+        // is a mistake (a line moved or mistyped), not a wish to reorder.
+        if (event.frame < lastFrame)
+        {
+            return "line " + std::to_string(number) + ": frame " + std::to_string(event.frame) +
+                   " comes after frame " + std::to_string(lastFrame) + "; frame numbers must not go back";
+        }
+        lastFrame = event.frame;
         read.push_back(event);
     }
-    std::stable_sort(read.begin(), read.end(),
-                     [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
     events = std::move(read);
     return {};
 }

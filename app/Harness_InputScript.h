@@ -43,8 +43,9 @@ struct InputEvent
 // Blank lines and lines starting with '#' are skipped. Key names are
 // "escape", "enter", "space", "tab", "backspace", "left", "up", "right",
 // "down", "shift", "control", "alt", "f1" to "f12", and a single letter or
-// digit. Answers an empty text and the events in frame order (lines of one
-// frame in file order), or "line N: <what is wrong>" and no events.
+// digit. Frame numbers never go back from one line to the next (lines of
+// one frame keep their order). Answers an empty text and the events, or
+// "line N: <what is wrong>" and no events.
 std::string ParseInputScript(const std::string& text, std::vector<InputEvent>& events);
 
 // ParseInputScript of a file; a file that cannot be read is named.

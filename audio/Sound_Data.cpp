@@ -29,6 +29,7 @@ bool SameId(const std::uint8_t* id, const char* name)
 }
 
 constexpr std::uint16_t TagPcm = 1;
+constexpr std::uint16_t TagFloat = 3;
 constexpr std::uint16_t TagExtensible = 0xFFFE;
 // Bytes of a format chunk that the two layouts fill.
 constexpr std::uint32_t PcmFormatBytes = 16;
@@ -91,6 +92,7 @@ std::int32_t SoundEngine::SoundData::Open(const std::string& fileName)
     CloseOgg();
     ResetFormat();
     fileName_.clear();
+    problem_.clear();
     alFormat_ = 0;
 
     if (fileName.size() < 3)
@@ -102,12 +104,13 @@ std::int32_t SoundEngine::SoundData::Open(const std::string& fileName)
     {
         kind_ = Wav;
     }
-    else if (strncasecmp(extension, "OGG", 3) == 0)
+    else if (strncasecmp(extension, "OGG", 3) == 0 || strncasecmp(extension, "OGA", 3) == 0)
     {
         kind_ = Ogg;
     }
     else
     {
+        problem_ = "its name ends in none of .wav, .ogg and .oga, the sounds that are played";
         return BadFile;
     }
 
@@ -120,6 +123,7 @@ std::int32_t SoundEngine::SoundData::Open(const std::string& fileName)
     result = GetALFormat();
     if (result != Ok)
     {
+        problem_ = DescribeFormat();
         Close();
         ResetFormat();
         return result;
@@ -138,27 +142,30 @@ std::int32_t SoundEngine::SoundData::OpenWav(const std::string& nativeName)
     {
         return CannotOpen;
     }
-    auto fail = [this]
+    auto fail = [this](const std::string& problem)
     {
         ResetFormat();
+        problem_ = problem;
         return BadFile;
     };
+    constexpr const char* Unreadable = "the file cannot be read";
+    constexpr const char* Damaged = "its WAV structure is damaged";
 
     if (fseeko(file_, 0, SEEK_END) != 0)
     {
-        return fail();
+        return fail(Unreadable);
     }
     const off_t fileSize = ftello(file_);
     if (fileSize < 0 || fseeko(file_, 0, SEEK_SET) != 0)
     {
-        return fail();
+        return fail(Unreadable);
     }
 
-    std::uint8_t header[12];
+    std::uint8_t header[12] = {};
     if (std::fread(header, 1, sizeof header, file_) != sizeof header || !SameId(header, "RIFF") ||
         !SameId(header + 8, "WAVE"))
     {
-        return fail();
+        return fail(SameId(header, "OggS") ? "it is an Ogg file named as a WAV file" : "it is no WAV file");
     }
 
     bool formatFound = false;
@@ -166,12 +173,30 @@ std::int32_t SoundEngine::SoundData::OpenWav(const std::string& nativeName)
     std::uint8_t chunk[8];
     while (std::fread(chunk, 1, sizeof chunk, file_) == sizeof chunk)
     {
-        const std::uint32_t size = Read32(chunk + 4);
+        std::uint32_t size = Read32(chunk + 4);
         const off_t position = ftello(file_);
-        if (position < 0 ||
-            static_cast<std::uint64_t>(size) > static_cast<std::uint64_t>(fileSize - position))
+        if (position < 0)
         {
-            return fail();
+            return fail(Unreadable);
+        }
+        const std::uint64_t left = static_cast<std::uint64_t>(fileSize - position);
+        if (static_cast<std::uint64_t>(size) > left)
+        {
+            // The data of a cut-off file, or of one written to a pipe with
+            // its length unknown, is what is there; so is the sound of a
+            // file whose trailing chunk was cut. Anything else cut is lost.
+            if (SameId(chunk, "data"))
+            {
+                size = static_cast<std::uint32_t>(left);
+            }
+            else if (dataFound && formatFound)
+            {
+                break;
+            }
+            else
+            {
+                return fail("it is cut off before its sound data");
+            }
         }
 
         if (SameId(chunk, "fmt ") && size <= LargestFormatChunk)
@@ -179,14 +204,15 @@ std::int32_t SoundEngine::SoundData::OpenWav(const std::string& nativeName)
             std::uint8_t bytes[LargestFormatChunk] = {};
             if (size < 2 || std::fread(bytes, 1, size, file_) != size)
             {
-                return fail();
+                return fail(Damaged);
             }
             const std::uint16_t tag = Read16(bytes);
+            format_.tag = tag;
             if (tag == TagPcm || tag == TagExtensible)
             {
                 if (size < (tag == TagPcm ? PcmFormatBytes : ExtensibleFormatBytes))
                 {
-                    return fail();
+                    return fail(Damaged);
                 }
                 format_.type = tag == TagPcm ? PlainPcm : Extensible;
                 format_.tag = tag;
@@ -216,18 +242,35 @@ std::int32_t SoundEngine::SoundData::OpenWav(const std::string& nativeName)
             }
             if (fseeko(file_, size, SEEK_CUR) != 0)
             {
-                return fail();
+                return fail(Unreadable);
             }
         }
         if (size % 2 != 0 && fseeko(file_, 1, SEEK_CUR) != 0)
         {
-            return fail();
+            return fail(Unreadable);
         }
     }
 
-    if (!formatFound || !dataFound || format_.blockAlign == 0 || format_.byteRate == 0)
+    if (!formatFound)
     {
-        return fail();
+        return fail("it has no WAV format chunk");
+    }
+    if (!dataFound)
+    {
+        return fail("it has no WAV data chunk");
+    }
+    if (format_.tag == TagFloat)
+    {
+        return fail("its samples are floating-point numbers; 8- and 16-bit whole-number samples are played");
+    }
+    if (format_.tag != TagPcm && format_.tag != TagExtensible)
+    {
+        return fail("its samples are compressed (WAV format " + std::to_string(format_.tag) +
+                    "); only uncompressed PCM is played");
+    }
+    if (format_.blockAlign == 0 || format_.byteRate == 0)
+    {
+        return fail("its WAV format chunk is damaged (no frame size or byte rate)");
     }
     // A trailing partial frame is no sound; OpenAL would refuse the buffer.
     format_.dataSize -= format_.dataSize % format_.blockAlign;
@@ -235,7 +278,7 @@ std::int32_t SoundEngine::SoundData::OpenWav(const std::string& nativeName)
     std::clearerr(file_);
     if (fseeko(file_, format_.dataStart, SEEK_SET) != 0)
     {
-        return fail();
+        return fail(Unreadable);
     }
     return Ok;
 }
@@ -260,6 +303,7 @@ std::int32_t SoundEngine::SoundData::OpenOgg(const std::string& nativeName)
     {
         // A failed open leaves the file to its caller.
         std::fclose(file);
+        problem_ = "it is no Ogg Vorbis file, or its first pages are damaged";
         return BadFile;
     }
     vorbis_info* info = vorbis->info(ogg_, -1);
@@ -269,7 +313,35 @@ std::int32_t SoundEngine::SoundData::OpenOgg(const std::string& nativeName)
     if (byteRate == 0 || byteRate > UINT32_MAX || frames < 0)
     {
         vorbis->clear(ogg_);
+        problem_ = "its Ogg Vorbis header is damaged";
         return BadFile;
+    }
+    // A chained file (sounds joined end to end) plays in its first link's
+    // format: a link of other channels or rate would be read in it, at the
+    // wrong speed with its channels paired wrongly.
+    // A stream that cannot seek answers its one header for every link.
+    const vorbis_info* first = vorbis->info(ogg_, 0);
+    for (int link = 0;; ++link)
+    {
+        const vorbis_info* other = vorbis->info(ogg_, link);
+        if (other == nullptr || (link > 0 && other == first))
+        {
+            break;
+        }
+        if (other->channels != info->channels || other->rate != info->rate)
+        {
+            const auto describe = [](const vorbis_info* part)
+            {
+                return std::to_string(part->channels) +
+                       (part->channels == 1 ? " channel at " : " channels at ") + std::to_string(part->rate) +
+                       " Hz";
+            };
+            problem_ = "its format changes inside the file: it is a chained Ogg Vorbis file whose part " +
+                       std::to_string(link + 1) + " has " + describe(other) + " where the first has " +
+                       describe(info) + "; a sound must keep one format";
+            vorbis->clear(ogg_);
+            return BadFile;
+        }
     }
     info_ = info;
     oggDamaged_ = false;
@@ -495,14 +567,34 @@ std::int32_t SoundEngine::SoundData::GetALFormat()
     return Ok;
 }
 
+std::string SoundEngine::SoundData::DescribeFormat() const
+{
+    const Format& f = format_;
+    const std::string channels = std::to_string(f.channels) + (f.channels == 1 ? " channel" : " channels");
+    if (kind_ == Ogg)
+    {
+        return "it has " + channels + "; Ogg Vorbis sounds of 1, 2, 4 or 6 channels are played";
+    }
+    if (f.bitsPerSample != 8 && f.bitsPerSample != 16)
+    {
+        return "its samples are " + std::to_string(f.bitsPerSample) +
+               "-bit; 8- and 16-bit samples are played";
+    }
+    return "it has " + channels + " of " + std::to_string(f.bitsPerSample) +
+           "-bit samples in a layout that is not played (mono, stereo, and 16-bit quad, 5.1, 6.1 and 7.1 "
+           "are)";
+}
+
 std::int32_t SoundEngine::SoundData::LoadWhole()
 {
+    problem_.clear();
     if (kind_ == Wav)
     {
         samples_.resize(format_.dataSize);
         if (std::fread(samples_.data(), 1, samples_.size(), file_) != samples_.size())
         {
             ResetFormat();
+            problem_ = "the file cannot be read to its end";
             return BadFile;
         }
     }

@@ -66,8 +66,12 @@ public:
     SoundData(const SoundData&) = delete;
     SoundData& operator=(const SoundData&) = delete;
 
-    // Closes whatever was open, then opens a ".wav" or ".ogg" file (the
-    // extension in any case), reads its format and chooses the OpenAL format.
+    // Closes whatever was open, then opens a ".wav", ".ogg" or ".oga" file
+    // (the extension in any case), reads its format and chooses the OpenAL
+    // format. A WAV file whose data chunk runs past the end of the file (cut
+    // off, or written to a pipe with its length unknown) holds the whole
+    // frames that are there. A chained Ogg file whose links differ in
+    // channels or rate is refused: one sound plays in one format.
     // The name is an engine path; backslashes are allowed.
     std::int32_t Open(const std::string& fileName);
     // Reads up to one chunk into the sample buffer; `bytes` gets the count,
@@ -82,6 +86,10 @@ public:
     std::int32_t GetALFormat();
 
     const std::string& GetFileName() const { return fileName_; }
+    // Why the last Open or LoadWhole refused the file, in words for the
+    // person who gave it ("its samples are 24-bit; ..."); empty after a
+    // success or when the file did not open.
+    const std::string& GetProblem() const { return problem_; }
     double GetDuration() const { return format_.duration; }
     Kind GetKind() const { return kind_; }
     const Format& GetFormat() const { return format_; }
@@ -104,6 +112,8 @@ private:
     // Decodes up to `length` bytes at `offset` of the sample buffer; the
     // count delivered.
     std::uint32_t DecodeVorbis(std::uint32_t offset, std::uint32_t length);
+    // Why the open file's format is not one GetALFormat takes.
+    std::string DescribeFormat() const;
     // Frees the sample buffer, closes the WAV file, zeroes the format.
     void ResetFormat();
     void CloseOgg();
@@ -122,6 +132,7 @@ private:
     // inside it), so the rest of the sound is silence.
     bool oggDamaged_ = false;
     std::string fileName_;
+    std::string problem_;
     std::uint32_t alFormat_ = 0;
     std::vector<std::uint32_t> buffers_;
     std::uint32_t chunkSize_ = 0;

@@ -5,8 +5,11 @@
 #include "audio/Sound_AL.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 
 namespace
 {
@@ -30,21 +33,49 @@ std::string ALString(ALenum what)
     return text != nullptr ? std::string(text) : std::string();
 }
 
-// Says on standard error which OpenAL call refused the device and why, in
-// OpenAL's words: the sound engine stays off and the caller goes on silent.
-void ReportDeviceFailure(const char* call, const std::string& deviceName, ALCdevice* device)
+// Tells the person running the program, in one plain line, that there is
+// no sound: the sound engine stays off and the caller goes on silent.
+// OpenAL's own reasons ("Out of Memory" for a missing device) mislead more
+// than they help; they are shown when its log is asked for.
+void ReportNoDevice()
 {
-    const ALCenum code = alcGetError(device);
-    const ALCchar* text = code != ALC_NO_ERROR ? alcGetString(device, code) : nullptr;
-    std::fprintf(stderr, "SoundEngine: %s failed for the audio device \"%s\": %s\n", call, deviceName.c_str(),
-                 text != nullptr ? text : "no reason given");
+    std::fprintf(stderr,
+                 "%s: no sound device could be opened, so it runs silent (ALSOFT_LOGLEVEL=3 shows the sound "
+                 "library's reasons)\n",
+                 program_invocation_short_name);
     std::fflush(stderr);
+}
+
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// OpenAL Soft logs its errors on standard error unless told otherwise, and
+// the ALSA library it opens prints its own: on a machine without sound that
+// is a page of noise at every start. Both stay quiet unless the user asks
+// for OpenAL's log (ALSOFT_LOGLEVEL). ALSA's handler is process-wide; the
+// library is kept loaded so that OpenAL's own loading finds it set.
+void QuietenOpenAL()
+{
+    if (std::getenv("ALSOFT_LOGLEVEL") != nullptr)
+    {
+        return;
+    }
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    static void* const alsa = dlopen("libasound.so.2", RTLD_NOW);
+    if (alsa != nullptr)
+    {
+        if (auto* setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        {
+            setHandler(&IgnoreAlsaError);
+        }
+    }
 }
 
 } // namespace
 
 SoundEngine::SoundEngine()
 {
+    QuietenOpenAL();
     // The names are separated by NUL and end with an empty name.
     const ALCchar* name = alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
     while (name != nullptr && *name != '\0')
@@ -101,7 +132,7 @@ bool SoundEngine::Initialize(std::int32_t device, std::uint32_t waitMs)
 
     if (deviceNames_.empty())
     {
-        std::fprintf(stderr, "SoundEngine: OpenAL lists no audio device\n");
+        ReportNoDevice();
         return fail();
     }
     const bool inRange = device >= 0 && device < static_cast<std::int32_t>(deviceNames_.size());
@@ -109,20 +140,20 @@ bool SoundEngine::Initialize(std::int32_t device, std::uint32_t waitMs)
     ALCdevice* alDevice = alcOpenDevice(deviceName.c_str());
     if (alDevice == nullptr)
     {
-        ReportDeviceFailure("alcOpenDevice", deviceName, nullptr);
+        ReportNoDevice();
         return fail();
     }
     device_ = alDevice;
     ALCcontext* alContext = alcCreateContext(alDevice, nullptr);
     if (alContext == nullptr)
     {
-        ReportDeviceFailure("alcCreateContext", deviceName, alDevice);
+        ReportNoDevice();
         return fail();
     }
     context_ = alContext;
     if (alcMakeContextCurrent(alContext) != ALC_TRUE)
     {
-        ReportDeviceFailure("alcMakeContextCurrent", deviceName, alDevice);
+        ReportNoDevice();
         return fail();
     }
 

@@ -36,13 +36,15 @@ bool FillBuffer(std::uint32_t buffer, const SoundEngine::SoundData& data, const 
 }
 
 // Tells the person running the program that a sound file will not be heard
-// and why; `result` is the failed open's or read's code.
-void ReportUnplayable(const std::string& fileName, std::int32_t result)
+// and why; `result` is the failed open's or read's code, `data` the record
+// that tried.
+void ReportUnplayable(const std::string& fileName, std::int32_t result, const SoundEngine::SoundData& data)
 {
     std::string problem;
     if (result == SoundEngine::SoundData::BadFile)
     {
-        problem = "it is no WAV or Ogg Vorbis sound that can be played";
+        problem = !data.GetProblem().empty() ? data.GetProblem()
+                                             : "it is no WAV or Ogg Vorbis sound that can be played";
     }
     else if (result == SoundEngine::SoundData::NoVorbis)
     {
@@ -61,7 +63,7 @@ SoundEngine::SoundData* SoundEngine::LoadSound(const std::string& fileName, std:
         const std::int32_t opened = probe.Open(fileName);
         if (opened != SoundData::Ok)
         {
-            ReportUnplayable(fileName, opened);
+            ReportUnplayable(fileName, opened, probe);
             return nullptr;
         }
         dataSize = probe.GetDataSize();
@@ -79,7 +81,7 @@ SoundEngine::SoundData* SoundEngine::CreateStatic(const std::string& fileName, f
     }
     if (result != SoundData::Ok)
     {
-        ReportUnplayable(fileName, result);
+        ReportUnplayable(fileName, result, *data);
         return nullptr;
     }
     // A split that is not above 0 (negative or NaN included) keeps the sound
@@ -118,7 +120,7 @@ SoundEngine::SoundData* SoundEngine::CreateStream(const std::string& fileName, f
     auto data = std::make_unique<SoundData>();
     if (const std::int32_t opened = data->Open(fileName); opened != SoundData::Ok)
     {
-        ReportUnplayable(fileName, opened);
+        ReportUnplayable(fileName, opened, *data);
         return nullptr;
     }
     if (!GenerateBuffers(data->buffers_, std::max<std::uint32_t>(bufferCount, 2)))

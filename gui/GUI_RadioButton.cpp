@@ -1,7 +1,10 @@
 #include "gui/GUI_RadioButton.h"
 
 #include "core/Core_File.h"
+#include "engine/Engine_BitmapFont.h"
+#include "gui/GUI_Button.h"
 #include "gui/GUI_Folders.h"
+#include "gui/GUI_Graphics.h"
 #include "gui/GUI_HUD.h"
 
 namespace GUI
@@ -27,7 +30,8 @@ RadioButton::RadioButton() : Control(Math::Vector2D(0.0f, 0.0f), 64.0f, 64.0f)
     checked_ = 0;
     StoreSize(Side, Side);
     UpdateRectangles();
-    image_ = new ("GUI_RadioButton", __LINE__) GuiImage(GetSkinPath(DefaultRadioButtonSkin), Size{Side, Side});
+    image_ =
+        new ("GUI_RadioButton", __LINE__) GuiImage(GetSkinPath(DefaultRadioButtonSkin), Size{Side, Side});
     image_->SetPosition(Math::Vector2D(0.0f, 0.0f));
     ShowResting();
 }
@@ -289,6 +293,31 @@ void RadioButton::PostUpdate(float)
     image_->SetPosition(GetAbsolutePosition());
     image_->SetDepth(GetDepth());
     image_->Draw(GetDrawingClipRectangle());
+    DrawLabel();
+}
+
+// A radio button given a font and a text shows the text as its label, just
+// right of the mark and centred on it, cut by what is visible of its parent.
+// Without a font (the default) it is the bare mark.
+void RadioButton::DrawLabel()
+{
+    Graphics* graphics = Graphics::GetInstance();
+    const Core::RefPtr<Engine::BitmapFont>& font = GetFont();
+    if (graphics == nullptr || !font || GetText().empty() || !GetTextDrawable())
+    {
+        return;
+    }
+    const Math::Vector2D at = GetAbsolutePosition();
+    const auto lineHeight = static_cast<float>(font->GetLineHeight());
+    graphics->ResetClip();
+    graphics->SetClipRectangle(GetParent() != nullptr ? GetParent()->GetDrawingClipRectangle()
+                                                      : GetDrawingClipRectangle());
+    graphics->SetColor(IsEnabled() ? GetTextModulationColor() : Button::DisabledTextColor);
+    graphics->SetOpacity(GetOpacity());
+    graphics->SetDepth(GetDepth() + 0.1f);
+    graphics->PrepareString(*GetTextDrawable(), at.x + Side + LabelGap, at.y + (Side - lineHeight) / 2.0f,
+                            GetText(), font);
+    graphics->SubmitString(GetTextDrawable());
 }
 
 // --- Persistence ---------------------------------------------------------------

@@ -27,6 +27,8 @@ class RadioButton : public Control
 public:
     static constexpr const char* ScriptTypeName = "RadioButton";
     static constexpr float Side = 13.0f;
+    // Between the mark and a label (a text drawn in the control's font).
+    static constexpr float LabelGap = 6.0f;
     static constexpr std::uint32_t CheckedOffset = 5;
     enum Look : std::uint32_t
     {
@@ -84,7 +86,8 @@ public:
         {
             return false;
         }
-        return AddCheckedChangedListener(std::make_unique<MemberFunction1Param<Object, Control*>>(object, function));
+        return AddCheckedChangedListener(
+            std::make_unique<MemberFunction1Param<Object, Control*>>(object, function));
     }
     std::size_t GetCheckedChangedListenerCount() const { return checkedChanged_.size(); }
 
@@ -103,6 +106,7 @@ private:
     // The record of the radio button's resting state: focused, normal or
     // disabled.
     void ShowResting();
+    void DrawLabel();
 
     std::vector<std::unique_ptr<Listener>> checkedChanged_;
     Core::RefPtr<GuiImage> image_;

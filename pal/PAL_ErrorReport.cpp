@@ -150,6 +150,15 @@ std::int32_t ShowMessageBox(const std::string& caption, const std::string& text,
     return set.buttons[0].answer;
 }
 
+void ExitWithProblem(const std::string& text)
+{
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
+    std::fflush(stderr);
+    std::fflush(stdout);
+    // No static destructors: other threads may hold locks they would need.
+    std::_Exit(1);
+}
+
 void BeginCheckedCall(const char* function, const char* enclosingFunction, int line, const char* file)
 {
     CheckedCallContext& context = GetContext();

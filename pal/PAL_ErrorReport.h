@@ -27,6 +27,12 @@ namespace PAL
 void BeginCheckedCall(const char* function, const char* enclosingFunction, int line, const char* file);
 void EndCheckedCall(bool failed);
 
+// Ends the process with code 1 after one line on standard error,
+// "<program>: <text>", for a failure the person running the program can
+// mend (no display to open a window on): what is missing and what to do,
+// without the checked call's report of where in the code it happened.
+[[noreturn]] void ExitWithProblem(const std::string& text);
+
 // Button sets: each code is the sum of the answers it offers.
 enum MessageBoxButtons : std::int32_t
 {

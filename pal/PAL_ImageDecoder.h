@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace PAL
@@ -31,11 +32,17 @@ struct DecodedImage
 // the header's width and height at least 1 and at most `maxSide`; a pixel
 // count the data can stand for (an uncompressed bitmap must hold every row,
 // a compressed image at most MaxPixelsPerByte pixels per byte); and the
-// structure walked end to end (PNG chunks, JPEG marker segments and their
-// tables, bitmap headers) with every length inside the data and every value
-// one the decoder supports. False, with `image` unchanged, when anything is
-// refused or the decoder fails.
-[[nodiscard]] bool DecodeImage(const std::uint8_t* data, std::size_t size, std::uint32_t maxSide, DecodedImage& image);
+// structure walked end to end (PNG chunks, JPEG marker segments, their
+// tables and every scan's compressed data as the decoder will read them,
+// bitmap headers) with every length inside the data and every value one the
+// decoder supports. 8-bit run-length bitmaps are decoded here. False, with
+// `image` unchanged, when anything is refused or the decoder fails;
+// `problem` then says why in words for the person who gave the file ("it is
+// a 16-bit BMP with 4-bit run-length compression, which is not supported").
+[[nodiscard]] bool DecodeImage(const std::uint8_t* data, std::size_t size, std::uint32_t maxSide,
+                               DecodedImage& image, std::string& problem);
+[[nodiscard]] bool DecodeImage(const std::uint8_t* data, std::size_t size, std::uint32_t maxSide,
+                               DecodedImage& image);
 
 // The most pixels one byte of a compressed image can stand for. Deflate packs
 // at most about 1032 bytes into one, and a 1-bit PNG holds 8 pixels a byte:

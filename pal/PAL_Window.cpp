@@ -131,8 +131,9 @@ bool EnsureVideo()
                 }
             }
             const char* variable = std::strcmp(driver, "x11") == 0 ? "DISPLAY" : "WAYLAND_DISPLAY";
-            reason += IsSet(variable) ? std::string(" (") + variable + " is \"" + std::getenv(variable) + "\")"
-                                      : std::string(" (") + variable + " is not set)";
+            reason += IsSet(variable)
+                          ? std::string(" (") + variable + " is \"" + std::getenv(variable) + "\")"
+                          : std::string(" (") + variable + " is not set)";
             reasons += (reasons.empty() ? "" : "; ") + reason;
         }
         g_videoFailure = "no display could be opened: " + reasons;
@@ -191,14 +192,15 @@ GLAttributes Window::GetGLAttributes()
 Window::Window(std::int32_t width, std::int32_t height)
 {
     EnsureEvents();
-    BeginCheckedCall("SDL_InitSubSystem", "PAL::Window::Window", __LINE__, "PAL_Window");
-    const bool video = EnsureVideo();
-    if (!video)
+    if (!EnsureVideo())
     {
-        // The start may have failed in an earlier call; its reason is kept.
-        SDL_SetError("%s", g_videoFailure.c_str());
+        // Nothing in the program is at fault: the person running it needs a
+        // display. The start may have failed in an earlier call; its reason
+        // is kept.
+        ExitWithProblem(g_videoFailure +
+                        "; run it in a desktop session, or set DISPLAY (X11) or WAYLAND_DISPLAY "
+                        "(Wayland) to a running display");
     }
-    EndCheckedCall(!video);
 
     // Centre the client area on a screen larger than it in both directions.
     int left = 0;

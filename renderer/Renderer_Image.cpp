@@ -32,11 +32,31 @@ bool IsDecodedImageName(const std::string& fileName)
 {
     std::string upper = fileName;
     Core::ToUpper(upper);
-    return Core::EndsWith(upper, ".PNG") || Core::EndsWith(upper, ".BMP") || Core::EndsWith(upper, ".JPG");
+    return Core::EndsWith(upper, ".PNG") || Core::EndsWith(upper, ".BMP") || Core::EndsWith(upper, ".JPG") ||
+           Core::EndsWith(upper, ".JPEG");
+}
+
+std::string DescribeUndecodedName(const std::string& fileName)
+{
+    std::string upper = fileName;
+    Core::ToUpper(upper);
+    const std::string raw = "it is no raw surface dump either (the form files with other names are read in)";
+    if (Core::EndsWith(upper, ".TGA"))
+    {
+        return "TGA images are not read, only PNG, BMP and JPEG; " + raw;
+    }
+    return "its name does not end in .png, .bmp, .jpg or .jpeg, the images that are decoded; " + raw;
 }
 
 bool DecodeImageFile(const std::string& fileName, Image& image)
 {
+    std::string problem;
+    return DecodeImageFile(fileName, image, problem);
+}
+
+bool DecodeImageFile(const std::string& fileName, Image& image, std::string& problem)
+{
+    problem.clear();
     if (!IsDecodedImageName(fileName))
     {
         return false;
@@ -50,19 +70,22 @@ bool DecodeImageFile(const std::string& fileName, Image& image)
     const long size = std::ftell(stream.get());
     if (size <= 0 || std::fseek(stream.get(), 0, SEEK_SET) != 0)
     {
+        problem = size == 0 ? "the file is empty" : "";
         return false;
     }
     if (size > MaxImageFileBytes)
     {
+        problem = "it is larger than 64 MiB";
         return false;
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     if (std::fread(bytes.data(), 1, bytes.size(), stream.get()) != bytes.size())
     {
+        problem = "the file cannot be read to its end";
         return false;
     }
     PAL::DecodedImage decoded;
-    if (!PAL::DecodeImage(bytes.data(), bytes.size(), PAL::MaxImageSide, decoded))
+    if (!PAL::DecodeImage(bytes.data(), bytes.size(), PAL::MaxImageSide, decoded, problem))
     {
         return false;
     }

@@ -17,14 +17,20 @@ struct Image
 };
 
 // True for the names the image decoder is given: an upper-cased copy ends
-// with ".PNG", ".BMP" or ".JPG" (so "a.png" and "a.Jpg" qualify, "a.jpeg"
-// does not). Every other file is read as a raw surface.
+// with ".PNG", ".BMP", ".JPG" or ".JPEG" (so "a.png", "a.Jpg" and "a.jpeg"
+// qualify). Every other file is read as a raw surface.
 bool IsDecodedImageName(const std::string& fileName);
 
-// Decodes a PNG, BMP or JPG file (an engine path) into `image`. False, with
+// Why a file whose name IsDecodedImageName refuses, and which is no raw
+// surface either, gives no picture: for the person who named it.
+std::string DescribeUndecodedName(const std::string& fileName);
+
+// Decodes a PNG, BMP or JPEG file (an engine path) into `image`. False, with
 // `image` untouched, when the name is not one the decoder takes, or the file
 // fails PAL::DecodeImage's checks (its content, not its name, says which of
-// the three formats it is) or cannot be decoded.
+// the three formats it is) or cannot be decoded. `problem` then says why,
+// and stays empty for a name not decoded and a file that does not open.
+[[nodiscard]] bool DecodeImageFile(const std::string& fileName, Image& image, std::string& problem);
 [[nodiscard]] bool DecodeImageFile(const std::string& fileName, Image& image);
 
 // `source` resampled to width x height (both at least 1) with a high-quality

@@ -42,18 +42,31 @@ Surface::Surface(std::uint32_t width, std::uint32_t height, std::uint32_t format
 
 Surface::Surface(const std::string& fileName)
 {
-    if (LoadImageFile(fileName))
+    Image image;
+    std::string problem;
+    if (DecodeImageFile(fileName, image, problem))
     {
+        Assign(std::move(image));
         return;
     }
-    if (fileName.empty() || !ReadRawFile(fileName))
+    if (fileName.empty() || ReadRawFile(fileName))
     {
-        MakePattern();
-        if (!fileName.empty())
+        if (fileName.empty())
         {
-            Core::ReportUnreadableResource(fileName, "", "the pattern texture is used instead");
+            MakePattern();
         }
+        return;
     }
+    MakePattern();
+    // A file that does not open is reported in the system's words; one
+    // that opens says what is wrong with it.
+    const bool opens = std::unique_ptr<std::FILE, FileCloser>(
+                           std::fopen(PAL::ToNativePath(fileName).c_str(), "rb")) != nullptr;
+    if (opens && problem.empty() && !IsDecodedImageName(fileName))
+    {
+        problem = DescribeUndecodedName(fileName);
+    }
+    Core::ReportUnreadableResource(fileName, opens ? problem : "", "the pattern texture is used instead");
 }
 
 Surface* Surface::Clone() const

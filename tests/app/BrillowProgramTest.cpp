@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -50,11 +51,14 @@ protected:
 TEST_F(BrillowProgramTest, UsageAndInputErrorsEndWithTwoBeforeAWindow)
 {
     Write("bad.txt", "1 move 10 10\n# fine so far\n3 presss left\n");
+    Write("back.txt", "5 move 10 10\n5 press left\n2 release left\n");
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--fast"}, "unknown option \"--fast\""},
         {{"--frames", "ten"}, "--frames takes a count of frames in digits, not \"ten\""},
         {{"--input", "bad.txt"},
          "--input: \"bad.txt\" line 3: unknown event \"presss\" (move, press, release, key-down, key-up)"},
+        {{"--input", "back.txt"},
+         "--input: \"back.txt\" line 3: frame 2 comes after frame 5; frame numbers must not go back"},
         {{"--screenshot-at", "x:s.png"},
          "--screenshot-at takes F:FILE.png with a frame number of 1 or more, not \"x:s.png\""},
     };
@@ -82,6 +86,19 @@ TEST_F(BrillowProgramTest, HelpListsTheRunOptions)
     {
         EXPECT_NE(outcome.out.find(option), std::string::npos) << option;
     }
+}
+
+// A player without a display is told in one line what is missing and what
+// to do, not where in the code the window failed.
+TEST_F(BrillowProgramTest, WithoutADisplayOneLineSaysWhatToDo)
+{
+    const Outcome outcome = RunBrillow({"--frames", "1"}, NoScreen);
+    EXPECT_EQ(outcome.status, 1);
+    const std::string start = "brillow: no display could be opened: x11 not available (DISPLAY is not set)";
+    EXPECT_EQ(outcome.err.substr(0, start.size()), start) << outcome.err;
+    EXPECT_NE(outcome.err.find("set DISPLAY (X11) or WAYLAND_DISPLAY (Wayland)"), std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
 }
 
 class BrillowProgramDisplayTest : public BrillowProgramTest
@@ -133,6 +150,26 @@ TEST_F(BrillowProgramDisplayTest, AFixedStepRunOpensOnTheMainMenusIntro)
     stbi_image_free(pixels);
     EXPECT_EQ(grey, 0u);
     EXPECT_NE(lines.back().find(" introRunning=1 "), std::string::npos) << lines.back();
+}
+
+// No sound device: ALSA is the only output tried, and it finds no
+// configuration. The sound libraries' own complaints stay out; one line
+// says the game runs silent, and it does, to the end. Asked for, OpenAL's
+// log is shown.
+TEST_F(BrillowProgramDisplayTest, WithoutASoundDeviceOneLineSaysItRunsSilent)
+{
+    const std::string noSound = "ALSOFT_DRIVERS=alsa ALSA_CONFIG_PATH=" + (folder_ / "none.conf").string();
+    const Outcome outcome = Run(BRILLOW_PATH, {"--fixed-step", "--frames", "30", "--log", "l.txt"}, noSound);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err,
+              "brillow: no sound device could be opened, so it runs silent (ALSOFT_LOGLEVEL=3 shows "
+              "the sound library's reasons)\n");
+    EXPECT_EQ(Lines("l.txt").size(), 30u);
+
+    const Outcome asked =
+        Run(BRILLOW_PATH, {"--fixed-step", "--frames", "2"}, noSound + " ALSOFT_LOGLEVEL=3");
+    EXPECT_EQ(asked.status, 0);
+    EXPECT_NE(asked.err.find("AL lib: "), std::string::npos) << asked.err;
 }
 
 TEST_F(BrillowProgramDisplayTest, TwoRunsWithTheSameSeedAndInputWriteTheSameLog)

@@ -67,9 +67,9 @@ TEST(GuiDemoLook, TheDemoDrawsSkinnedFormsButtonsAndRadioButtons)
             scene->GetRenderQueue().ClearScreenObjects();
         };
         // Open the modal form with its button, rest on its "Ok" button.
-        for (const auto& [x, y, down] : {std::tuple{157, 410, false}, std::tuple{157, 410, false},
-                                          std::tuple{157, 410, true}, std::tuple{157, 410, false},
-                                          std::tuple{760, 376, false}, std::tuple{760, 376, false}})
+        for (const auto& [x, y, down] :
+             {std::tuple{157, 410, false}, std::tuple{157, 410, false}, std::tuple{157, 410, true},
+              std::tuple{157, 410, false}, std::tuple{760, 376, false}, std::tuple{760, 376, false}})
         {
             frame(x, y, down);
         }
@@ -96,12 +96,31 @@ TEST(GuiDemoLook, TheDemoDrawsSkinnedFormsButtonsAndRadioButtons)
     const Rgb background = at(5, 5);
     // The main form's caption, its client picture, a button and the modal
     // form's frame cover the background.
-    for (const auto& [x, y] : {std::pair{300, 645}, std::pair{400, 300}, std::pair{90, 566}, std::pair{760, 303}})
+    for (const auto& [x, y] :
+         {std::pair{300, 645}, std::pair{400, 300}, std::pair{90, 566}, std::pair{760, 303}})
     {
         EXPECT_NE(at(x, y), background) << x << "," << y;
     }
     // Outside every form: the background.
     EXPECT_EQ(at(1000, 700), background);
+    // Each radio button's name is written in dark ink to the right of its
+    // mark (the marks' centres: "Red", "Green", "Blue" on the main form,
+    // "Small", "Medium", "Large" on the options form), where the light
+    // client area holds none.
+    for (const auto& [x, y] : {std::pair{294, 584}, std::pair{294, 554}, std::pair{294, 524},
+                               std::pair{342, 292}, std::pair{342, 262}, std::pair{342, 232}})
+    {
+        int ink = 0;
+        for (int dy = -8; dy <= 8; ++dy)
+        {
+            for (int dx = 10; dx < 60; ++dx)
+            {
+                const Rgb pixel = at(x + dx, y + dy);
+                ink += pixel[0] + pixel[1] + pixel[2] < 240;
+            }
+        }
+        EXPECT_GT(ink, 20) << "no label beside the radio button at " << x << "," << y;
+    }
 }
 
 } // namespace

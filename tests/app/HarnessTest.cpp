@@ -19,11 +19,11 @@ using Harness::InputEvent;
 TEST(HarnessInputScript, ReadsEveryEventKindInFrameOrder)
 {
     const std::string script = "# a comment\n"
-                               "3 key-down 22\n"
                                "\n"
                                "1 move 10 20\r\n"
                                "1 press left\n"
                                "2 release middle\n"
+                               "3 key-down 22\n"
                                "3 key-up escape\n"
                                "4 key-down Space\n"
                                "4 key-down q\n"
@@ -31,11 +31,11 @@ TEST(HarnessInputScript, ReadsEveryEventKindInFrameOrder)
     std::vector<InputEvent> events;
     ASSERT_EQ(Harness::ParseInputScript(script, events), "");
     ASSERT_EQ(events.size(), 8u);
-    // Frame order; lines of one frame keep the file's order.
+    // File order; lines of one frame keep it.
     EXPECT_EQ(events[0].kind, InputEvent::Kind::Move);
     EXPECT_EQ(events[0].x, 10);
     EXPECT_EQ(events[0].y, 20);
-    EXPECT_EQ(events[0].line, 4u);
+    EXPECT_EQ(events[0].line, 3u);
     EXPECT_EQ(events[1].kind, InputEvent::Kind::Press);
     EXPECT_EQ(events[1].virtualKey, Input::VirtualKey::LButton);
     EXPECT_EQ(events[2].virtualKey, Input::VirtualKey::MButton);
@@ -67,6 +67,8 @@ TEST(HarnessInputScript, NamesTheFirstBadLineAndReadsNothing)
         {"1 key-up pageup\n", "line 1: \"pageup\" is no engine key code (0 to 195) or key name"},
         {"1 release left now\n",
          "line 1: \"release\" is written \"<frame> press|release left|middle|right\""},
+        {"3 key-down 22\n3 key-up 22\n1 move 10 20\n",
+         "line 3: frame 1 comes after frame 3; frame numbers must not go back"},
     };
     for (const Case& c : cases)
     {

@@ -144,32 +144,45 @@ TEST_F(SoundDataTest, MalformedWavFilesAnswerBadFile)
     // byte early and makes no sense.
     const Bytes unpadded = Riff({Chunk("fmt ", fmt), Chunk("LIST", Bytes(3, 'x'), false), data});
 
+    Bytes adpcm = fmt;
+    adpcm[0] = 0x11;
+
+    // Each refusal says why, in words for the person who gave the file.
     struct Case
     {
         const char* name;
         Bytes file;
+        const char* reason;
     };
+    const char* const damaged = "its WAV structure is damaged";
+    const char* const noRate = "its WAV format chunk is damaged";
     const Case cases[] = {
-        {"header_short", header},
-        {"not_wave", notWave},
-        {"fmt_50_bytes_only", Riff({Chunk("fmt ", Bytes(50, 0)), data})},
-        {"fmt_short_pcm", Riff({Chunk("fmt ", Bytes(fmt.begin(), fmt.begin() + 14)), data})},
+        {"header_short", header, "it is no WAV file"},
+        {"not_wave", notWave, "it is no WAV file"},
+        {"fmt_50_bytes_only", Riff({Chunk("fmt ", Bytes(50, 0)), data}), "it has no WAV format chunk"},
+        {"fmt_short_pcm", Riff({Chunk("fmt ", Bytes(fmt.begin(), fmt.begin() + 14)), data}), damaged},
         {"fmt_short_extensible",
-         Riff({Chunk("fmt ", Bytes(extensible.begin(), extensible.begin() + 24)), data})},
-        {"fmt_one_byte", Riff({Chunk("fmt ", Bytes(1, 1)), data})},
-        {"zero_block_align", Riff({Chunk("fmt ", zeroAlign), data})},
-        {"zero_byte_rate", Riff({Chunk("fmt ", zeroRate), data})},
-        {"truncated_data", Riff({Chunk("fmt ", fmt), SoundTest::ChunkWithSize("data", 4000, Frames(200))})},
-        {"chunk_past_end",
-         Riff({Chunk("fmt ", fmt), data, SoundTest::ChunkWithSize("junk", 0xFFFFFFF0u, {})})},
-        {"odd_chunk_without_pad", unpadded},
-        {"no_data", Riff({Chunk("fmt ", fmt)})},
-        {"no_fmt", Riff({data})},
-        {"float_tag", Riff({Chunk("fmt ", floatTag), data})},
-        {"bits_24", Riff({Chunk("fmt ", FmtPcm(1, 8000, 24)), data})},
-        {"three_channels", Riff({Chunk("fmt ", FmtPcm(3, 8000, 16)), data})},
-        {"extensible_bad_mask", Riff({Chunk("fmt ", FmtExtensible(2, 8000, 16, 7)), data})},
-        {"extensible_8bit_quad", Riff({Chunk("fmt ", FmtExtensible(4, 8000, 8, 51)), data})},
+         Riff({Chunk("fmt ", Bytes(extensible.begin(), extensible.begin() + 24)), data}), damaged},
+        {"fmt_one_byte", Riff({Chunk("fmt ", Bytes(1, 1)), data}), damaged},
+        {"zero_block_align", Riff({Chunk("fmt ", zeroAlign), data}), noRate},
+        {"zero_byte_rate", Riff({Chunk("fmt ", zeroRate), data}), noRate},
+        {"chunk_past_end_before_data",
+         Riff({Chunk("fmt ", fmt), SoundTest::ChunkWithSize("junk", 0xFFFFFFF0u, {}), data}),
+         "it is cut off before its sound data"},
+        {"odd_chunk_without_pad", unpadded, "it is cut off before its sound data"},
+        {"no_data", Riff({Chunk("fmt ", fmt)}), "it has no WAV data chunk"},
+        {"no_fmt", Riff({data}), "it has no WAV format chunk"},
+        {"float_tag", Riff({Chunk("fmt ", floatTag), data}), "its samples are floating-point numbers"},
+        {"adpcm_tag", Riff({Chunk("fmt ", adpcm), data}),
+         "its samples are compressed (WAV format 17); only uncompressed PCM is played"},
+        {"bits_24", Riff({Chunk("fmt ", FmtPcm(1, 8000, 24)), data}),
+         "its samples are 24-bit; 8- and 16-bit samples are played"},
+        {"three_channels", Riff({Chunk("fmt ", FmtPcm(3, 8000, 16)), data}),
+         "it has 3 channels of 16-bit samples in a layout that is not played"},
+        {"extensible_bad_mask", Riff({Chunk("fmt ", FmtExtensible(2, 8000, 16, 7)), data}),
+         "it has 2 channels of 16-bit samples in a layout that is not played"},
+        {"extensible_8bit_quad", Riff({Chunk("fmt ", FmtExtensible(4, 8000, 8, 51)), data}),
+         "it has 4 channels of 8-bit samples in a layout that is not played"},
     };
     for (const Case& c : cases)
     {
@@ -178,6 +191,39 @@ TEST_F(SoundDataTest, MalformedWavFilesAnswerBadFile)
         EXPECT_EQ(record.Open(SoundTest::WriteFile(std::string(c.name) + ".wav", c.file)), Data::BadFile);
         EXPECT_FALSE(record.IsOpen());
         EXPECT_EQ(record.GetFileName(), "");
+        EXPECT_NE(record.GetProblem().find(c.reason), std::string::npos) << record.GetProblem();
+    }
+}
+
+// A cut-off download, or a file written to a pipe with its length unknown
+// (the data size left at 0xFFFFFFFF): the whole frames that are there play.
+// So does a file whose last chunk, after the sound, was cut.
+TEST_F(SoundDataTest, CutOffWavFilesPlayWhatIsThere)
+{
+    const Bytes fmt = FmtPcm(2, 8000, 16);
+    const Bytes frames = SoundTest::RampFrames16(100, 2);
+    Bytes oddTail = frames;
+    oddTail.push_back(0x55); // half a sample past the last whole frame
+    struct Case
+    {
+        const char* name;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"cut_inside_data", Riff({Chunk("fmt ", fmt), SoundTest::ChunkWithSize("data", 4000, frames)})},
+        {"length_unknown", Riff({Chunk("fmt ", fmt), SoundTest::ChunkWithSize("data", 0xFFFFFFFFu, frames)})},
+        {"cut_inside_a_frame", Riff({Chunk("fmt ", fmt), SoundTest::ChunkWithSize("data", 4000, oddTail)})},
+        {"trailing_chunk_cut", Riff({Chunk("fmt ", fmt), Chunk("data", frames),
+                                     SoundTest::ChunkWithSize("LIST", 0xFFFFFFF0u, {})})},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Data record;
+        ASSERT_EQ(record.Open(SoundTest::WriteFile(std::string(c.name) + ".wav", c.file)), Data::Ok)
+            << record.GetProblem();
+        EXPECT_EQ(record.GetDataSize(), frames.size());
+        EXPECT_NEAR(record.GetDuration(), 100.0 / 8000.0, 1e-9);
     }
 }
 
@@ -188,6 +234,7 @@ TEST_F(SoundDataTest, ResultCodesForNamesAndUnopenedRecords)
     EXPECT_EQ(data.Open(SoundTest::Directory() + "/missing.wav"), Data::CannotOpen);
     EXPECT_EQ(data.Open(SoundTest::Directory() + "/missing.ogg"), Data::CannotOpen);
     EXPECT_EQ(data.Open(SoundTest::MakeWav("sound.mp3", 1, 8000, 10)), Data::BadFile);
+    EXPECT_EQ(data.GetProblem(), "its name ends in none of .wav, .ogg and .oga, the sounds that are played");
     std::uint32_t bytes = 0;
     EXPECT_EQ(data.ReadChunk(bytes), Data::NotOpen);
     EXPECT_EQ(data.Rewind(), Data::NotOpen);
@@ -222,6 +269,64 @@ TEST_F(SoundDataTest, OggFilesOpenWithTheirFormat)
         EXPECT_EQ(data.GetFormat().byteRate, 22050u * 2 * c.channels);
         EXPECT_EQ(data.GetDataSize(), 11025u * 2 * c.channels);
         EXPECT_NEAR(data.GetDuration(), 0.5, 1e-9);
+    }
+}
+
+// Ogg Vorbis audio is also named ".oga".
+TEST_F(SoundDataTest, OgaNamesOpenAsOgg)
+{
+    Data data;
+    ASSERT_EQ(data.Open(SoundTest::MakeOgg("audio.Oga", 2, 22050, 4000)), Data::Ok);
+    EXPECT_EQ(data.GetKind(), Data::Ogg);
+    EXPECT_EQ(data.GetFormat().channels, 2u);
+}
+
+// Sounds joined end to end (a chained file) open when every link has the
+// first one's channels and rate (they play: see the engine's tests); a link
+// of another format would be read in the first one's (at the wrong speed,
+// its channels paired wrongly), so such a file is refused, saying why.
+TEST_F(SoundDataTest, ChainedOggFilesKeepOneFormatOrAreRefused)
+{
+    const auto chain = [](const std::vector<Bytes>& links)
+    {
+        Bytes joined;
+        for (const Bytes& link : links)
+        {
+            joined.insert(joined.end(), link.begin(), link.end());
+        }
+        return joined;
+    };
+    const std::string same = SoundTest::WriteFile(
+        "chain_same.ogg",
+        chain({SoundTest::OggBytes(2, 22050, 5000, 1), SoundTest::OggBytes(2, 22050, 3000, 2)}));
+    Data whole;
+    ASSERT_EQ(whole.Open(same), Data::Ok) << whole.GetProblem();
+    EXPECT_EQ(whole.GetDataSize(), 8000u * 4);
+
+    struct Case
+    {
+        const char* name;
+        Bytes file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"chain_channels.ogg",
+         chain({SoundTest::OggBytes(1, 22050, 4000, 1), SoundTest::OggBytes(2, 22050, 4000, 2)}),
+         "its format changes inside the file: it is a chained Ogg Vorbis file whose part 2 has 2 channels at "
+         "22050 Hz where the first has 1 channel at 22050 Hz"},
+        {"chain_rate.ogg",
+         chain({SoundTest::OggBytes(2, 22050, 4000, 1), SoundTest::OggBytes(2, 22050, 4000, 2),
+                SoundTest::OggBytes(2, 44100, 4000, 3)}),
+         "part 3 has 2 channels at 44100 Hz where the first has 2 channels at 22050 Hz"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Open is where both the whole load and a stream start.
+        Data data;
+        EXPECT_EQ(data.Open(SoundTest::WriteFile(c.name, c.file)), Data::BadFile);
+        EXPECT_FALSE(data.IsOpen());
+        EXPECT_NE(data.GetProblem().find(c.reason), std::string::npos) << data.GetProblem();
     }
 }
 

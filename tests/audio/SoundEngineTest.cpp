@@ -616,6 +616,67 @@ TEST_F(SoundEngineTest, SixChannelOggComesOutInOpenALOrder)
     }
 }
 
+// Every byte a stream delivers: its filled buffers, then every later chunk.
+std::uint32_t StreamedBytes(Data* data)
+{
+    std::uint32_t total = 0;
+    for (const std::uint32_t buffer : data->GetBuffers())
+    {
+        total += static_cast<std::uint32_t>(BufferSize(buffer));
+    }
+    for (std::uint32_t bytes = 1; bytes != 0;)
+    {
+        bytes = 0;
+        EXPECT_EQ(data->ReadChunk(bytes), Data::Ok);
+        total += bytes;
+    }
+    return total;
+}
+
+// A WAV file cut inside its data, and Ogg sounds of one format joined end
+// to end: whole and streamed, all that is there plays.
+TEST_F(SoundEngineTest, CutOffWavAndOneFormatChainsPlayWholeAndStreamed)
+{
+    const SoundTest::Bytes frames = SoundTest::RampFrames16(1000, 2);
+    const std::string cut = SoundTest::WriteFile(
+        "cut.wav", SoundTest::Riff({SoundTest::Chunk("fmt ", SoundTest::FmtPcm(2, 8000, 16)),
+                                    SoundTest::ChunkWithSize("data", 0xFFFFFFFFu, frames)}));
+    SoundTest::Bytes chain = SoundTest::OggBytes(2, 22050, 5000, 1);
+    const SoundTest::Bytes second = SoundTest::OggBytes(2, 22050, 3000, 2);
+    chain.insert(chain.end(), second.begin(), second.end());
+    const std::string chained = SoundTest::WriteFile("chain.ogg", chain);
+    for (const auto& [path, size] : {std::pair{cut, 4000}, std::pair{chained, 8000 * 4}})
+    {
+        SCOPED_TRACE(path);
+        Data* whole = engine.CreateStatic(path, 0.0f);
+        ASSERT_NE(whole, nullptr);
+        EXPECT_EQ(BufferSize(whole->GetBuffers()[0]), size);
+        Data* stream = engine.CreateStream(path, 0.05f, 2);
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(StreamedBytes(stream), static_cast<std::uint32_t>(size));
+    }
+    // Both links of the chain keep their channels apart: channel 1 is
+    // twice as loud as channel 0 to the last chunk.
+    Data* stream = engine.CreateStream(chained, 0.05f, 2);
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(stream->Seek(0), Data::Ok);
+    std::uint32_t bytes = 0;
+    std::uint32_t read = 0;
+    do
+    {
+        bytes = 0;
+        ASSERT_EQ(stream->ReadChunk(bytes), Data::Ok);
+        read += bytes;
+        if (read > 6000 * 4 && bytes == stream->GetChunkSize())
+        {
+            const std::uint8_t* samples = stream->GetSamples().data();
+            EXPECT_NEAR(SoundTest::ChannelRms(samples, bytes, 2, 1) /
+                            SoundTest::ChannelRms(samples, bytes, 2, 0),
+                        2.0, 0.3);
+        }
+    } while (bytes != 0);
+}
+
 TEST_F(SoundEngineTest, ChunkReadsNeverPassTheData)
 {
     // A chunk after the data: reading past the data's end must not reach it.
@@ -655,12 +716,19 @@ TEST_F(SoundEngineTest, BadFilesLoadNothing)
                                     SoundTest::Chunk("data", SoundTest::Bytes(100, 0))}));
     const std::string badOgg =
         SoundTest::WriteFile("bad.ogg", SoundTest::Bytes(bytes.begin(), bytes.begin() + 40));
+    const std::string deepWav = SoundTest::WriteFile(
+        "deep.wav", SoundTest::Riff({SoundTest::Chunk("fmt ", SoundTest::FmtPcm(2, 44100, 24)),
+                                     SoundTest::Chunk("data", SoundTest::Bytes(600, 0))}));
+    SoundTest::Bytes chained = SoundTest::OggBytes(1, 22050, 3000, 1);
+    const SoundTest::Bytes stereo = SoundTest::OggBytes(2, 44100, 3000, 2);
+    chained.insert(chained.end(), stereo.begin(), stereo.end());
+    const std::string chainedOgg = SoundTest::WriteFile("chained.ogg", chained);
 
     // Each file is reported once on standard error, however often it is
     // tried, with the reason and the silence that stands in for it.
     const std::string none = SoundTest::Directory() + "/none.wav";
     ::testing::internal::CaptureStderr();
-    for (const std::string& path : {badWav, badOgg, none})
+    for (const std::string& path : {badWav, badOgg, deepWav, chainedOgg, none})
     {
         SCOPED_TRACE(path);
         EXPECT_EQ(engine.LoadSound(path, SoundEngine::StreamThreshold), nullptr);
@@ -668,11 +736,17 @@ TEST_F(SoundEngineTest, BadFilesLoadNothing)
         EXPECT_EQ(engine.CreateStream(path, 0.5f, 2), nullptr);
     }
     const std::string reports = ::testing::internal::GetCapturedStderr();
-    const std::string unplayable =
-        "\" (it is no WAV or Ogg Vorbis sound that can be played); the sound stays silent\n";
+    const auto report = [](const std::string& path, const std::string& reason)
+    { return "cannot read \"" + path + "\" (" + reason + "); the sound stays silent\n"; };
     for (const std::string& line :
-         {"cannot read \"" + badWav + unplayable, "cannot read \"" + badOgg + unplayable,
-          "cannot read \"" + none + "\" (No such file or directory); the sound stays silent\n"})
+         {report(badWav, "its samples are compressed (WAV format 257); only uncompressed PCM is played"),
+          report(badOgg, "it is no Ogg Vorbis file, or its first pages are damaged"),
+          report(deepWav, "its samples are 24-bit; 8- and 16-bit samples are played"),
+          report(chainedOgg,
+                 "its format changes inside the file: it is a chained Ogg Vorbis file whose part 2 "
+                 "has 2 channels at 44100 Hz where the first has 1 channel at 22050 Hz; a sound must "
+                 "keep one format"),
+          report(none, "No such file or directory")})
     {
         const std::size_t at = reports.find(line);
         EXPECT_NE(at, std::string::npos) << line << reports;

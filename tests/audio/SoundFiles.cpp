@@ -154,6 +154,11 @@ std::string MakeWav(const std::string& name, std::uint16_t channels, std::uint32
 
 std::string MakeOgg(const std::string& name, int channels, long rate, long frames)
 {
+    return WriteFile(name, OggBytes(channels, rate, frames, 1234));
+}
+
+Bytes OggBytes(int channels, long rate, long frames, int serial)
+{
     vorbis_info info;
     vorbis_info_init(&info);
     if (vorbis_encode_init_vbr(&info, channels, rate, 0.3f) != 0)
@@ -167,7 +172,7 @@ std::string MakeOgg(const std::string& name, int channels, long rate, long frame
     vorbis_block block;
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 1234);
+    ogg_stream_init(&stream, serial);
 
     Bytes bytes;
     auto appendPage = [&bytes](const ogg_page& page)
@@ -234,7 +239,7 @@ std::string MakeOgg(const std::string& name, int channels, long rate, long frame
     vorbis_dsp_clear(&dsp);
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
-    return WriteFile(name, bytes);
+    return bytes;
 }
 
 double ChannelRms(const std::uint8_t* samples, std::uint32_t bytes, int channels, int channel)

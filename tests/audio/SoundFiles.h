@@ -39,6 +39,9 @@ std::string MakeWav(const std::string& name, std::uint16_t channels, std::uint32
 // An Ogg Vorbis file: channel c carries a 110 Hz sine of amplitude
 // 0.08 * (c + 1), so the channels can be told apart after decoding.
 std::string MakeOgg(const std::string& name, int channels, long rate, long frames);
+// The bytes of such a file, its logical stream numbered `serial`: two of
+// different serials joined end to end make a chained file.
+Bytes OggBytes(int channels, long rate, long frames, int serial);
 // Root-mean-square of one channel of interleaved 16-bit samples.
 double ChannelRms(const std::uint8_t* samples, std::uint32_t bytes, int channels, int channel);
 

@@ -1,3 +1,4 @@
+#include "core/Core_ResourceReport.h"
 #include "renderer/Renderer_Image.h"
 #include "renderer/Renderer_Surface.h"
 
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <utility>
 
 namespace
@@ -120,12 +122,12 @@ TEST(SurfaceTest, RowsAreStoredFromTheBottomOfTheImage)
     EXPECT_EQ(top[3], 255);
 }
 
-TEST(SurfaceTest, OnlyPngBmpAndJpgNamesAreDecoded)
+TEST(SurfaceTest, OnlyPngBmpAndJpegNamesAreDecoded)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"a.png", true},        {"A.PNG", true},   {"a.Jpg", true},
-        {"dir\\tex.bmp", true}, {"a.jpeg", false}, {"a.tga", false},
-        {"a.png.raw", false},   {"png", false},    {"", false},
+        {"a.png", true},        {"A.PNG", true},  {"a.Jpg", true},  {"a.jpeg", true},
+        {"dir\\tex.bmp", true}, {"a.tga", false}, {"a.TGA", false}, {"a.png.raw", false},
+        {"png", false},         {"", false},      {"a.jpe", false},
     };
     for (const auto& [name, decoded] : cases)
     {
@@ -152,6 +154,57 @@ TEST(SurfaceTest, OtherNamesAndUndecodableFilesAreReadRaw)
         EXPECT_EQ(surface.GetPitch(), 99u) << name;
         EXPECT_EQ(std::vector<std::uint8_t>(surface.GetPixels(), surface.GetPixels() + pixels.size()), pixels)
             << name;
+    }
+}
+
+// The person whose image gives the pattern is told why, once, in words
+// about the file: what its name or its contents are that is not read.
+TEST(SurfaceTest, AnImageThatGivesThePatternSaysWhy)
+{
+    TempDirectory directory;
+    const std::string photo = directory.File("photo.jpeg");
+    ASSERT_TRUE(RendererTest::WriteJpg(photo, 8, 4, RendererTest::Solid(8, 4, {200, 40, 40, 255})));
+    const std::string tga = directory.File("sky.tga");
+    const std::string gif = directory.File("sky.gif");
+    const std::string deep = directory.File("deep.bmp");
+    const std::vector<std::uint8_t> tgaHeader = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8, 0, 4, 0, 32, 8};
+    ASSERT_TRUE(RendererTest::WriteBytes(tga, tgaHeader));
+    ASSERT_TRUE(RendererTest::WriteBytes(gif, {'G', 'I', 'F', '8', '9', 'a', 8, 0, 4, 0}));
+    ASSERT_TRUE(RendererTest::WriteBmp(deep, 4, 2, RendererTest::Solid(4, 2, {1, 2, 3, 255})));
+    std::vector<std::uint8_t> deepBytes;
+    {
+        std::FILE* file = std::fopen(deep.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        deepBytes.resize(4096);
+        deepBytes.resize(std::fread(deepBytes.data(), 1, deepBytes.size(), file));
+        std::fclose(file);
+    }
+    deepBytes[28] = 2; // 2 bits a pixel
+    ASSERT_TRUE(RendererTest::WriteBytes(deep, deepBytes));
+
+    // A ".jpeg" name is decoded like ".jpg".
+    const Surface decoded(photo);
+    ASSERT_EQ(decoded.GetWidth(), 8u);
+    EXPECT_GT(PixelAt(decoded, 3, 2)[0], 180);
+
+    Core::ForgetReportedResources();
+    testing::internal::CaptureStderr();
+    for (const std::string& name : {tga, gif, deep})
+    {
+        ExpectPattern(Surface(name));
+    }
+    const std::string reports = testing::internal::GetCapturedStderr();
+    const std::string fallback = "; the pattern texture is used instead\n";
+    for (const std::string& line :
+         {"\"" + tga +
+              "\" (TGA images are not read, only PNG, BMP and JPEG; it is no raw surface dump either",
+          "\"" + gif +
+              "\" (its name does not end in .png, .bmp, .jpg or .jpeg, the images that are decoded; "
+              "it is no raw surface dump either",
+          "\"" + deep + "\" (it is a BMP of 2 bits a pixel; 1, 4, 8, 16, 24 and 32 are supported)" +
+              fallback})
+    {
+        EXPECT_NE(reports.find(line), std::string::npos) << line << "\n" << reports;
     }
 }
 
