@@ -37,6 +37,11 @@ public:
     {
         for (const Run& run : runs)
         {
+            if (run.error_occurred)
+            {
+                failures_.push_back(run.benchmark_name() + ": " + run.error_message);
+                continue;
+            }
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
             {
                 times_[run.benchmark_name()] =
@@ -52,7 +57,9 @@ public:
         {
             const auto ours = times_.find(pair.ours);
             const auto reference = times_.find(pair.reference);
-            if (ours != times_.end() && reference != times_.end() && reference->second > 0.0)
+            // A run without a time (failed, or nothing measured) has no ratio.
+            if (ours != times_.end() && reference != times_.end() && ours->second > 0.0 &&
+                reference->second > 0.0)
             {
                 std::printf("ratio %s: %.3f\n", pair.what.c_str(), ours->second / reference->second);
             }
@@ -60,12 +67,15 @@ public:
         for (const Budget& budget : budgets_)
         {
             const auto ours = times_.find(budget.ours);
-            if (ours != times_.end() && budget.nanoseconds > 0.0)
+            if (ours != times_.end() && ours->second > 0.0 && budget.nanoseconds > 0.0)
             {
                 std::printf("ratio %s: %.3f\n", budget.what.c_str(), ours->second / budget.nanoseconds);
             }
         }
     }
+
+    // The runs that reported an error, as "name: message".
+    const std::vector<std::string>& GetFailures() const { return failures_; }
 
 private:
     struct Pair
@@ -81,6 +91,7 @@ private:
     std::vector<Pair> pairs_;
     std::vector<Budget> budgets_;
     std::map<std::string, double> times_;
+    std::vector<std::string> failures_;
 };
 
 } // namespace bench

@@ -164,7 +164,8 @@ private:
             }
         }
         const Core::RefPtr<Velkor::Level> level = SharedSprites(*net, objects);
-        const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FrameSeconds));
+        const auto frame =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FrameSeconds));
         for (Clock::time_point next = Clock::now();; next += frame)
         {
             net->Update(FrameSeconds);
@@ -259,7 +260,12 @@ void BM_SessionPing(benchmark::State& state)
         {
             net->Update(0.001f);
         }
-        state.SetIterationTime(std::max(0.0, remote->GetPingTime()) / 1000.0);
+        if (remote->GetPingTime() < 0.0)
+        {
+            state.SkipWithError("no ping answered within 1 s");
+            break;
+        }
+        state.SetIterationTime(remote->GetPingTime() / 1000.0);
     }
     net->Shutdown();
 }

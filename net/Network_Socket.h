@@ -112,11 +112,14 @@ private:
 };
 
 // Sends one whole message on a stream socket; the caller holds the record's
-// send mutex. A blocking socket sends until done. A non-blocking one sends
+// send mutex. A blocking socket sends until done, or with a deadline (in
+// ms, 0 for none) until the peer has taken no room for that long: false
+// then, with part of the message perhaps sent. A non-blocking one sends
 // what the socket takes and keeps the rest for the network thread (as it
 // does for the whole message while earlier bytes wait), so a message is
 // never cut short. False on a socket error or when too much is waiting.
-bool SendWhole(SocketRecord& record, const std::uint8_t* message, std::size_t length);
+bool SendWhole(SocketRecord& record, const std::uint8_t* message, std::size_t length,
+               std::uint32_t deadlineMs = 0);
 // Sends waiting bytes (caller holds the send mutex); false on a socket error.
 bool FlushPending(SocketRecord& record);
 
