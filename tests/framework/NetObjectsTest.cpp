@@ -502,9 +502,11 @@ TEST_F(NetObjectsTest, ATextsRecordsEndWithItsStringAndFlagAndACopyShowsThem)
         hud = !hud;
         Core::RefPtr<Velkor::Text> source(new Velkor::Text(text, ""));
         source->SetHUDObject(hud);
-        Bytes tail(4);
-        tail[0] = static_cast<std::uint8_t>(text.size());
-        tail.insert(tail.end(), text.begin(), text.end());
+        Bytes tail = U32s({static_cast<std::uint32_t>(text.size())});
+        for (const char c : text)
+        {
+            tail.push_back(static_cast<std::uint8_t>(c));
+        }
 
         Velkor::NetworkFile base;
         source->GameObject::NetworkSave(base);
