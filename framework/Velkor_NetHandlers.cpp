@@ -71,8 +71,6 @@ void ZibNet::HandleHostMessage(Network::SocketEvent& event)
         ForgetUnjoined(event.peer);
         if (ZibPlayer* player = FindPlayerByAddress(event.peer); player != nullptr && !player->IsLocal())
         {
-            Notice("player " + std::to_string(player->GetID()) + " \"" + player->GetName() +
-                   "\" left: connection closed");
             RemovePlayer(player);
         }
         return;
