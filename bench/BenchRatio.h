@@ -44,6 +44,11 @@ public:
     {
         for (const Run& run : runs)
         {
+            if (run.error_occurred)
+            {
+                failures_.push_back(run.benchmark_name() + ": " + run.error_message);
+                continue;
+            }
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
             {
                 times_[run.benchmark_name()] = {run.GetAdjustedCPUTime(), run.GetAdjustedRealTime()};
@@ -62,7 +67,8 @@ public:
             {
                 const double oursTime = pair.realTime ? ours->second.real : ours->second.cpu;
                 const double referenceTime = pair.realTime ? reference->second.real : reference->second.cpu;
-                if (referenceTime > 0.0)
+                // A run without a time (failed, or nothing measured) has no ratio.
+                if (oursTime > 0.0 && referenceTime > 0.0)
                 {
                     std::printf("ratio %s: %.3f\n", pair.what.c_str(), oursTime / referenceTime);
                 }
@@ -71,13 +77,17 @@ public:
         for (const Budget& budget : budgets_)
         {
             const auto ours = times_.find(budget.ours);
-            if (ours != times_.end() && budget.nanoseconds > 0.0)
+            const double time =
+                ours == times_.end() ? 0.0 : (realTime_ ? ours->second.real : ours->second.cpu);
+            if (time > 0.0 && budget.nanoseconds > 0.0)
             {
-                const double time = realTime_ ? ours->second.real : ours->second.cpu;
                 std::printf("ratio %s: %.3f\n", budget.what.c_str(), time / budget.nanoseconds);
             }
         }
     }
+
+    // The runs that reported an error, as "name: message".
+    const std::vector<std::string>& GetFailures() const { return failures_; }
 
 private:
     struct Pair
@@ -98,6 +108,7 @@ private:
     std::vector<Pair> pairs_;
     std::vector<Budget> budgets_;
     std::map<std::string, Times> times_;
+    std::vector<std::string> failures_;
 };
 
 } // namespace bench

@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -363,5 +364,11 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();
-    return 0;
+    // A session that could not be made (no join, no client) measured
+    // nothing: the run fails rather than report figures without it.
+    for (const std::string& failure : reporter.GetFailures())
+    {
+        std::fprintf(stderr, "bench_net: FAILED %s\n", failure.c_str());
+    }
+    return reporter.GetFailures().empty() ? 0 : 1;
 }

@@ -274,7 +274,7 @@ void BM_SessionPing(benchmark::State& state)
         }
         if (remote->GetPingTime() < 0.0)
         {
-            state.SkipWithError("no ping reply");
+            state.SkipWithError("no ping answered within 1 s");
             break;
         }
         worst = std::max(worst, remote->GetPingTime());

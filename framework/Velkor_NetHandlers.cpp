@@ -5,6 +5,7 @@
 
 #include "core/Core_Clock.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Velkor
@@ -52,7 +53,22 @@ void ZibNet::HandleHostMessage(Network::SocketEvent& event)
             RemovePlayer(localPlayer_.Get());
         }
         return;
+    case Network::ConnectionAccepted:
+        if (event.channel == HostStreamChannel && event.failed == 0 && hosting_ != 0)
+        {
+            // Waits for its join; past the cap the oldest waiting one goes.
+            unjoined_.push_back({event.peer, 0.0f});
+            if (unjoined_.size() > MaxUnjoinedConnections)
+            {
+                Notice("connection from " + AddressWithPort(unjoined_.front().peer) +
+                       " closed: too many connections waiting to join");
+                CloseConnection(unjoined_.front().peer);
+                unjoined_.erase(unjoined_.begin());
+            }
+        }
+        return;
     case Network::ConnectionClosed:
+        ForgetUnjoined(event.peer);
         if (ZibPlayer* player = FindPlayerByAddress(event.peer); player != nullptr && !player->IsLocal())
         {
             RemovePlayer(player);
@@ -77,6 +93,8 @@ void ZibNet::HandleHostMessage(Network::SocketEvent& event)
     {
         return;
     }
+    // Whatever it says, the player is alive.
+    sender->SetSilentTime(0.0f);
     PayloadReader reader(event.payload, event.payloadSize);
     // Every message a client sends names its sender (or the owner) first;
     // one naming anybody but the connection's player is dropped.
@@ -127,7 +145,16 @@ void ZibNet::HandleHostMessage(Network::SocketEvent& event)
         HostRemoveObject(*sender, reader);
         break;
     case ObjectListRequestMessage:
-        SendNetworkObjectsTo(sender);
+        // Answered once per frame at most (Update sends what is owed): a
+        // client asking again and again costs one list, not one per ask.
+        if (sender->GotObjectListThisFrame())
+        {
+            sender->SetWantsObjectList(true);
+        }
+        else
+        {
+            SendNetworkObjectsTo(sender);
+        }
         break;
     default:
         break;
@@ -163,6 +190,13 @@ void ZibNet::HostJoin(const Network::SocketEvent& event)
     {
         reply = JoinWrongPassword;
     }
+    else if (record.name.size() > MaxPlayerNameLength)
+    {
+        Notice("join from " + AddressWithPort(event.peer) + " refused: player name of " +
+               std::to_string(record.name.size()) + " bytes (at most " + std::to_string(MaxPlayerNameLength) +
+               ")");
+        reply = JoinNameTooLong;
+    }
     else
     {
         player = new ("Velkor_Network", __LINE__)
@@ -193,6 +227,7 @@ void ZibNet::HostJoin(const Network::SocketEvent& event)
     {
         return;
     }
+    ForgetUnjoined(event.peer);
     const std::vector<Core::RefPtr<ZibPlayer>> players = allPlayers_->GetPlayers();
     for (const Core::RefPtr<ZibPlayer>& existing : players)
     {
@@ -208,15 +243,24 @@ void ZibNet::HostCreateGroup(ZibPlayer& sender, PayloadReader& reader)
 {
     std::uint32_t clientId = 0;
     std::string name;
-    if (!reader.U32(clientId) || !reader.CString(name) || reader.GetLeft() % 4 != 0 ||
-        FindGroupForSender(clientId, &sender) != nullptr)
+    if (!reader.U32(clientId) || !reader.CString(name) || reader.GetLeft() % 4 != 0)
+    {
+        return;
+    }
+    const auto owned = static_cast<std::size_t>(std::count_if(groups_.begin(), groups_.end(),
+                                                              [&sender](const Core::RefPtr<ZibGroup>& group)
+                                                              { return group->GetOwner() == &sender; }));
+    // A client keeps a bounded number of groups here, so neither the list
+    // nor its searches grow with what one client sends.
+    if (owned >= MaxGroupsPerPlayer || FindGroupForSender(clientId, &sender) != nullptr)
     {
         return;
     }
     Core::RefPtr<ZibGroup> group(new ("Velkor_Network", __LINE__) ZibGroup(name, NextGroupID(), &sender));
     group->SetClientID(clientId);
+    // Members beyond the session's players can only repeat or name nobody.
     std::uint32_t member = 0;
-    while (reader.GetLeft() > 0 && reader.U32(member))
+    for (std::uint32_t read = 0; read < maxPlayers_ && reader.GetLeft() > 0 && reader.U32(member); ++read)
     {
         group->AddPlayer(FindPlayerByID(member));
     }
@@ -340,6 +384,7 @@ void ZibNet::HandleClientMessage(Network::SocketEvent& event)
     {
         if (event.channel == ClientStreamChannel && connected_ != 0 && localPlayer_)
         {
+            Notice("host " + AddressWithPort(hostAddress_) + " lost: connection closed; the session ends");
             RemovePlayer(localPlayer_.Get());
         }
         return;
@@ -363,6 +408,7 @@ void ZibNet::HandleClientMessage(Network::SocketEvent& event)
     {
         return;
     }
+    hostSilence_ = 0.0f;
     PayloadReader reader(event.payload, event.payloadSize);
     switch (event.messageId)
     {
@@ -432,6 +478,13 @@ void ZibNet::ClientJoinReply(PayloadReader& reader)
     {
         return;
     }
+    // An id another player holds would make two players one: refused.
+    if (const ZibPlayer* holder = reply >= 0 ? FindPlayerByID(static_cast<std::uint32_t>(reply)) : nullptr;
+        holder != nullptr && holder != localPlayer_.Get())
+    {
+        Notice("join reply refused: id " + std::to_string(reply) + " belongs to another player");
+        return;
+    }
     Report(new ("Velkor_Network", __LINE__)
                NetDataMessage(NetMessage::JoinReply, {reinterpret_cast<std::uintptr_t>(&reply), 0, 0, 0}));
     if (reply < 0)
@@ -455,7 +508,10 @@ void ZibNet::ClientJoinReply(PayloadReader& reader)
 void ZibNet::ClientPlayer(PayloadReader& reader, bool added)
 {
     PlayerRecord record;
-    if (!localPlayer_ || !ReadPlayerRecord(reader, record))
+    // Players are the host's to tell once this client has joined, never
+    // before its reply; and never with a name longer than any join allows.
+    if (connected_ == 0 || !localPlayer_ || !ReadPlayerRecord(reader, record) ||
+        record.name.size() > MaxPlayerNameLength)
     {
         return;
     }

@@ -15,6 +15,7 @@
 #include "framework/Velkor_NetworkFile.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Velkor
 {
@@ -28,6 +29,18 @@ std::uint32_t g_objectIds = 0;
 bool ReadU32(NetworkFile& file, std::uint32_t& value)
 {
     return file.ReadExact(&value, sizeof value);
+}
+
+// The largest payload one reliable message carries.
+constexpr std::uint32_t MaxPayload = Network::MaxMessageLength - Network::HeaderSize;
+
+// One entry of messages 7 and 13: layer index, network name, creation record.
+void WriteObjectEntry(NetworkFile& file, GameObject& object, std::uint32_t layerIndex)
+{
+    file << layerIndex;
+    WriteNetworkString(file, object.GetNetworkBaseName());
+    NetworkDataScope scope(object, file);
+    object.NetworkSave(file);
 }
 
 } // namespace
@@ -83,13 +96,16 @@ bool ZibNet::AddNetworkGameObject(const Core::RefPtr<GameObject>& object, std::u
     const std::uint32_t ownerId = owner != nullptr ? owner->GetID() : localPlayer_->GetID();
     object->SetNetworkID(new ("Velkor_NetObjects", __LINE__) NetObjectID(ownerId, NextObjectID(), true));
     NetworkFile file;
-    file << layerIndex;
-    WriteNetworkString(file, object->GetNetworkBaseName());
+    WriteObjectEntry(file, *object, layerIndex);
+    if (file.GetSize() > MaxPayload)
     {
-        NetworkDataScope scope(*object, file);
-        object->NetworkSave(file);
+        Notice("object \"" + object->GetNetworkBaseName() + "\" not announced: its record of " +
+               std::to_string(file.GetSize()) + " bytes passes the message limit");
     }
-    SendToGroup(CreateObjectMessage, file.GetData(), file.GetSize(), nullptr, true);
+    else
+    {
+        SendToGroup(CreateObjectMessage, file.GetData(), file.GetSize(), nullptr, true);
+    }
     netObjects_.push_back(object);
     return true;
 }
@@ -148,7 +164,8 @@ void ZibNet::TakeOutOfLayer(GameObject& object)
 
 void ZibNet::ForgetNetObject(const GameObject* object)
 {
-    std::erase_if(netObjects_, [object](const Core::RefPtr<GameObject>& held) { return held.Get() == object; });
+    std::erase_if(netObjects_,
+                  [object](const Core::RefPtr<GameObject>& held) { return held.Get() == object; });
 }
 
 void ZibNet::RemoveAllNetworkGameObjects()
@@ -203,17 +220,74 @@ bool ZibNet::SendNetworkObjectsTo(ZibPlayer* player)
             listed.push_back(object.Get());
         }
     }
-    NetworkFile file;
-    file << static_cast<std::uint32_t>(listed.size());
+    player->SetWantsObjectList(false);
+    player->SetGotObjectListThisFrame(true);
+    // The list takes the entries that fit one message; the rest follow it
+    // as creations, which the client takes once the list has arrived. On
+    // one reliable stream they arrive in that order.
+    std::vector<std::uint8_t> list(sizeof(std::uint32_t), 0);
+    std::uint32_t inList = 0;
+    std::vector<std::vector<std::uint8_t>> creations;
+    bool all = true;
     for (const GameObject* entry : listed)
     {
         auto& object = const_cast<GameObject&>(*entry);
-        file << object.GetLayer()->GetIndex();
-        WriteNetworkString(file, object.GetNetworkBaseName());
-        NetworkDataScope scope(object, file);
-        object.NetworkSave(file);
+        NetworkFile file;
+        WriteObjectEntry(file, object, object.GetLayer()->GetIndex());
+        if (file.GetSize() > MaxPayload)
+        {
+            Notice("object \"" + object.GetNetworkBaseName() + "\" not sent to player " +
+                   std::to_string(player->GetID()) + ": its record of " + std::to_string(file.GetSize()) +
+                   " bytes passes the message limit");
+            all = false;
+        }
+        else if (creations.empty() && list.size() + file.GetSize() <= MaxPayload)
+        {
+            const std::size_t at = list.size();
+            list.resize(at + file.GetSize());
+            std::memcpy(list.data() + at, file.GetData(), file.GetSize());
+            ++inList;
+        }
+        else
+        {
+            creations.emplace_back(file.GetData(), file.GetData() + file.GetSize());
+        }
     }
-    return SendToPlayer(ObjectListMessage, file.GetData(), file.GetSize(), player, true);
+    for (std::size_t i = 0; i < sizeof inList; ++i)
+    {
+        list[i] = static_cast<std::uint8_t>(inList >> (8 * i));
+    }
+    if (!SendToPlayer(ObjectListMessage, list.data(), static_cast<std::uint32_t>(list.size()), player, true))
+    {
+        return false;
+    }
+    for (const std::vector<std::uint8_t>& creation : creations)
+    {
+        if (!SendToPlayer(CreateObjectMessage, creation.data(), static_cast<std::uint32_t>(creation.size()),
+                          player, true))
+        {
+            return false;
+        }
+    }
+    return all;
+}
+
+void ZibNet::SendOwedObjectLists()
+{
+    const std::vector<Core::RefPtr<ZibPlayer>> players = allPlayers_->GetPlayers();
+    for (const Core::RefPtr<ZibPlayer>& player : players)
+    {
+        player->SetGotObjectListThisFrame(false);
+        if (player->WantsObjectList())
+        {
+            SendNetworkObjectsTo(player.Get());
+        }
+    }
+}
+
+void ZibNet::ForgetDestroyedObjects()
+{
+    std::erase_if(netObjects_, [](const Core::RefPtr<GameObject>& object) { return object->IsDestroyed(); });
 }
 
 void ZibNet::SyncObjects()

@@ -36,6 +36,15 @@ public:
     void SetPingTime(double milliseconds) { pingTime_ = milliseconds; }
     bool HasReceivedObjects() const { return receivedObjects_ != 0; }
     void SetReceivedObjects(bool received) { receivedObjects_ = received ? 1 : 0; }
+    // Seconds since the host last heard from this player (host only).
+    float GetSilentTime() const { return silentTime_; }
+    void SetSilentTime(float seconds) { silentTime_ = seconds; }
+    // Set while an object list asked for is still to be sent, and once one
+    // went out in the present frame (host only).
+    bool WantsObjectList() const { return wantsObjectList_; }
+    void SetWantsObjectList(bool wants) { wantsObjectList_ = wants; }
+    bool GotObjectListThisFrame() const { return listedThisFrame_; }
+    void SetGotObjectListThisFrame(bool listed) { listedThisFrame_ = listed; }
 
     // The machine's own keyboard (mouse) for the local host player, the
     // player's network keyboard (mouse) for everyone else; null when it has
@@ -46,6 +55,9 @@ public:
                            const Core::RefPtr<Input::Mouse>& mouse);
 
 private:
+    float silentTime_ = 0.0f;
+    bool wantsObjectList_ = false;
+    bool listedThisFrame_ = false;
     Core::RefPtr<Input::Keyboard> keyboard_;
     Core::RefPtr<Input::Mouse> mouse_;
     std::string name_;

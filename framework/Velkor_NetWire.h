@@ -2,6 +2,7 @@
 
 #include "net/Network_Address.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,7 +28,8 @@ enum NetMessageId : std::uint32_t
 {
     SessionBroadcastMessage = 0, // the session datagram (BuildSessionBroadcast)
     JoinRequestMessage = 1,      // password and NUL, the joining player's record
-    JoinReplyMessage = 2,        // i32: -1 full, -2 password, -3 id taken, -4 refused, else the new id
+    JoinReplyMessage = 2,        // i32: -1 full, -2 password, -3 id taken, -4 refused, -5 name too long,
+                                 // else the new id
     PlayerAddedMessage = 3,      // a player record
     PlayerRemovedMessage = 4,    // a player record
     CreateGroupMessage = 5,      // owner id, group id, name and NUL, member ids
@@ -53,7 +55,16 @@ enum JoinReply : std::int32_t
     JoinWrongPassword = -2,
     JoinDuplicateId = -3,
     JoinRefused = -4,
+    JoinNameTooLong = -5,
 };
+
+// The longest player name a session takes, in bytes: a join with a longer
+// one is refused (JoinNameTooLong), and a client drops a player record
+// carrying one.
+inline constexpr std::size_t MaxPlayerNameLength = 64;
+// How many groups one client may have the host keep for it; later
+// creations are dropped.
+inline constexpr std::size_t MaxGroupsPerPlayer = 64;
 
 // Reads a received payload without ever passing its end: every read checks
 // what is left first and, on failure, marks the reader failed and leaves the

@@ -1,12 +1,14 @@
 #include "framework/Velkor_Network.h"
 
 #include "core/Core_Clock.h"
+#include "core/Core_Stopwatch.h"
 #include "framework/Velkor_Game.h"
 #include "framework/Velkor_GameObject.h"
 #include "input/Input_KeyboardImp.h"
 #include "input/Input_MouseImp.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace Velkor
 {
@@ -16,6 +18,8 @@ namespace
 
 ZibNet::CallObserver g_observer = nullptr;
 void* g_observerData = nullptr;
+ZibNet::NoticeSink g_noticeSink = nullptr;
+void* g_noticeData = nullptr;
 
 // Process-wide: the active layer and the id counters (the first id is 1).
 ZibNet* g_active = nullptr;
@@ -124,6 +128,23 @@ void ZibNet::SetLevelQuery(LevelQuery query)
     currentLevel_ = query ? std::move(query) : LevelQuery(&CurrentLevel);
 }
 
+void ZibNet::SetNoticeSink(NoticeSink sink, void* userData)
+{
+    g_noticeSink = sink;
+    g_noticeData = userData;
+}
+
+void ZibNet::Notice(const std::string& line) const
+{
+    if (g_noticeSink != nullptr)
+    {
+        g_noticeSink(line, g_noticeData);
+        return;
+    }
+    std::fprintf(stderr, "network: %s\n", line.c_str());
+    std::fflush(stderr);
+}
+
 void ZibNet::Record(const char* operation) const
 {
     if (g_observer != nullptr)
@@ -159,11 +180,31 @@ bool ZibNet::IsNetworkGame() const
 bool ZibNet::SendOn(std::uint32_t channel, std::uint32_t messageId, const void* data, std::uint32_t size,
                     const Network::NetAddress& to)
 {
+    if (size > Network::MaxMessageLength - Network::HeaderSize)
+    {
+        // No peer takes it whole: refused here, said here, and never cut.
+        Notice("message " + std::to_string(messageId) + " of " + std::to_string(size) +
+               " bytes not sent: larger than the " +
+               std::to_string(Network::MaxMessageLength - Network::HeaderSize) + "-byte limit");
+        return false;
+    }
     if (transport_ != nullptr)
     {
         return transport_->Send(channel, messageId, data, size, to);
     }
     return session_ != nullptr && session_->Send(channel, messageId, data, size, to);
+}
+
+void ZibNet::CloseConnection(const Network::NetAddress& peer)
+{
+    if (transport_ != nullptr)
+    {
+        transport_->CloseConnection(HostStreamChannel, peer);
+    }
+    else if (session_ != nullptr)
+    {
+        session_->CloseConnection(HostStreamChannel, peer, false);
+    }
 }
 
 void ZibNet::Close(std::uint32_t channel)
@@ -211,6 +252,7 @@ bool ZibNet::Start(bool isHost, EventCallback callback, const std::string& sessi
     }
     session_->SetReceiveDeadline(joinDeadlineMs_);
     session_->SetConnectDeadline(joinDeadlineMs_);
+    session_->SetSendDeadline(sendDeadlineMs_);
     discoveryPort_ = discoveryPort;
     hostPort_ = hostPort;
     pumpTimeLimitMs_ = pumpTimeLimitMs;
@@ -231,6 +273,8 @@ void ZibNet::ResetState()
     localPlayer_.Reset();
     sessions_.clear();
     pings_.clear();
+    unjoined_.clear();
+    hostSilence_ = 0.0f;
     hostAddress_ = Network::NetAddress();
     syncFrames_ = 0;
     secondClock_ = 0.0f;
@@ -333,7 +377,14 @@ bool ZibNet::JoinSession(const std::string& playerName, const Network::NetAddres
     {
         return false;
     }
-    session_->SetReceiveDeadline(joinDeadlineMs_);
+    // One deadline for the whole join: each step gets what is left of it.
+    Core::Stopwatch joining;
+    joining.Start();
+    const auto left = [&]() -> std::uint32_t
+    {
+        const double remaining = static_cast<double>(joinDeadlineMs_) - joining.GetElapsed();
+        return remaining >= 1.0 ? static_cast<std::uint32_t>(remaining) : 0;
+    };
     session_->SetConnectDeadline(joinDeadlineMs_);
     Network::NetAddress local;
     if (session_->CreateChannel(ClientStreamChannel, Network::StreamSocket, AnyLocalAddress(), 0, 0) ==
@@ -346,6 +397,7 @@ bool ZibNet::JoinSession(const std::string& playerName, const Network::NetAddres
         session_->CreateChannel(ClientDatagramChannel, Network::DatagramSocket, local, Network::WatchedFlag,
                                 Network::NonBlockingOption) == nullptr)
     {
+        Notice("join of " + AddressWithPort(hostAddress) + " failed: no connection");
         session_->CloseChannel(ClientStreamChannel, true);
         return false;
     }
@@ -361,9 +413,15 @@ bool ZibNet::JoinSession(const std::string& playerName, const Network::NetAddres
     writer.CString(password);
     WritePlayerRecord(writer, *player);
     std::vector<Network::SocketEvent> events;
-    if (session_->Send(ClientStreamChannel, JoinRequestMessage, buffer_.data(),
-                       static_cast<std::uint32_t>(buffer_.size()), hostAddress) &&
-        session_->Receive(ClientStreamChannel, events))
+    std::uint32_t remaining = left();
+    session_->SetSendDeadline(remaining);
+    const bool asked =
+        remaining > 0 && session_->Send(ClientStreamChannel, JoinRequestMessage, buffer_.data(),
+                                        static_cast<std::uint32_t>(buffer_.size()), hostAddress);
+    remaining = left();
+    session_->SetReceiveDeadline(remaining);
+    session_->SetSendDeadline(sendDeadlineMs_);
+    if (asked && remaining > 0 && session_->Receive(ClientStreamChannel, events))
     {
         for (Network::SocketEvent& event : events)
         {
@@ -373,6 +431,7 @@ bool ZibNet::JoinSession(const std::string& playerName, const Network::NetAddres
     }
     if (connected_ != 0)
     {
+        hostSilence_ = 0.0f;
         session_->SetChannelFlags(ClientStreamChannel, Network::WatchedFlag);
         allPlayers_->Sort();
         ReportSession(NetMessage::SessionJoined);
@@ -381,6 +440,14 @@ bool ZibNet::JoinSession(const std::string& playerName, const Network::NetAddres
     for (Network::SocketEvent& event : events)
     {
         event.FreeMessage();
+    }
+    const bool answered =
+        std::any_of(events.begin(), events.end(),
+                    [](const Network::SocketEvent& event) { return event.messageId == JoinReplyMessage; });
+    if (!answered)
+    {
+        Notice("join of " + AddressWithPort(hostAddress) + " failed: no answer within " +
+               std::to_string(joinDeadlineMs_) + " ms");
     }
     allPlayers_->Clear();
     localPlayer_.Reset();
@@ -806,6 +873,55 @@ void ZibNet::SendPings()
     }
 }
 
+void ZibNet::ForgetUnjoined(const Network::NetAddress& peer)
+{
+    std::erase_if(unjoined_, [&peer](const Unjoined& waiting) { return waiting.peer == peer; });
+}
+
+void ZibNet::CheckLiveness()
+{
+    const auto seconds = [](float value) { return std::to_string(static_cast<int>(value + 0.5f)) + " s"; };
+    if (host_ == 0)
+    {
+        if (connected_ != 0 && localPlayer_ && hostSilence_ > idleTimeOut_)
+        {
+            Notice("host " + AddressWithPort(hostAddress_) + " lost: nothing heard for " +
+                   seconds(idleTimeOut_) + "; the session ends");
+            RemovePlayer(localPlayer_.Get());
+        }
+        return;
+    }
+    if (hosting_ == 0)
+    {
+        return;
+    }
+    const std::vector<Core::RefPtr<ZibPlayer>> players = allPlayers_->GetPlayers();
+    for (const Core::RefPtr<ZibPlayer>& player : players)
+    {
+        if (player->IsLocal() || player->GetSilentTime() <= idleTimeOut_)
+        {
+            continue;
+        }
+        Notice("player " + std::to_string(player->GetID()) + " \"" + player->GetName() +
+               "\" dropped: nothing heard for " + seconds(idleTimeOut_));
+        // Its connection's close finds nobody left to remove.
+        CloseConnection(player->GetAddress());
+        RemovePlayer(player.Get());
+    }
+    for (std::size_t i = 0; i < unjoined_.size();)
+    {
+        if (unjoined_[i].age <= idleTimeOut_)
+        {
+            ++i;
+            continue;
+        }
+        Notice("connection from " + AddressWithPort(unjoined_[i].peer) + " closed: no join within " +
+               seconds(idleTimeOut_));
+        CloseConnection(unjoined_[i].peer);
+        unjoined_.erase(unjoined_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
 void ZibNet::SyncHost()
 {
     if (hosting_ == 0)
@@ -840,6 +956,18 @@ void ZibNet::Update(float dt)
         syncAccumulator_ -= syncPeriod_;
         syncAccumulator_ = std::min(syncAccumulator_, dt);
     }
+    // Silence grows with the frame's time and a message heard while
+    // pumping ends it, so a long frame whose peers kept talking loses
+    // nobody.
+    for (const Core::RefPtr<ZibPlayer>& player : allPlayers_->GetPlayers())
+    {
+        player->SetSilentTime(player->GetSilentTime() + dt);
+    }
+    hostSilence_ += dt;
+    for (Unjoined& waiting : unjoined_)
+    {
+        waiting.age += dt;
+    }
     if (host_ == 0)
     {
         if (sync)
@@ -850,6 +978,7 @@ void ZibNet::Update(float dt)
         {
             session_->Pump(pumpTimeLimitMs_, pumpIdleLimitMs_);
         }
+        CheckLiveness();
     }
     else
     {
@@ -863,11 +992,14 @@ void ZibNet::Update(float dt)
         {
             session_->Pump(pumpTimeLimitMs_, pumpIdleLimitMs_);
         }
+        CheckLiveness();
+        SendOwedObjectLists();
         if (sync)
         {
             SyncHost();
         }
     }
+    ForgetDestroyedObjects();
     if (secondClock_ > 1.0f)
     {
         measuredSyncRate_ = syncFrames_ == 0 ? 1 : syncFrames_;

@@ -28,6 +28,8 @@ public:
     virtual bool Send(std::uint32_t channel, std::uint32_t messageId, const void* data, std::uint32_t size,
                       const Network::NetAddress& to) = 0;
     virtual void CloseChannel(std::uint32_t channel) = 0;
+    // Closes the host's connection from `peer`.
+    virtual void CloseConnection(std::uint32_t channel, const Network::NetAddress& peer) = 0;
 };
 
 // The networked-session layer: a session between one host and several
@@ -67,9 +69,10 @@ public:
                std::uint32_t syncRate, std::uint16_t discoveryPort, std::uint16_t hostPort);
     bool HostSession(const std::string& playerName, std::uint32_t maxPlayers, std::uint32_t addressClass,
                      float intervalSeconds);
-    // `hostAddress` is "HOST:PORT". Connecting and waiting for the host's
-    // answer are each bounded by the join deadline; on any failure the
-    // client is left unconnected with its connection closed.
+    // `hostAddress` is "HOST:PORT". The whole join (connecting, sending the
+    // request and waiting for the host's answer) is bounded by the join
+    // deadline; on any failure the client is left unconnected with its
+    // connection closed.
     bool JoinSession(const std::string& playerName, const std::string& hostAddress,
                      const std::string& password);
     bool JoinSession(const std::string& playerName, const Network::NetAddress& hostAddress,
@@ -119,8 +122,33 @@ public:
     // This game's network id (written into the host's broadcast).
     void SetNetworkID(const std::string& id) { networkId_ = id; }
     const std::string& GetNetworkID() const { return networkId_; }
-    // Bounds both the join's connect and its wait for the reply (5 s).
+    // Bounds the whole join, connect and reply together (5 s).
     void SetJoinDeadline(std::uint32_t milliseconds) { joinDeadlineMs_ = milliseconds; }
+    // Bounds each reliable send of a joined client: a host that takes no
+    // bytes for this long is lost, and the session ends (5 s).
+    void SetSendDeadline(std::uint32_t milliseconds)
+    {
+        sendDeadlineMs_ = milliseconds;
+        if (session_ != nullptr)
+        {
+            session_->SetSendDeadline(milliseconds);
+        }
+    }
+    // A peer heard from for nothing this long (in the seconds that Update
+    // is given) is lost: the host drops the player, a client ends its
+    // session (10 s). A connection that has not joined within the same time
+    // is closed, and at most MaxUnjoinedConnections wait at once (the
+    // oldest goes first).
+    static constexpr float DefaultIdleTimeOut = 10.0f;
+    static constexpr std::size_t MaxUnjoinedConnections = 32;
+    void SetIdleTimeOut(float seconds) { idleTimeOut_ = seconds; }
+    float GetIdleTimeOut() const { return idleTimeOut_; }
+    std::size_t GetUnjoinedConnections() const { return unjoined_.size(); }
+
+    // Where the layer's one-line notices go (a peer lost, a join refused, a
+    // message too large); standard error when null.
+    using NoticeSink = void (*)(const std::string& line, void* userData);
+    static void SetNoticeSink(NoticeSink sink, void* userData);
 
     // --- Networked objects ---------------------------------------------------
     // The host gives each shared game object an identity, announces it
@@ -191,6 +219,12 @@ public:
 private:
     friend class ZibNetTestAccess;
 
+    struct Unjoined
+    {
+        Network::NetAddress peer;
+        float age;
+    };
+
     struct PingRecord
     {
         std::uint32_t playerId;
@@ -205,6 +239,13 @@ private:
     static std::uint32_t NextGroupID();
 
     void Record(const char* operation) const;
+    void Notice(const std::string& line) const;
+    // Host: closes one client's connection (the network thread serves it).
+    void CloseConnection(const Network::NetAddress& peer);
+    // Host: drops players and closes waiting connections that stayed
+    // silent past the time-out; a client ends a session whose host did.
+    void CheckLiveness();
+    void ForgetUnjoined(const Network::NetAddress& peer);
     // Send without telling the call observer (the layer's own sends).
     bool SendToGroup(std::uint32_t messageId, const void* data, std::uint32_t size, ZibGroup* group,
                      bool reliable);
@@ -260,6 +301,10 @@ private:
     static void TakeOutOfLayer(GameObject& object);
     void ForgetNetObject(const GameObject* object);
     bool ReceivesObjects() const;
+    // Drops copies whose life ended (destroyed) from the networked objects.
+    void ForgetDestroyedObjects();
+    // Host: the list messages owed to players that asked for them.
+    void SendOwedObjectLists();
 
     Network::Zib_Network_Manager manager_;
     Network::Zib_Session* session_ = nullptr;
@@ -297,6 +342,11 @@ private:
     std::vector<PingRecord> pings_;
     std::uint32_t pingSequence_ = 0;
     std::uint32_t joinDeadlineMs_ = 5000;
+    std::uint32_t sendDeadlineMs_ = 5000;
+    float idleTimeOut_ = DefaultIdleTimeOut;
+    // Client: seconds since the host was last heard.
+    float hostSilence_ = 0.0f;
+    std::vector<Unjoined> unjoined_;
     LevelQuery currentLevel_;
     std::vector<Core::RefPtr<GameObject>> netObjects_;
     std::vector<Core::RefPtr<GameObject>> baseNetObjects_;

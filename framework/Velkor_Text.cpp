@@ -7,6 +7,7 @@
 #include "engine/Engine_Text.h"
 #include "engine/Engine_TransformationGroup.h"
 #include "framework/Velkor_Game.h"
+#include "framework/Velkor_NetworkFile.h"
 
 namespace Velkor
 {
@@ -91,6 +92,48 @@ void Text::Read(Core::File& file)
     }
     SetVisible(GetVisible());
     engineText_->SetOverlay(overlay);
+}
+
+void Text::NetworkSave(Core::File& file)
+{
+    GameObject::NetworkSave(file);
+    WriteNetworkString(file, engineText_->GetText());
+}
+
+void Text::NetworkLoad(Core::File& file)
+{
+    GameObject::NetworkLoad(file);
+    std::string text;
+    if (file.Failed() || !ReadNetworkString(file, text))
+    {
+        return;
+    }
+    SetText(text);
+}
+
+void Text::NetworkSyncSend(Core::File& file)
+{
+    GameObject::NetworkSyncSend(file);
+    WriteNetworkString(file, engineText_->GetText());
+    file << static_cast<std::uint8_t>(engineText_->IsOverlay() ? 1 : 0);
+}
+
+void Text::NetworkSyncReceive(Core::File& file)
+{
+    // The base's fields and the text's are applied together or not at all.
+    SyncRecord record;
+    const bool baseRead = ReadSyncRecord(file, record);
+    std::string text;
+    std::uint8_t hud = 0;
+    const bool textRead = baseRead && ReadNetworkString(file, text);
+    file >> hud;
+    if (!baseRead || !textRead || file.Failed())
+    {
+        return;
+    }
+    ApplySyncRecord(record);
+    SetText(text);
+    SetHUDObject(hud != 0);
 }
 
 } // namespace Velkor

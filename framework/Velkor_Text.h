@@ -49,6 +49,13 @@ public:
     void Write(Core::File& file) const override;
     void Read(Core::File& file) override;
 
+    // The game object's network records, each followed by the string; the
+    // sync record also carries the overlay flag as one byte.
+    void NetworkSave(Core::File& file) override;
+    void NetworkLoad(Core::File& file) override;
+    void NetworkSyncSend(Core::File& file) override;
+    void NetworkSyncReceive(Core::File& file) override;
+
 private:
     Core::RefPtr<Engine::Text> engineText_;
 };

@@ -3,7 +3,8 @@
 //   even: a creation record (presence byte, class name, the object's
 //         NetworkSave) read by NetworkFile::ReadNetworkObject;
 //   odd:  a sync record read by NetworkSyncReceive of the kind that the
-//         second byte names (a plain object, a sprite, a sound).
+//         second byte names (a plain object, a sprite, a sound, a
+//         text).
 // The rest is the payload. A record that runs short or lies about a length
 // makes nothing and changes nothing; one that reads writes back bytes that
 // read again to the same bytes.
@@ -12,6 +13,7 @@
 #include "framework/Velkor_NetworkFile.h"
 #include "framework/Velkor_Sound.h"
 #include "framework/Velkor_Sprite.h"
+#include "framework/Velkor_Text.h"
 #include "fuzz/Fuzz_Support.h"
 
 #include <cstdlib>
@@ -49,14 +51,16 @@ void ReadCreation(const std::uint8_t* data, std::size_t size)
 
 Core::RefPtr<Velkor::GameObject> MakeKind(std::uint8_t kind)
 {
-    switch (kind % 3)
+    switch (kind % 4)
     {
     case 0:
         return Core::RefPtr<Velkor::GameObject>(new Velkor::GameObject());
     case 1:
         return Core::RefPtr<Velkor::GameObject>(new Velkor::Sprite());
-    default:
+    case 2:
         return Core::RefPtr<Velkor::GameObject>(new Velkor::Sound());
+    default:
+        return Core::RefPtr<Velkor::GameObject>(new Velkor::Text());
     }
 }
 

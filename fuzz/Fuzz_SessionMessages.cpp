@@ -4,7 +4,10 @@
 //   u8 role and sender, u8 message id, u16 payload size, payload,
 // cut at the input's end. Every payload sits in a buffer of exactly its
 // size, so a read past it is a finding; the layer's promises are checked
-// after every message. Both sides know the template "Ball" (a sprite) and
+// after every message. A record whose first byte is 0xFF is a time step
+// instead: its message id times 50 ms (up to past the idle time-out) goes
+// to the layer's Update and to every layer of the level, so copies age and
+// end their lives and silent peers are lost. Both sides know the template "Ball" (a sprite) and
 // play a level of three layers, so the object messages make copies.
 
 #include "framework/Velkor_Layer.h"
@@ -41,11 +44,11 @@ Velkor::Level& PlayedLevel()
     return *level;
 }
 
-void Walk()
+void Walk(float dt)
 {
     for (const auto& layer : PlayedLevel().GetLayers())
     {
-        layer->FrameUpdate(0.0f);
+        layer->FrameUpdate(dt);
     }
 }
 
@@ -66,11 +69,24 @@ void CheckPromises(const Velkor::ZibNet& net, std::uint32_t maxPlayers)
     {
         Fuzz::Require(players.size() <= maxPlayers, "the host never holds more than its maximum");
     }
+    if (net.GetLocalPlayer() != nullptr)
+    {
+        Fuzz::Require(net.FindPlayerByID(net.GetLocalPlayer()->GetID()) == nullptr ||
+                          net.FindPlayerByID(net.GetLocalPlayer()->GetID()) == net.GetLocalPlayer(),
+                      "no other player has the local player's id");
+    }
+    for (const auto& player : players)
+    {
+        Fuzz::Require(player->GetName().size() <= Velkor::MaxPlayerNameLength || player->IsLocal(),
+                      "no player joins with an over-long name");
+    }
     for (const auto& object : net.GetNetworkObjects())
     {
         Fuzz::Require(object->IsNetworkObject(), "every networked object has its identity");
-        Fuzz::Require(object->GetLayer() != nullptr && object->GetLayer()->IsInLevel(),
-                      "every networked object is in a layer of the level");
+        // A copy whose life ended waits for the next Update to leave.
+        Fuzz::Require(object->IsDestroyed() ||
+                          (object->GetLayer() != nullptr && object->GetLayer()->IsInLevel()),
+                      "every live networked object is in a layer of the level");
     }
     for (const Velkor::ZibBroadcast& session : net.GetBroadcastList())
     {
@@ -127,12 +143,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint32_t channel = selector % 6;
         const std::uint32_t sender = (selector >> 3) % 4;
         const Network::NetAddress from = sender == 0 ? Access::HostAddress() : Access::AddressOf(sender + 1);
-        Access::Deliver(net, channel, id, payload, from);
         if (selector == 0xFF)
         {
-            net.Update(0.02f);
+            const float dt = static_cast<float>(id) * 0.05f;
+            net.Update(dt);
+            for (const auto& object : net.GetNetworkObjects())
+            {
+                Fuzz::Require(!object->IsDestroyed(), "a copy whose life ended leaves the list");
+            }
+            Walk(dt);
         }
-        Walk();
+        else
+        {
+            Access::Deliver(net, channel, id, payload, from);
+            Walk(0.0f);
+        }
         CheckPromises(net, MaxPlayers);
     }
     for (const Velkor::RecordingTransport::Sent& sent : transport.sent)
@@ -143,6 +168,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     Access::Pretend(net, Access::Session::None);
-    Walk();
+    Walk(0.0f);
     return 0;
 }

@@ -282,6 +282,7 @@ void Zib_Session::Queue(SocketEvent& event)
 {
     if (!queue_.Push(event))
     {
+        event.Settle();
         event.FreeMessage();
     }
 }

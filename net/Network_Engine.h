@@ -101,6 +101,10 @@ public:
     void SetReceiveDeadline(std::uint32_t milliseconds) { receiveDeadlineMs_ = milliseconds; }
     // Bounds the connect of a blocking channel.
     void SetConnectDeadline(std::uint32_t milliseconds) { connectDeadlineMs_ = milliseconds; }
+    // Bounds a send on a blocking stream channel (0: none, the default): a
+    // peer that takes no bytes for this long fails the send, and the
+    // connection, out of frame from then on, is closed.
+    void SetSendDeadline(std::uint32_t milliseconds) { sendDeadlineMs_ = milliseconds; }
     EventQueue& GetEventQueue() { return queue_; }
 
 private:
@@ -192,6 +196,7 @@ private:
     std::uint32_t selectTimeoutMs_ = 1;
     std::uint32_t receiveDeadlineMs_ = 5000;
     std::uint32_t connectDeadlineMs_ = 5000;
+    std::uint32_t sendDeadlineMs_ = 0;
 
     // The network thread's pass state.
     std::vector<pollfd> pollSet_;

@@ -34,6 +34,16 @@ void SocketEvent::AttachMessage(std::uint8_t* buffer, std::uint32_t total)
     payloadSize = total - HeaderSize;
 }
 
+void SocketEvent::Settle()
+{
+    if (backlog)
+    {
+        backlog->fetch_sub(backlogBytes);
+        backlog.reset();
+        backlogBytes = 0;
+    }
+}
+
 void SocketEvent::FreeMessage()
 {
     Network::FreeMessage(message);
@@ -160,6 +170,7 @@ std::size_t EventQueue::GetQueued()
 
 void EventQueue::Dispatch(const EventHandler& handler, SocketEvent& event)
 {
+    event.Settle();
     if (event.kind == MessageReceived)
     {
         const bool release = !handler || handler(event);

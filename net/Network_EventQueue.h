@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 
 namespace PAL
 {
@@ -60,11 +61,17 @@ struct SocketEvent
     std::uint8_t failed = 0;
     // Close requests: the byte the network thread sets once the record is gone.
     std::atomic<std::uint8_t>* done = nullptr;
+    // A stream message's share of its connection's queued bytes, given back
+    // when it is dispatched (or cannot be queued).
+    std::shared_ptr<std::atomic<std::int64_t>> backlog;
+    std::uint32_t backlogBytes = 0;
 
     // Takes the buffer and fills the id and payload fields from its header.
     void AttachMessage(std::uint8_t* buffer, std::uint32_t total);
     // Frees the buffer (if any) and clears the message fields.
     void FreeMessage();
+    // Gives the event's bytes back to its connection's backlog, once.
+    void Settle();
 };
 
 // Called for each dispatched event. For a data event, true (or no handler)

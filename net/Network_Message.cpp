@@ -1,5 +1,6 @@
 #include "net/Network_Message.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -110,16 +111,14 @@ bool StreamReader::Reserve(std::size_t room)
     return true;
 }
 
-StreamReader::Result StreamReader::Read(ByteSource& source, std::vector<OwnedMessage>& messages)
+StreamReader::Result StreamReader::Read(ByteSource& source, std::vector<OwnedMessage>& messages,
+                                        std::size_t maxRead)
 {
     const long available = source.Available();
     // Nothing announced on a readable socket still means something: the
     // peer's close or a pending error. A one-byte read tells which.
     std::size_t room = available > 0 ? static_cast<std::size_t>(available) : 1;
-    if (room > MaxReadSize)
-    {
-        room = MaxReadSize;
-    }
+    room = std::min({room, MaxReadSize, std::max<std::size_t>(maxRead, 1)});
     if (!Reserve(room))
     {
         // The bytes stay in the socket; the next read tries again.

@@ -81,7 +81,8 @@ public:
 
     // Takes what the source has and appends every completed message to
     // `messages`, in arrival order. The caller owns the emitted buffers.
-    Result Read(ByteSource& source, std::vector<OwnedMessage>& messages);
+    // At most `maxRead` bytes (at least 1) are taken from the source.
+    Result Read(ByteSource& source, std::vector<OwnedMessage>& messages, std::size_t maxRead = SIZE_MAX);
 
     // Bytes received and not yet emitted.
     std::size_t GetPending() const { return used_; }

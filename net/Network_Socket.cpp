@@ -1,5 +1,7 @@
 #include "net/Network_Socket.h"
 
+#include "core/Core_Stopwatch.h"
+
 #include <fcntl.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -184,14 +186,39 @@ bool FlushPending(SocketRecord& record)
     return true;
 }
 
-bool SendWhole(SocketRecord& record, const std::uint8_t* message, std::size_t length)
+bool SendWhole(SocketRecord& record, const std::uint8_t* message, std::size_t length,
+               std::uint32_t deadlineMs)
 {
     if (!record.IsNonBlocking())
     {
         std::size_t sent = 0;
+        Core::Stopwatch waited;
+        waited.Start();
         while (sent < length)
         {
-            const ssize_t result = send(record.handle, message + sent, length - sent, MSG_NOSIGNAL);
+            int flags = MSG_NOSIGNAL;
+            if (deadlineMs > 0)
+            {
+                // Waits for room no longer than the deadline, then sends
+                // what fits without blocking.
+                const double left = static_cast<double>(deadlineMs) - waited.GetElapsed();
+                pollfd watch{record.handle, POLLOUT, 0};
+                const int ready = left > 0.0 ? poll(&watch, 1, static_cast<int>(left) + 1) : 0;
+                if (ready < 0 && errno == EINTR)
+                {
+                    continue;
+                }
+                if (ready <= 0)
+                {
+                    return false;
+                }
+                flags |= MSG_DONTWAIT;
+            }
+            const ssize_t result = send(record.handle, message + sent, length - sent, flags);
+            if (result < 0 && deadlineMs > 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            {
+                continue;
+            }
             if (result < 0 && errno == EINTR)
             {
                 continue;

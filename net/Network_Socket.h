@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Network
@@ -42,6 +43,12 @@ enum OptionBits : std::uint32_t
 // Bytes a non-blocking stream may hold for the network thread when its peer
 // does not read; past this the connection is closed and the send fails.
 inline constexpr std::size_t MaxPendingSend = 64u << 20;
+
+// Bytes of one stream's messages that may wait in the event queue; past
+// this the network thread reads no more from it until the owner has
+// dispatched some, so one flooding peer holds back only itself (its bytes
+// wait in its socket) and never what other peers send behind it.
+inline constexpr std::int64_t MaxQueuedPerConnection = 256 << 10;
 
 // One channel's socket, or one accepted connection. Destroyed only by the
 // network thread or the session's shutdown, and only once no operation holds
@@ -80,6 +87,12 @@ struct SocketRecord
     std::vector<std::uint8_t> pending;
     std::size_t pendingSent = 0;
     std::atomic<bool> hasPending{false};
+    // The bytes of this stream's messages queued and not yet dispatched;
+    // shared with those events, which may outlive the record.
+    std::shared_ptr<std::atomic<std::int64_t>> backlog = std::make_shared<std::atomic<std::int64_t>>(0);
+
+    // False while the stream's queued messages are at their bound.
+    bool MayRead() const { return type != StreamSocket || backlog->load() < MaxQueuedPerConnection; }
 
     SocketRecord() = default;
     ~SocketRecord();
@@ -112,11 +125,14 @@ private:
 };
 
 // Sends one whole message on a stream socket; the caller holds the record's
-// send mutex. A blocking socket sends until done. A non-blocking one sends
+// send mutex. A blocking socket sends until done, or with a deadline (in
+// ms, 0 for none) until the peer has taken no room for that long: false
+// then, with part of the message perhaps sent. A non-blocking one sends
 // what the socket takes and keeps the rest for the network thread (as it
 // does for the whole message while earlier bytes wait), so a message is
 // never cut short. False on a socket error or when too much is waiting.
-bool SendWhole(SocketRecord& record, const std::uint8_t* message, std::size_t length);
+bool SendWhole(SocketRecord& record, const std::uint8_t* message, std::size_t length,
+               std::uint32_t deadlineMs = 0);
 // Sends waiting bytes (caller holds the send mutex); false on a socket error.
 bool FlushPending(SocketRecord& record);
 

@@ -165,7 +165,8 @@ void Zib_Session::WatchSockets()
             // would report it hung up.
             const bool readable =
                 record->type == DatagramSocket || record->connected != 0 || record->listening != 0;
-            const bool read = (record->flags & WatchedFlag) != 0 && record->closing == 0 && readable;
+            const bool read =
+                (record->flags & WatchedFlag) != 0 && record->closing == 0 && readable && record->MayRead();
             const bool write = record->hasPending.load(std::memory_order_acquire) && record->closing == 0;
             if (read || write)
             {
@@ -269,16 +270,26 @@ void Zib_Session::ReadDatagram(SocketRecord* record)
 
 void Zib_Session::ReadStream(SocketRecord* record)
 {
+    // Takes no more than the room left in the stream's share of the queue.
+    const std::int64_t queued = record->backlog->load();
+    if (queued >= MaxQueuedPerConnection)
+    {
+        return;
+    }
     std::vector<OwnedMessage> messages;
     threads_.LockMutex(record->receiveMutex);
     SocketSource source(record->handle);
-    const StreamReader::Result result = record->reader.Read(source, messages);
+    const StreamReader::Result result =
+        record->reader.Read(source, messages, static_cast<std::size_t>(MaxQueuedPerConnection - queued));
     threads_.UnlockMutex(record->receiveMutex);
     for (const OwnedMessage& message : messages)
     {
         SocketEvent event = MakeEvent(MessageReceived, record);
         event.peer = record->peer;
         event.AttachMessage(message.data, message.length);
+        record->backlog->fetch_add(message.length);
+        event.backlog = record->backlog;
+        event.backlogBytes = message.length;
         Queue(event);
     }
     if (result == StreamReader::Result::Closed)

@@ -34,7 +34,7 @@ bool Zib_Session::SendStream(SocketRecord* record, std::uint32_t messageId, cons
 {
     threads_.LockMutex(record->sendMutex);
     const bool built = BuildInSendBuffer(record, messageId, data, size);
-    const bool sent = built && SendWhole(*record, record->sendBuffer, size + HeaderSize);
+    const bool sent = built && SendWhole(*record, record->sendBuffer, size + HeaderSize, sendDeadlineMs_);
     threads_.UnlockMutex(record->sendMutex);
     if (built && !sent)
     {

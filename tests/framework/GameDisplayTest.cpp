@@ -124,8 +124,7 @@ TEST_F(GameDisplayTest, OneFrameRunsItsStepsInOrder)
     Tick();
     EXPECT_EQ(Log(), (Strings{// the switch
                               "HUD.Clear", "L0.OnEnd", "Init", "Net.RemoveAllNetworkGameObjects",
-                              "Net.ClearBaseNetObjects", "Create 1",
-                              "L1.OnStart", "Body.Move", "Net.Send",
+                              "Net.ClearBaseNetObjects", "Create 1", "L1.OnStart", "Body.Move", "Net.Send",
                               // the update
                               "HUD.Update", "Game.Update", "L1.Update", "Body.Move", "Game.OnPostCollision",
                               "Contacts", "Net.ResetNetworkKeyboards", "Net.Update", "SceneGraph.Update",

@@ -7,9 +7,11 @@
 #include "framework/Velkor_Network.h"
 #include "framework/Velkor_NetworkFile.h"
 #include "framework/Velkor_Sprite.h"
+#include "framework/Velkor_Text.h"
 #include "framework/Velkor_ZibNetTestAccess.h"
 
 #include "core/Core_DamagedCopies.h"
+#include "net/Network_Message.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +86,8 @@ protected:
     // A networked ball at (x, y) in layer `layerIndex`, made by the host.
     Core::RefPtr<Velkor::GameObject> HostBall(float x, float y, std::uint32_t layerIndex = 1)
     {
-        Core::RefPtr<Velkor::GameObject> ball(static_cast<Velkor::GameObject*>(net->FindBaseNetObject("Ball")->Clone()));
+        Core::RefPtr<Velkor::GameObject> ball(
+            static_cast<Velkor::GameObject*>(net->FindBaseNetObject("Ball")->Clone()));
         ball->SetNetworkBaseName("Ball");
         ball->SetPosition(x, y);
         EXPECT_TRUE(net->AddNetworkGameObject(ball, layerIndex, nullptr));
@@ -92,12 +95,14 @@ protected:
         return ball;
     }
 
-    void FromHost(std::uint32_t messageId, const Bytes& payload, std::uint32_t channel = Velkor::ClientStreamChannel)
+    void FromHost(std::uint32_t messageId, const Bytes& payload,
+                  std::uint32_t channel = Velkor::ClientStreamChannel)
     {
         Access::Deliver(*net, channel, messageId, payload, Access::HostAddress());
     }
 
-    void FromClient(std::uint32_t messageId, const Bytes& payload, std::uint32_t channel = Velkor::HostStreamChannel)
+    void FromClient(std::uint32_t messageId, const Bytes& payload,
+                    std::uint32_t channel = Velkor::HostStreamChannel)
     {
         Access::Deliver(*net, channel, messageId, payload, Access::AddressOf(ClientId));
     }
@@ -308,8 +313,8 @@ TEST_F(NetObjectsTest, SyncsMoveCopiesUntilTheHostRemovesThem)
     FromHost(Velkor::SyncObjectMessage, Sync(HostId, 5, 8.0f, -2.0f), Velkor::ClientDatagramChannel);
     EXPECT_EQ(copy->GetPosition(), Math::Vector2D(8.0f, -2.0f)) << "the first sync snaps";
     // A sync from anyone but the host, or for another object, moves nothing.
-    Access::Deliver(*net, Velkor::ClientDatagramChannel, Velkor::SyncObjectMessage, Sync(HostId, 5, 0.0f, 0.0f),
-                    Access::AddressOf(7));
+    Access::Deliver(*net, Velkor::ClientDatagramChannel, Velkor::SyncObjectMessage,
+                    Sync(HostId, 5, 0.0f, 0.0f), Access::AddressOf(7));
     FromHost(Velkor::SyncObjectMessage, Sync(ClientId, 5, 0.0f, 0.0f), Velkor::ClientDatagramChannel);
     Walk();
     EXPECT_EQ(copy->GetPosition(), Math::Vector2D(8.0f, -2.0f));
@@ -426,7 +431,8 @@ TEST_F(NetObjectsTest, DamagedObjectPayloadsAreReadWithinTheirBytesAndCreateNoth
                     c.messageId == Velkor::ObjectListMessage && length >= firstEntryEnd ? 1 : 0;
                 if (c.messageId == Velkor::SyncObjectMessage)
                 {
-                    ASSERT_EQ(net->GetNetworkObjects().at(0)->GetPosition(), Math::Vector2D(4.0f, 5.0f)) << length;
+                    ASSERT_EQ(net->GetNetworkObjects().at(0)->GetPosition(), Math::Vector2D(4.0f, 5.0f))
+                        << length;
                 }
                 else
                 {
@@ -481,6 +487,146 @@ TEST_F(NetObjectsTest, AListNamingAnUnknownTemplateKeepsTheEntriesBeforeIt)
     ASSERT_EQ(net->GetNetworkObjects().size(), 1u);
     EXPECT_EQ(net->GetNetworkObjects()[0]->GetPosition(), Math::Vector2D(1.0f, 1.0f));
     EXPECT_TRUE(net->GetLocalPlayer()->HasReceivedObjects());
+}
+
+// A text's creation record is the object's, then its string; its sync
+// record the object's, then its string and the overlay flag as one byte. A
+// peer's copy shows both.
+TEST_F(NetObjectsTest, ATextsRecordsEndWithItsStringAndFlagAndACopyShowsThem)
+{
+    const std::string strings[] = {"", "Score", std::string(255, 'w')};
+    bool hud = false;
+    for (const std::string& text : strings)
+    {
+        SCOPED_TRACE(text.size());
+        hud = !hud;
+        Core::RefPtr<Velkor::Text> source(new Velkor::Text(text, ""));
+        source->SetHUDObject(hud);
+        Bytes tail = U32s({static_cast<std::uint32_t>(text.size())});
+        for (const char c : text)
+        {
+            tail.push_back(static_cast<std::uint8_t>(c));
+        }
+
+        Velkor::NetworkFile base;
+        source->GameObject::NetworkSave(base);
+        Velkor::NetworkFile creation;
+        source->NetworkSave(creation);
+        const Bytes created(creation.GetData(), creation.GetData() + creation.GetSize());
+        ASSERT_EQ(created.size(), base.GetSize() + tail.size());
+        EXPECT_EQ(Bytes(created.end() - static_cast<std::ptrdiff_t>(tail.size()), created.end()), tail);
+
+        Velkor::NetworkFile baseSync;
+        source->GameObject::NetworkSyncSend(baseSync);
+        Velkor::NetworkFile sync;
+        source->NetworkSyncSend(sync);
+        const Bytes synced(sync.GetData(), sync.GetData() + sync.GetSize());
+        Bytes syncTail = tail;
+        syncTail.push_back(hud ? 1 : 0);
+        ASSERT_EQ(synced.size(), baseSync.GetSize() + syncTail.size());
+        EXPECT_EQ(Bytes(synced.end() - static_cast<std::ptrdiff_t>(syncTail.size()), synced.end()), syncTail);
+
+        Core::RefPtr<Velkor::Text> copy(new Velkor::Text("old", ""));
+        Velkor::NetworkFile createdReader(created.data(), static_cast<std::uint32_t>(created.size()));
+        copy->NetworkLoad(createdReader);
+        EXPECT_FALSE(createdReader.Failed());
+        EXPECT_EQ(copy->GetText(), text);
+        copy->SetText("changed");
+        copy->SetHUDObject(!hud);
+        Velkor::NetworkFile syncReader(synced.data(), static_cast<std::uint32_t>(synced.size()));
+        copy->NetworkSyncReceive(syncReader);
+        EXPECT_FALSE(syncReader.Failed());
+        EXPECT_EQ(copy->GetText(), text);
+        EXPECT_EQ(copy->IsHUDObject(), hud);
+
+        // A sync cut before its flag byte changes nothing.
+        copy->SetText("kept");
+        Velkor::NetworkFile cut(synced.data(), static_cast<std::uint32_t>(synced.size() - 1));
+        copy->NetworkSyncReceive(cut);
+        EXPECT_EQ(copy->GetText(), "kept");
+    }
+}
+
+TEST_F(NetObjectsTest, ACopyWhoseLifeEndsLeavesTheNetworkedObjects)
+{
+    BeClient();
+    Core::RefPtr<Velkor::Sprite> ball = Ball();
+    ball->SetNetworkID(new Velkor::NetObjectID(HostId, 5));
+    ball->SetLifeTime(0.5f);
+    Velkor::NetworkFile list;
+    list << std::uint32_t{1} << std::uint32_t{0};
+    Velkor::WriteNetworkString(list, "Ball");
+    ball->NetworkSave(list);
+    FromHost(Velkor::ObjectListMessage, Bytes(list.GetData(), list.GetData() + list.GetSize()));
+    ASSERT_EQ(net->GetNetworkObjects().size(), 1u);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        for (const auto& layer : level->GetLayers())
+        {
+            layer->FrameUpdate(1.0f);
+        }
+    }
+    EXPECT_EQ(ObjectsInLevel(), 0u);
+    net->Update(0.0f);
+    EXPECT_TRUE(net->GetNetworkObjects().empty());
+}
+
+// 12,000 balls pass the largest message: the list carries what fits and
+// the rest follow as creations, each message within the limit, and the
+// client ends with every ball.
+TEST_F(NetObjectsTest, AHostWithTwelveThousandBallsGivesAJoiningClientEveryOne)
+{
+    constexpr std::size_t Balls = 12000;
+    BeHost();
+    for (std::size_t i = 0; i < Balls; ++i)
+    {
+        HostBall(static_cast<float>(i), 1.0f, static_cast<std::uint32_t>(i % 3));
+    }
+    Walk();
+    sent.sent.clear();
+    FromClient(Velkor::ObjectListRequestMessage, U32s({ClientId}));
+    const std::vector<Velkor::RecordingTransport::Sent> messages = sent.sent;
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.front().messageId, Velkor::ObjectListMessage);
+    std::uint64_t total = 0;
+    for (const auto& m : messages)
+    {
+        ASSERT_LE(m.bytes.size(), Network::MaxMessageLength - Network::HeaderSize);
+        ASSERT_EQ(m.channel, Velkor::HostStreamChannel);
+        total += m.bytes.size();
+    }
+    EXPECT_GT(total, std::uint64_t{Network::MaxMessageLength}) << "the case needs a list past one message";
+    EXPECT_GT(messages.size(), 1u);
+
+    BeClient();
+    for (const auto& m : messages)
+    {
+        FromHost(m.messageId, m.bytes);
+    }
+    Walk();
+    EXPECT_EQ(net->GetNetworkObjects().size(), Balls);
+    EXPECT_EQ(ObjectsInLevel(), Balls);
+}
+
+// A client asking for the list again and again gets one list per frame.
+TEST_F(NetObjectsTest, ListRequestsFloodingInAreAnsweredOncePerFrame)
+{
+    BeHost();
+    for (int i = 0; i < 50; ++i)
+    {
+        HostBall(static_cast<float>(i), 0.0f);
+    }
+    Walk();
+    sent.sent.clear();
+    for (int i = 0; i < 20000; ++i)
+    {
+        FromClient(Velkor::ObjectListRequestMessage, U32s({ClientId}));
+    }
+    EXPECT_EQ(sent.Of(Velkor::ObjectListMessage).size(), 1u);
+    net->Update(1.0f / 60.0f);
+    EXPECT_EQ(sent.Of(Velkor::ObjectListMessage).size(), 2u) << "the owed one, in the next frame";
+    net->Update(1.0f / 60.0f);
+    EXPECT_EQ(sent.Of(Velkor::ObjectListMessage).size(), 2u) << "nothing more is owed";
 }
 
 } // namespace

@@ -10,8 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -159,6 +166,14 @@ protected:
                   std::uint32_t channel = Velkor::ClientStreamChannel)
     {
         Access::Deliver(*net, channel, messageId, payload, Access::HostAddress());
+    }
+
+    // The next joining player's id is past the pretend players' ids.
+    static void SkipPretendIds()
+    {
+        while (Access::TakePlayerID() < 10)
+        {
+        }
     }
 
     Core::RefPtr<ZibNet> net;
@@ -620,6 +635,304 @@ TEST_F(NetSessionTest, OnlyOneLayerStartsAtATime)
     EXPECT_FALSE(net->Shutdown());
     EXPECT_TRUE(second->Start(false, &Callback, "", "", 5, 0, 60, 0, 0));
     EXPECT_TRUE(second->Shutdown());
+    Network::SetLocalAddressOverride("");
+}
+
+std::vector<std::string>& Notices()
+{
+    static std::vector<std::string> notices;
+    return notices;
+}
+
+void KeepNotice(const std::string& line, void*)
+{
+    Notices().push_back(line);
+}
+
+// Catches the layer's notices for the length of a test.
+struct NoticeCatcher
+{
+    NoticeCatcher()
+    {
+        Notices().clear();
+        ZibNet::SetNoticeSink(&KeepNotice, nullptr);
+    }
+    ~NoticeCatcher() { ZibNet::SetNoticeSink(nullptr, nullptr); }
+};
+
+TEST_F(NetSessionTest, AClientTakesPlayersOnlyAfterItsReplyAndNoReplyNamingAnotherPlayer)
+{
+    NoticeCatcher notices;
+    Access::PretendListening(*net, &Callback, true);
+    Bytes eve;
+    PayloadWriter writer(eve);
+    Core::RefPtr<Velkor::ZibPlayer> player(new Velkor::ZibPlayer(9, "eve", false, false, nullptr, nullptr));
+    Velkor::WritePlayerRecord(writer, *player);
+    FromHost(Velkor::PlayerAddedMessage, eve);
+    EXPECT_EQ(net->FindPlayerByID(9), nullptr) << "a player record before the join reply";
+
+    // A reply naming an id another player holds is refused.
+    Access::AddRemote(*net, 1, "host", true);
+    FromHost(Velkor::JoinReplyMessage, U32s({1}));
+    EXPECT_FALSE(net->IsConnected());
+    EXPECT_EQ(net->GetLocalPlayer()->GetID(), 0u);
+    EXPECT_EQ(Notices().size(), 1u);
+
+    FromHost(Velkor::JoinReplyMessage, U32s({7}));
+    ASSERT_TRUE(net->IsConnected());
+    EXPECT_EQ(net->GetLocalPlayer()->GetID(), 7u);
+    FromHost(Velkor::PlayerAddedMessage, eve);
+    EXPECT_NE(net->FindPlayerByID(9), nullptr) << "after the reply";
+    // The host's word on a name no join allows is not taken either.
+    Bytes longName;
+    PayloadWriter longWriter(longName);
+    Core::RefPtr<Velkor::ZibPlayer> wordy(new Velkor::ZibPlayer(
+        10, std::string(Velkor::MaxPlayerNameLength + 1, 'n'), false, false, nullptr, nullptr));
+    Velkor::WritePlayerRecord(longWriter, *wordy);
+    FromHost(Velkor::PlayerAddedMessage, longName);
+    EXPECT_EQ(net->FindPlayerByID(10), nullptr);
+}
+
+TEST_F(NetSessionTest, AJoinWithANameTooLongIsRefusedWithItsReasonToThatPeerOnly)
+{
+    NoticeCatcher notices;
+    SkipPretendIds();
+    HostWithTwoClients();
+    const Network::NetAddress newcomer("127.0.0.1", 6001);
+    const struct
+    {
+        std::size_t length;
+        std::int32_t reply;
+    } cases[] = {{Velkor::MaxPlayerNameLength + 1, Velkor::JoinNameTooLong},
+                 {100000, Velkor::JoinNameTooLong},
+                 {Velkor::MaxPlayerNameLength, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.length);
+        sent.sent.clear();
+        Access::Deliver(*net, Velkor::HostStreamChannel, Velkor::JoinRequestMessage,
+                        JoinRequest("", std::string(c.length, 'x')), newcomer);
+        const auto replies = sent.Of(Velkor::JoinReplyMessage);
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_TRUE(replies[0].to == newcomer);
+        std::int32_t code = 0;
+        std::memcpy(&code, replies[0].bytes.data(), sizeof code);
+        if (c.reply < 0)
+        {
+            EXPECT_EQ(code, c.reply);
+            EXPECT_TRUE(sent.Of(Velkor::PlayerAddedMessage).empty()) << "nobody else hears of it";
+        }
+        else
+        {
+            EXPECT_GT(code, 0);
+        }
+    }
+    EXPECT_EQ(Notices().size(), 2u);
+    EXPECT_EQ(net->GetAllPlayersGroup()->GetSize(), 4u);
+}
+
+// The layer's clock is the time Update is given: a silent peer is lost
+// once that passes the idle time-out, a peer heard within it is kept.
+TEST_F(NetSessionTest, TheHostDropsAPlayerSilentPastTheTimeOutAndKeepsOneThatSpeaks)
+{
+    NoticeCatcher notices;
+    HostWithTwoClients();
+    const float step = net->GetIdleTimeOut() * 0.4f;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        net->Update(step);
+        FromClient(2, Velkor::PingReplyMessage, U32s({2, 0}), Velkor::HostDatagramChannel);
+    }
+    EXPECT_EQ(net->FindPlayerByID(2), ann);
+    EXPECT_EQ(net->FindPlayerByID(3), nullptr) << "bob said nothing for 1.2 time-outs";
+    ASSERT_EQ(sent.closedConnections.size(), 1u);
+    EXPECT_TRUE(sent.closedConnections[0] == Access::AddressOf(3));
+    ASSERT_EQ(Notices().size(), 1u);
+    EXPECT_NE(Notices()[0].find("bob"), std::string::npos);
+    EXPECT_TRUE(net->IsNetworkGame());
+    // Its connection's close, when it comes, finds nobody and says nothing.
+    Access::DeliverKind(*net, Network::ConnectionClosed, Velkor::HostStreamChannel, Access::AddressOf(3));
+    EXPECT_EQ(Notices().size(), 1u);
+}
+
+TEST_F(NetSessionTest, AClientEndsItsSessionWhenTheHostIsSilentPastTheTimeOut)
+{
+    NoticeCatcher notices;
+    Access::Pretend(*net, Access::Session::Client, 4, &sent, &Callback);
+    Access::AddRemote(*net, 1, "host", true);
+    const float timeOut = net->GetIdleTimeOut();
+    // An outage shorter than the time-out: the session goes on.
+    net->Update(timeOut * 0.9f);
+    FromHost(Velkor::PingMessage, U32s({1, 1}), Velkor::ClientDatagramChannel);
+    net->Update(timeOut * 0.9f);
+    EXPECT_TRUE(net->IsNetworkGame());
+    EXPECT_TRUE(Notices().empty());
+    Events().clear();
+    net->Update(timeOut * 0.2f);
+    EXPECT_FALSE(net->IsNetworkGame());
+    EXPECT_EQ(Kinds(), (std::vector<std::uint32_t>{NetMessage::PlayerRemoved, NetMessage::SessionEnded}));
+    ASSERT_EQ(Notices().size(), 1u);
+    EXPECT_NE(Notices()[0].find("lost"), std::string::npos);
+}
+
+// 300 connections that never join: at most the cap wait at once (the oldest
+// go first), a real join among them is answered, and the rest close at the
+// time-out.
+TEST_F(NetSessionTest, ConnectionsThatNeverJoinAreCappedAndClosedAtTheTimeOut)
+{
+    NoticeCatcher notices;
+    SkipPretendIds();
+    HostWithTwoClients();
+    const auto silent = [](int i) { return Network::NetAddress("127.0.0.2", 7000 + i); };
+    for (int i = 0; i < 300; ++i)
+    {
+        Access::DeliverKind(*net, Network::ConnectionAccepted, Velkor::HostStreamChannel, silent(i));
+    }
+    EXPECT_EQ(net->GetUnjoinedConnections(), ZibNet::MaxUnjoinedConnections);
+    EXPECT_EQ(sent.closedConnections.size(), 300 - ZibNet::MaxUnjoinedConnections);
+    EXPECT_TRUE(sent.closedConnections.front() == silent(0));
+
+    const Network::NetAddress joiner("127.0.0.3", 6002);
+    Access::DeliverKind(*net, Network::ConnectionAccepted, Velkor::HostStreamChannel, joiner);
+    sent.sent.clear();
+    Access::Deliver(*net, Velkor::HostStreamChannel, Velkor::JoinRequestMessage, JoinRequest("", "cy"),
+                    joiner);
+    ASSERT_EQ(sent.Of(Velkor::JoinReplyMessage).size(), 1u);
+    EXPECT_NE(net->FindPlayerByName("cy"), nullptr);
+
+    sent.closedConnections.clear();
+    net->Update(net->GetIdleTimeOut() * 0.6f);
+    FromClient(2, Velkor::PingReplyMessage, U32s({2, 0}), Velkor::HostDatagramChannel);
+    FromClient(3, Velkor::PingReplyMessage, U32s({3, 0}), Velkor::HostDatagramChannel);
+    Access::Deliver(*net, Velkor::HostDatagramChannel, Velkor::PingReplyMessage,
+                    U32s({net->FindPlayerByName("cy")->GetID(), 0}), joiner);
+    net->Update(net->GetIdleTimeOut() * 0.6f);
+    EXPECT_EQ(net->GetUnjoinedConnections(), 0u);
+    EXPECT_EQ(sent.closedConnections.size(), ZibNet::MaxUnjoinedConnections - 1);
+    EXPECT_EQ(net->GetAllPlayersGroup()->GetSize(), 4u) << "the players who spoke stay";
+}
+
+// 200,000 group creations from one client: it keeps a bounded number of
+// groups, and a join behind them is answered.
+TEST_F(NetSessionTest, AClientFloodingGroupCreationsKeepsABoundedNumberAndJoinsGoOn)
+{
+    SkipPretendIds();
+    HostWithTwoClients();
+    for (std::uint32_t i = 1; i <= 200000; ++i)
+    {
+        FromClient(2, Velkor::CreateGroupMessage, Cat(U32s({2, i}), Cat(Str("g"), U32s({2, 3, 2, 3}))));
+    }
+    std::size_t owned = 0;
+    for (const auto& group : net->GetGroups())
+    {
+        owned += group->GetOwner() == ann ? 1 : 0;
+        EXPECT_LE(group->GetSize(), 2u);
+    }
+    EXPECT_EQ(owned, Velkor::MaxGroupsPerPlayer);
+    sent.sent.clear();
+    const Network::NetAddress joiner("127.0.0.3", 6003);
+    Access::Deliver(*net, Velkor::HostStreamChannel, Velkor::JoinRequestMessage, JoinRequest("", "dee"),
+                    joiner);
+    EXPECT_EQ(sent.Of(Velkor::JoinReplyMessage).size(), 1u);
+}
+
+// A raw listening socket on loopback standing in for a host.
+struct RawHost
+{
+    RawHost()
+    {
+        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof at;
+        EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+        EXPECT_EQ(listen(listener, 4), 0);
+        EXPECT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&at), &length), 0);
+        address = "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+    }
+    ~RawHost()
+    {
+        if (connection >= 0)
+        {
+            close(connection);
+        }
+        close(listener);
+    }
+
+    // Takes the join request and answers it with the id `id`; reads nothing
+    // after that.
+    void AnswerJoin(std::int32_t id)
+    {
+        connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        std::uint8_t header[8] = {};
+        ASSERT_EQ(recv(connection, header, sizeof header, MSG_WAITALL), 8);
+        std::uint32_t length = 0;
+        std::memcpy(&length, header + 4, 4);
+        std::vector<std::uint8_t> rest(length - 8);
+        ASSERT_EQ(recv(connection, rest.data(), rest.size(), MSG_WAITALL), static_cast<ssize_t>(rest.size()));
+        std::uint8_t reply[12] = {Velkor::JoinReplyMessage, 0, 0, 0, 12, 0, 0, 0};
+        std::memcpy(reply + 8, &id, 4);
+        ASSERT_EQ(send(connection, reply, sizeof reply, MSG_NOSIGNAL), 12);
+    }
+
+    int listener = -1;
+    int connection = -1;
+    std::string address;
+};
+
+TEST_F(NetSessionTest, AReliableSendToAHostThatStopsReadingFailsWithinItsDeadlineAndTheSessionEnds)
+{
+    NoticeCatcher notices;
+    Network::SetLocalAddressOverride("127.0.0.1");
+    RawHost host;
+    std::thread answering([&host] { host.AnswerJoin(7); });
+    net->SetSendDeadline(200);
+    ASSERT_TRUE(net->Start(false, &Callback, "", "", 5, 0, 60, 0, 0));
+    const bool joined = net->JoinSession("cy", host.address, "");
+    answering.join();
+    ASSERT_TRUE(joined);
+    const std::vector<std::uint8_t> big(200 * 1024, 0x5A);
+    bool refused = false;
+    // The loopback's buffers hold a few megabytes; then every send waits
+    // its deadline and the first that times out fails.
+    int tries = 0;
+    for (int i = 0; i < 400 && !refused; ++i, ++tries)
+    {
+        refused = !net->Send(Velkor::DataMessage, big.data(), static_cast<std::uint32_t>(big.size()), nullptr,
+                             true);
+    }
+    EXPECT_TRUE(refused) << tries;
+    // The network thread closes the connection; its close reaches the
+    // layer through the pump.
+    for (int i = 0; i < 5000 && net->IsNetworkGame(); ++i)
+    {
+        net->Update(0.001f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(net->IsNetworkGame()) << "the host is lost";
+    ASSERT_FALSE(Notices().empty());
+    EXPECT_NE(Notices().back().find("lost"), std::string::npos);
+    net->Shutdown();
+    Network::SetLocalAddressOverride("");
+}
+
+TEST_F(NetSessionTest, AJoinToAHostThatNeverAnswersFailsWithinOneDeadline)
+{
+    NoticeCatcher notices;
+    Network::SetLocalAddressOverride("127.0.0.1");
+    RawHost host; // accepts in the kernel, never answers
+    net->SetJoinDeadline(500);
+    ASSERT_TRUE(net->Start(false, &Callback, "", "", 5, 0, 60, 0, 0));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(net->JoinSession("cy", host.address, ""));
+    const double waited =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(waited, 400.0);
+    EXPECT_LT(waited, 1000.0) << "one deadline for the whole join, never one per step";
+    EXPECT_FALSE(net->IsConnected());
+    ASSERT_EQ(Notices().size(), 1u);
+    net->Shutdown();
     Network::SetLocalAddressOverride("");
 }
 

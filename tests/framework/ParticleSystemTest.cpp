@@ -470,7 +470,8 @@ TEST(ParticleSystemTest, ASeededRunRepeatsBitForBit)
         }
         // Two empty runs would compare equal too: this one must have emitted.
         const auto& particles = system->GetParticles();
-        EXPECT_GT(std::count_if(particles.begin(), particles.end(), [](const Velkor::Particle& p) { return p.alive; }),
+        EXPECT_GT(std::count_if(particles.begin(), particles.end(),
+                                [](const Velkor::Particle& p) { return p.alive; }),
                   100);
         return frames;
     };

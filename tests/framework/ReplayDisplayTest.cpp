@@ -609,7 +609,8 @@ TEST_F(ReplayDisplayTest, ScriptsRecordListAndPlayReplays)
     ASSERT_EQ(script.Run(R"(
         local found = false
         for _, name in ipairs(game:GetReplayFiles()) do
-            found = found or name == ")" + name + R"("
+            found = found or name == ")" +
+                         name + R"("
         end
         assert(found, "the recording is listed")
     )"),

@@ -363,7 +363,8 @@ TEST_F(SavedGameDisplayTest, DamagedSavesLeaveTheRunningGameAsItWas)
 {
     StartSavedLevel();
     const std::vector<std::uint8_t> good = SaveNow();
-    WorldTest::ExpectDamagedSavesLeaveTheGame(*game, good, [this] { return SaveNow(); }, 12345);
+    WorldTest::ExpectDamagedSavesLeaveTheGame(
+        *game, good, [this] { return SaveNow(); }, 12345);
 }
 
 } // namespace

@@ -465,9 +465,9 @@ TEST_F(ScriptRecordsDisplayTest, RecordsNamingAScriptOutsideTheScriptsFolderAreR
         const char* name;
         bool inFolder;
     } cases[] = {
-        {"", true},           {"hero.lua", true},       {"enemies\\bat.lua", true}, {"a..b.lua", true},
-        {"../x.lua", false},  {"..\\x.lua", false},     {"a/../../x.lua", false},  {"/etc/x.lua", false},
-        {"\\x.lua", false},   {"C:\\x.lua", false},     {"a\\..", false},
+        {"", true},          {"hero.lua", true},   {"enemies\\bat.lua", true}, {"a..b.lua", true},
+        {"../x.lua", false}, {"..\\x.lua", false}, {"a/../../x.lua", false},   {"/etc/x.lua", false},
+        {"\\x.lua", false},  {"C:\\x.lua", false}, {"a\\..", false},
     };
     for (const auto& entry : cases)
     {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <random>
 #include <thread>
 
@@ -216,6 +217,53 @@ TEST_F(NetworkSession, LargeMessagesToAPeerThatDoesNotReadArriveWholeOnceItReads
             ++index;
         }
     }
+}
+
+// One peer flooding small messages holds back only itself: at most its
+// share of the queue stands before what another peer sent, and everything
+// it sent still arrives.
+TEST_F(NetworkSession, AFloodingPeerQueuesAtMostItsShareBeforeAnotherPeersMessage)
+{
+    Recorder& host = Rec();
+    Recorder& flooder = Rec();
+    host.recordData = false;
+    Pair pair;
+    ASSERT_TRUE(Connect(pair, host, flooder, Network::NonBlockingOption));
+    constexpr std::uint32_t Flood = 50000;
+    const Bytes small(12, 0x11);
+    for (std::uint32_t i = 0; i < Flood; ++i)
+    {
+        ASSERT_TRUE(pair.client->Send(3, 1, small.data(), static_cast<std::uint32_t>(small.size()),
+                                      pair.hostAddress));
+    }
+    Recorder& otherRecorder = Rec();
+    Network::Zib_Session* other = Open(otherRecorder);
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other->CreateChannel(3, Network::StreamSocket, Loopback(), Network::WatchedFlag, 0), nullptr);
+    ASSERT_TRUE(other->Connect(3, pair.hostAddress));
+    ASSERT_TRUE(other->Send(3, 2, "join", 4, pair.hostAddress));
+
+    std::uint32_t floodBefore = 0;
+    std::uint32_t flooded = 0;
+    bool heard = false;
+    host.onEvent = [&](Network::SocketEvent& event)
+    {
+        if (event.kind == Network::MessageReceived && event.messageId == 2)
+        {
+            heard = true;
+        }
+        else if (event.kind == Network::MessageReceived && event.messageId == 1)
+        {
+            floodBefore += heard ? 0 : 1;
+            ++flooded;
+        }
+        return true;
+    };
+    // Both peers' bytes reach the host's socket before it pumps anything.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(PumpUntil(
+        {pair.host, pair.client, other}, [&] { return heard && flooded == Flood; }, 30000.0));
+    EXPECT_LE(floodBefore, static_cast<std::uint32_t>(Network::MaxQueuedPerConnection / 20) + 1);
 }
 
 TEST_F(NetworkSession, DatagramChannelsCarryOneMessageEach)
@@ -468,7 +516,8 @@ TEST_F(NetworkSession, CloseWithWaitReturnsOnlyAfterTheRecordIsFree)
     // The close is asked for only once the receive holds the record: a
     // close that came first would leave the receive nothing to read from.
     const double start = Core::GetMilliseconds();
-    while (Network::SessionTestAccess::UseCount(*pair.client, 3) < 1 && Core::GetMilliseconds() - start < 10000.0)
+    while (Network::SessionTestAccess::UseCount(*pair.client, 3) < 1 &&
+           Core::GetMilliseconds() - start < 10000.0)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

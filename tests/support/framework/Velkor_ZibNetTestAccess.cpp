@@ -10,6 +10,12 @@ namespace Velkor
 bool RecordingTransport::Send(std::uint32_t channel, std::uint32_t messageId, const void* data,
                               std::uint32_t size, const Network::NetAddress& to)
 {
+    // As the socket engine does: a message longer than the largest one a
+    // peer takes is refused, and nothing goes out.
+    if (size > Network::MaxMessageLength - Network::HeaderSize)
+    {
+        return false;
+    }
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     sent.push_back({channel, messageId, std::vector<std::uint8_t>(bytes, bytes + size), to});
     return !refuse;

@@ -24,12 +24,17 @@ public:
     bool Send(std::uint32_t channel, std::uint32_t messageId, const void* data, std::uint32_t size,
               const Network::NetAddress& to) override;
     void CloseChannel(std::uint32_t channel) override { closed.push_back(channel); }
+    void CloseConnection(std::uint32_t, const Network::NetAddress& peer) override
+    {
+        closedConnections.push_back(peer);
+    }
 
     // The sends of one message id, in order.
     std::vector<Sent> Of(std::uint32_t messageId) const;
 
     std::vector<Sent> sent;
     std::vector<std::uint32_t> closed;
+    std::vector<Network::NetAddress> closedConnections;
     bool refuse = false;
 };
 
