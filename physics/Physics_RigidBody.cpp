@@ -275,20 +275,22 @@ void RigidBody::Integrate(float step)
     position_ = {positionState[0], positionState[1]};
     orientation_ = positionState[2];
 
+    // Every value the record stores must stay finite, the integrators' own
+    // derivatives and intermediate vectors too: a value the reader refuses
+    // would leave the world unable to load its own save.
     if (!IsFinite(velocity_) || !IsFinite(angularVelocity_) || !IsFinite(position_) ||
-        !IsFinite(orientation_))
+        !IsFinite(orientation_) || !IsFinite(force_) || !IsFinite(torque_) ||
+        !velocityIntegrator_->IsFinite() || !positionIntegrator_->IsFinite())
     {
         velocity_ = {};
         angularVelocity_ = 0.0f;
         position_ = {start[0], start[1]};
         orientation_ = start[2];
-        std::vector<float>& restartVelocity = velocityIntegrator_->GetState();
-        std::vector<float>& restartPosition = positionIntegrator_->GetState();
-        for (std::size_t i = 0; i < 3; ++i)
-        {
-            restartVelocity[i] = 0.0f;
-            restartPosition[i] = start[i];
-        }
+        // The forces are summed again before the next step.
+        force_ = {};
+        torque_ = 0.0f;
+        velocityIntegrator_->Restart({0.0f, 0.0f, 0.0f});
+        positionIntegrator_->Restart({start[0], start[1], start[2]});
     }
 
     UpdateTransform(TransformUpdate::Move);
