@@ -279,7 +279,7 @@ void RigidBody::Integrate(float step)
     // derivatives and intermediate vectors too: a value the reader refuses
     // would leave the world unable to load its own save.
     if (!IsFinite(velocity_) || !IsFinite(angularVelocity_) || !IsFinite(position_) ||
-        !IsFinite(orientation_) || !IsFinite(force_) || !IsFinite(torque_) ||
+        !IsFinite(orientation_ * Math::RadiansToDegrees) || !IsFinite(force_) || !IsFinite(torque_) ||
         !velocityIntegrator_->IsFinite() || !positionIntegrator_->IsFinite())
     {
         velocity_ = {};
@@ -351,7 +351,9 @@ void RigidBody::Read(Core::File& file)
     std::uint32_t integratorKind = 0;
     ReadFinite(file, force, torque, velocity, angularVelocity, position, orientation, rotation, transform,
                inverseTransform, worldCenterOfMass, maximumAngularVelocity);
-    CheckRead(file, maximumAngularVelocity >= 0.0f);
+    // The transform is rebuilt from the orientation in degrees: one past the
+    // float range there would make it no number.
+    CheckRead(file, maximumAngularVelocity >= 0.0f && std::isfinite(orientation * Math::RadiansToDegrees));
     file >> integratorKind;
     Core::RefPtr<ODESolver> velocityIntegrator, positionIntegrator;
     Core::ReadRefPtr(file, velocityIntegrator);
@@ -373,6 +375,13 @@ void RigidBody::Read(Core::File& file)
     const bool neither = !velocityIntegrator && !positionIntegrator;
     if (!(neither || (both && velocityIntegrator != positionIntegrator && ownIntegrator(velocityIntegrator) &&
                       ownIntegrator(positionIntegrator))))
+    {
+        file.SetError(Core::FileError::BadData);
+        return;
+    }
+    // A step starts from the position integrator's orientation, which the
+    // transform takes in degrees as the body's own.
+    if (both && !std::isfinite(positionIntegrator->GetState()[2] * Math::RadiansToDegrees))
     {
         file.SetError(Core::FileError::BadData);
         return;
