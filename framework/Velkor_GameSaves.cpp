@@ -22,6 +22,7 @@
 #include "input/Input_Keyboard.h"
 #include "input/Input_Mouse.h"
 #include "pal/PAL_FileSystem.h"
+#include "physics/Physics_Joint.h"
 #include "physics/Physics_PhysicsEngine.h"
 #include "physics/Physics_RigidBody.h"
 #include "physics/Physics_Simulation.h"
@@ -330,6 +331,7 @@ struct SimulationState
     float maximumStep = Physics2D::Simulation::maximumStep;
     Physics2D::RigidBody* staticBody = Physics2D::Simulation::staticBody;
     float maximumAngularVelocity = Physics2D::RigidBody::GetMaximumAngularVelocity();
+    std::uint8_t correctionPhase = Physics2D::Joint::PositionCorrectionPhase;
 
     void Restore() const
     {
@@ -341,6 +343,7 @@ struct SimulationState
         Physics2D::Simulation::maximumStep = maximumStep;
         Physics2D::Simulation::staticBody = staticBody;
         Physics2D::RigidBody::SetMaximumAngularVelocity(maximumAngularVelocity);
+        Physics2D::Joint::PositionCorrectionPhase = correctionPhase;
     }
 };
 
