@@ -281,8 +281,10 @@ bool GameObject::MendMountLinks()
     bool whole = true;
     // A support that does not list this object once would keep, or lose,
     // a pointer to it when either goes.
+    // A detached object goes without unlinking itself: it holds no link.
     if (support_ != nullptr &&
-        (support_ == this || std::count(support_->children_.begin(), support_->children_.end(), this) != 1))
+        (support_ == this || detached_ || support_->detached_ ||
+         std::count(support_->children_.begin(), support_->children_.end(), this) != 1))
     {
         support_ = nullptr;
         whole = false;
@@ -292,7 +294,7 @@ bool GameObject::MendMountLinks()
     children.reserve(children_.size());
     for (GameObject* child : children_)
     {
-        if (child->support_ == this && child != this &&
+        if (child->support_ == this && child != this && !detached_ && !child->detached_ &&
             std::find(children.begin(), children.end(), child) == children.end())
         {
             children.push_back(child);
