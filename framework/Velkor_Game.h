@@ -214,22 +214,30 @@ public:
     // indices and flags, title, the listener camera, the object counter,
     // the physics hooks, the physics world, then the random generator.
     void SaveGame(Core::File& file) const;
-    // Reads `bytes` as a saved game. The running game is first saved into
-    // memory; when anything in the bytes is wrong (short, counts beyond
-    // what is there, objects of the wrong class, broken links) the world
-    // read so far is torn down, the running game comes back from that
-    // memory copy, and the answer is false with `error` saying what was
-    // wrong. Should that copy itself not read back (a derived game's record
-    // refused), the running level starts again from its beginning and
-    // `error` says so as well.
+    // Reads `bytes` as a saved game. The whole file is first read and
+    // checked on worlds of its own, sounds and music silent: when anything
+    // in it is wrong (short, counts beyond what is there, objects of the
+    // wrong class, broken links) the answer is false with `error` saying
+    // what was wrong, and the running game is as it was: no hook runs, the
+    // level factory is not asked, input and sounds go on. A sound file is
+    // then loaded as before: the running game is saved into memory, its
+    // level ends, and the file is read again into the emptied game. Should
+    // that second read fail all the same, the running game comes back from
+    // the memory copy; should that copy itself not read back (a derived
+    // game's record refused), the running level starts again from its
+    // beginning and `error` says so as well.
     bool LoadGame(const std::vector<std::uint8_t>& bytes, std::string& error);
     // The derived game's own record, written at the end of SaveGame.
     virtual void SaveGameState(Core::File& file) const;
     // Reads what SaveGameState wrote while LoadGame reads the rest, after
     // everything else in the save has proven sound. False fails the whole
     // load (the running game comes back, its own record included); it must
-    // change nothing when it answers false.
+    // change nothing when it answers false. It runs twice on a load: once
+    // while the file is checked, once when it is loaded.
     virtual bool LoadGameState(Core::File& file);
+    // True while LoadGame checks a file before it touches the running game:
+    // objects read then start no sound and no music.
+    bool IsCheckingSave() const { return checkingSave_; }
     // The last save or load problem reported, empty when none.
     const std::string& GetLastSaveError() const { return lastSaveError_; }
     // The directory of the saves (native path; made when missing).
@@ -342,8 +350,12 @@ private:
     // recording's start.
     void StartReplayFromSaves();
     // Reads a saved game into the torn-down game; false, with `error`, on
-    // any problem.
-    bool ReadGame(Core::File& file, std::string& error);
+    // any problem. Without `commit` the file is only read and checked: the
+    // game takes nothing of it.
+    bool ReadGame(Core::File& file, std::string& error, bool commit);
+    // The check of LoadGame: `bytes` read whole on worlds of their own,
+    // everything the read changes of the running game put back.
+    bool CheckSave(const std::vector<std::uint8_t>& bytes, std::string& error);
     // The teardown of a level switch without a new level; `endHooks` runs
     // the level's end hooks (not for a level that a failed read made).
     void TearDownForLoad(bool endHooks);
@@ -377,6 +389,7 @@ private:
     TextureHold textureHold_;
     bool recording_ = false;
     bool replaying_ = false;
+    bool checkingSave_ = false;
     std::vector<ReplayRecord> replayRecords_;
     // The recording's name; the full replay-data path once a write or read
     // is requested.

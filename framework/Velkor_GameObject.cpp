@@ -9,6 +9,7 @@
 #include "framework/Velkor_Layer.h"
 #include "framework/Velkor_Network.h"
 #include "framework/Velkor_ObjectCounter.h"
+#include "framework/Velkor_Ownership.h"
 #include "math/Math_Matrix4.h"
 #include "math/Math_Vector3.h"
 #include "physics/Physics_Force.h"
@@ -725,10 +726,7 @@ bool GameObject::AddManagedObject(GameObject* object, const std::string& name)
     {
         return false;
     }
-    bool managesThis = false;
-    object->ForEachManagedObject([this, &managesThis](const GameObject& managed)
-                                 { managesThis = managesThis || &managed == this; });
-    if (managesThis)
+    if (Reaches(object, this))
     {
         return false;
     }

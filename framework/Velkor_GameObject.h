@@ -99,7 +99,8 @@ public:
     void ForgetLoadedLinks();
     // ForgetLoadedLinks for the game objects among objects[from...]; others
     // are passed over.
-    static void ForgetLoadedLinks(const std::vector<Core::RefPtr<Core::Object>>& objects, std::size_t from = 0);
+    static void ForgetLoadedLinks(const std::vector<Core::RefPtr<Core::Object>>& objects,
+                                  std::size_t from = 0);
 
     // --- Virtual operations ---------------------------------------------------
     // Asks the layer to remove the object; a second request does nothing.
@@ -258,9 +259,9 @@ public:
     const Core::RefPtr<ZibComponentManager>& GetComponentManager() const { return componentManager_; }
 
     // --- Objects kept alive with this one ------------------------------------------
-    // Refused (false) for null, this object and an object that manages this
-    // one, directly or through others: an owner's record holds its managed
-    // objects' records, so a loop would never end. Refused too under a name
+    // Refused (false) for null, this object and an object that keeps this
+    // one alive, directly or through others (see Reaches): an owner's record
+    // holds its managed objects' records, so a loop would never end. Refused too under a name
     // that ScriptAttachment::IsManagedObjectName does not take.
     bool AddManagedObject(GameObject* object, const std::string& name);
     const std::vector<Core::RefPtr<GameObject>>& GetManagedObjects() const { return managedObjects_; }
@@ -331,6 +332,44 @@ protected:
     // its "NetworkSyncReceive" hook reads them; then the fields.
     void ApplySyncRecord(SyncRecord& record);
 
+    // What the saved record's Read changes of the base, kept by a derived
+    // class whose own part follows, and put back when that part fails.
+    struct BaseRecordState
+    {
+        Math::Vector2D position;
+        Math::Vector2D center;
+        float rotation = 0.0f;
+        std::vector<GameObject*> children;
+        GameObject* support = nullptr;
+        Layer* layer = nullptr;
+        std::string name;
+        float scaleX = 1.0f;
+        float scaleY = 1.0f;
+        float opacity = 1.0f;
+        Math::Vector4 color;
+        bool visible = true;
+        float lifeTime = 0.0f;
+        float age = 0.0f;
+        float zOrder = 0.0f;
+        std::uint32_t id = 0;
+        Collision2D::CollisionId collisionId = 0;
+        std::uint32_t physicsId = 0;
+        bool destroyed = false;
+        bool beingDestroyed = false;
+        bool transformEnabled = true;
+        bool detached = false;
+        bool collisionActive = false;
+        bool scriptEnabled = false;
+        std::string scriptFile;
+        bool scriptCloned = false;
+        bool scriptLoaded = false;
+        std::vector<Core::RefPtr<GameObject>> managedObjects;
+        std::vector<std::string> managedObjectNames;
+    };
+    BaseRecordState KeepBaseRecord() const;
+    // The collision object the failed read took goes back to no owner.
+    void RestoreBaseRecord(BaseRecordState&& state);
+
 private:
     friend class Layer;
 
@@ -367,6 +406,12 @@ private:
     // Drops the managed objects of a read that failed: their links to the
     // worlds are forgotten first.
     void DropManagedObjects();
+    // Once a read has made every object of its graph: false when a mount
+    // link of this object is not matched by its other end, or when the
+    // object mounts on itself through its supports. Unmatched links are cut
+    // first, so that the objects go in any order without one reaching a
+    // freed other.
+    bool MendMountLinks();
 
     std::vector<Core::RefPtr<GameObject>> managedObjects_;
     std::vector<std::string> managedObjectNames_;

@@ -15,6 +15,9 @@
 #include "framework/Velkor_NetworkFile.h"
 #include "framework/Velkor_ScriptValues.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 namespace Velkor
 {
 
@@ -154,6 +157,15 @@ void GameObject::Read(Core::File& file)
     beingDestroyed_ = beingDestroyed;
     transformEnabled_ = transformEnabled;
     detached_ = detached;
+    // The other ends of the mount links are known once the whole graph is.
+    file.AtEndOfRead(
+        [this, &file]
+        {
+            if (!MendMountLinks())
+            {
+                file.SetError(Core::FileError::BadData);
+            }
+        });
 
     // The collision world was read before the objects: the object takes
     // its collision object back. A slot that names nothing, or one another
@@ -182,6 +194,127 @@ void GameObject::Read(Core::File& file)
     {
         ReadScriptPart(file);
     }
+}
+
+GameObject::BaseRecordState GameObject::KeepBaseRecord() const
+{
+    BaseRecordState state;
+    state.position = position_;
+    state.center = center_;
+    state.rotation = rotation_;
+    state.children = children_;
+    state.support = support_;
+    state.layer = layer_;
+    state.name = name_;
+    state.scaleX = scaleX_;
+    state.scaleY = scaleY_;
+    state.opacity = opacity_;
+    state.color = color_;
+    state.visible = node_->IsVisible();
+    state.lifeTime = lifeTime_;
+    state.age = age_;
+    state.zOrder = zOrder_;
+    state.id = id_;
+    state.collisionId = collisionId_;
+    state.physicsId = physicsId_;
+    state.destroyed = destroyed_;
+    state.beingDestroyed = beingDestroyed_;
+    state.transformEnabled = transformEnabled_;
+    state.detached = detached_;
+    state.collisionActive = collisionActive_;
+    state.scriptEnabled = script_.IsEnabled();
+    state.scriptFile = script_.GetFile();
+    state.scriptCloned = script_.IsCloned();
+    state.scriptLoaded = script_.IsLoaded();
+    state.managedObjects = managedObjects_;
+    state.managedObjectNames = managedObjectNames_;
+    return state;
+}
+
+void GameObject::RestoreBaseRecord(BaseRecordState&& state)
+{
+    const bool tookCollision =
+        collisionActive_ && (collisionId_ != state.collisionId || !state.collisionActive);
+    if (tookCollision)
+    {
+        Collision2D::CollisionEngine* collision = GameCollision();
+        Collision2D::MainCollisionObject* object =
+            collision != nullptr ? collision->GetCollisionObject(collisionId_) : nullptr;
+        if (object != nullptr && object->GetOwner() == reinterpret_cast<Collision2D::OwnerWord>(this))
+        {
+            object->SetOwner(0);
+        }
+    }
+    position_ = state.position;
+    center_ = state.center;
+    rotation_ = state.rotation;
+    children_ = std::move(state.children);
+    support_ = state.support;
+    layer_ = state.layer;
+    name_ = std::move(state.name);
+    scaleX_ = state.scaleX;
+    scaleY_ = state.scaleY;
+    opacity_ = state.opacity;
+    color_ = state.color;
+    node_->SetVisible(state.visible, false);
+    lifeTime_ = state.lifeTime;
+    age_ = state.age;
+    zOrder_ = state.zOrder;
+    id_ = state.id;
+    collisionId_ = state.collisionId;
+    physicsId_ = state.physicsId;
+    destroyed_ = state.destroyed;
+    beingDestroyed_ = state.beingDestroyed;
+    transformEnabled_ = state.transformEnabled;
+    detached_ = state.detached;
+    collisionActive_ = state.collisionActive;
+    script_.SetEnabled(state.scriptEnabled);
+    script_.SetFile(state.scriptFile);
+    script_.SetCloned(state.scriptCloned);
+    script_.SetLoaded(state.scriptLoaded);
+    managedObjects_ = std::move(state.managedObjects);
+    managedObjectNames_ = std::move(state.managedObjectNames);
+}
+
+bool GameObject::MendMountLinks()
+{
+    bool whole = true;
+    // A support that does not list this object once would keep, or lose,
+    // a pointer to it when either goes.
+    // A detached object goes without unlinking itself: it holds no link.
+    if (support_ != nullptr &&
+        (support_ == this || detached_ || support_->detached_ ||
+         std::count(support_->children_.begin(), support_->children_.end(), this) != 1))
+    {
+        support_ = nullptr;
+        whole = false;
+    }
+    // Each child names this object as its support, and is listed once.
+    std::vector<GameObject*> children;
+    children.reserve(children_.size());
+    for (GameObject* child : children_)
+    {
+        if (child->support_ == this && child != this && !detached_ && !child->detached_ &&
+            std::find(children.begin(), children.end(), child) == children.end())
+        {
+            children.push_back(child);
+        }
+        else
+        {
+            whole = false;
+        }
+    }
+    children_ = std::move(children);
+    // No object is its own ancestor: moving it would never end.
+    std::unordered_set<const GameObject*> seen{this};
+    for (const GameObject* up = support_; up != nullptr; up = up->support_)
+    {
+        if (!seen.insert(up).second)
+        {
+            return false;
+        }
+    }
+    return whole;
 }
 
 void GameObject::ReadScriptPart(Core::File& file)

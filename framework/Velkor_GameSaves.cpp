@@ -4,6 +4,7 @@
 #include "audio/Sound_Engine.h"
 #include "collision/Collision_CollisionActor.h"
 #include "collision/Collision_CollisionEngine.h"
+#include "collision/Collision_Settings.h"
 #include "core/Core_Clock.h"
 #include "core/Core_File.h"
 #include "core/Core_MemoryFile.h"
@@ -14,14 +15,17 @@
 #include "framework/Velkor_Game.h"
 #include "framework/Velkor_GameObject.h"
 #include "framework/Velkor_Layer.h"
+#include "framework/Velkor_Level.h"
 #include "framework/Velkor_ObjectCounter.h"
 #include "framework/Velkor_ParticleEmitter.h"
 #include "gui/GUI_HUD.h"
 #include "input/Input_Keyboard.h"
 #include "input/Input_Mouse.h"
 #include "pal/PAL_FileSystem.h"
+#include "physics/Physics_Joint.h"
 #include "physics/Physics_PhysicsEngine.h"
 #include "physics/Physics_RigidBody.h"
+#include "physics/Physics_Simulation.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -271,11 +275,136 @@ void Game::TearDownForLoad(bool endHooks)
     lastTimeStamp_ = Core::GetMilliseconds();
 }
 
+namespace
+{
+
+// A read that fails leaves the objects it made to the file, which frees them
+// in any order once none points at another or at a world.
+void ForgetReadLinks(const Core::File& file)
+{
+    file.ForEachReadObject(
+        [](Core::Object& object)
+        {
+            if (auto* gameObject = dynamic_cast<GameObject*>(&object))
+            {
+                gameObject->ForgetLoadedLinks();
+            }
+            else if (auto* level = dynamic_cast<Level*>(&object))
+            {
+                level->ForgetManagedLinks();
+                level->Clear();
+            }
+            else if (auto* emitter = dynamic_cast<ParticleEmitter*>(&object))
+            {
+                emitter->ForgetManagedLinks();
+            }
+        });
+}
+
+// The numbers every collision world shares, which reading one sets.
+struct CollisionCounters
+{
+    std::int32_t layer = Collision2D::GetLayerCounter();
+    std::uint32_t circle = Collision2D::GetStaticCircleSerial();
+    std::uint32_t segment = Collision2D::GetStaticLineSegmentSerial();
+    std::uint32_t tileMap = Collision2D::GetTileMapSerial();
+    std::int32_t maximumInterpolation = Collision2D::GetMaximumInterpolationValue();
+
+    void Restore() const
+    {
+        Collision2D::SetLayerCounter(layer);
+        Collision2D::SetStaticCircleSerial(circle);
+        Collision2D::SetStaticLineSegmentSerial(segment);
+        Collision2D::SetTileMapSerial(tileMap);
+        Collision2D::SetMaximumInterpolationValue(maximumInterpolation);
+    }
+};
+
+// The state shared by every physics world, which reading one sets.
+struct SimulationState
+{
+    float scale = Physics2D::Simulation::scale;
+    float epsilon = Physics2D::Simulation::epsilon;
+    float plusInfinity = Physics2D::Simulation::plusInfinity;
+    float step = Physics2D::Simulation::step;
+    float inverseStep = Physics2D::Simulation::inverseStep;
+    float maximumStep = Physics2D::Simulation::maximumStep;
+    Physics2D::RigidBody* staticBody = Physics2D::Simulation::staticBody;
+    float maximumAngularVelocity = Physics2D::RigidBody::GetMaximumAngularVelocity();
+    std::uint8_t correctionPhase = Physics2D::Joint::PositionCorrectionPhase;
+
+    void Restore() const
+    {
+        Physics2D::Simulation::scale = scale;
+        Physics2D::Simulation::epsilon = epsilon;
+        Physics2D::Simulation::plusInfinity = plusInfinity;
+        Physics2D::Simulation::step = step;
+        Physics2D::Simulation::inverseStep = inverseStep;
+        Physics2D::Simulation::maximumStep = maximumStep;
+        Physics2D::Simulation::staticBody = staticBody;
+        Physics2D::RigidBody::SetMaximumAngularVelocity(maximumAngularVelocity);
+        Physics2D::Joint::PositionCorrectionPhase = correctionPhase;
+    }
+};
+
+} // namespace
+
+bool Game::CheckSave(const std::vector<std::uint8_t>& bytes, std::string& error)
+{
+    // What a read changes outside the objects it makes: the worlds the
+    // objects take their collision objects and assets from, the settings
+    // every collision and physics world shares, the object counter, the
+    // generator.
+    const SimulationState simulation;
+    const CollisionCounters collisionCounters;
+    const std::uint32_t counter = GetObjectCounter();
+    const std::uint32_t randomState = Core::GetRandomState();
+    std::unique_ptr<Collision2D::CollisionEngine> runningCollision = std::move(collisionEngine_);
+    collisionEngine_.reset(new ("Velkor_Game", __LINE__) Collision2D::CollisionEngine());
+    std::vector<std::unique_ptr<Collision2D::CollisionActor>> runningAssets = std::move(collisionAssets_);
+    collisionAssets_.clear();
+    const Core::RefPtr<Physics2D::PhysicsEngine> runningPhysics = physicsEngine_;
+    physicsEngine_ = new ("Velkor_Game", __LINE__) Physics2D::PhysicsEngine();
+    // The derived game reads its record into itself: its own comes back
+    // from this copy afterwards.
+    Core::MemoryFile ownRecord;
+    SaveGameState(ownRecord);
+    checkingSave_ = true;
+    bool sound = false;
+    {
+        Core::MemoryFile file(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        sound = ReadGame(file, error, false);
+        // Nothing read is kept: it goes while the worlds it names are still
+        // the ones it was read into.
+        ForgetReadLinks(file);
+    }
+    checkingSave_ = false;
+    {
+        Core::MemoryFile own(ownRecord.GetData(), ownRecord.GetSize());
+        LoadGameState(own);
+    }
+    physicsEngine_ = runningPhysics;
+    collisionAssets_ = std::move(runningAssets);
+    collisionEngine_ = std::move(runningCollision);
+    Core::SetRandomState(randomState);
+    SetObjectCounter(counter);
+    simulation.Restore();
+    collisionCounters.Restore();
+    return sound;
+}
+
 bool Game::LoadGame(const std::vector<std::uint8_t>& bytes, std::string& error)
 {
     if (!collisionEngine_ || !physicsEngine_)
     {
         error = "the game has no worlds";
+        return false;
+    }
+    // A file that does not read whole is refused before the running game
+    // is touched.
+    if (!CheckSave(bytes, error))
+    {
+        runningGameKept_ = true;
         return false;
     }
     Core::MemoryFile snapshot;
@@ -285,32 +414,14 @@ bool Game::LoadGame(const std::vector<std::uint8_t>& bytes, std::string& error)
     // decoded again (and the snapshot, should it come back, needs them all).
     const TextureHold::Textures keptTextures = textureHold_.Take();
     TearDownForLoad(true);
-    // A failed read leaves the objects it made to the file, which frees them
-    // in any order once none points at another.
     const auto read = [this](const std::uint8_t* data, std::uint32_t size, std::string& why)
     {
         Core::MemoryFile file(data, size);
-        if (ReadGame(file, why))
+        if (ReadGame(file, why, true))
         {
             return true;
         }
-        file.ForEachReadObject(
-            [](Core::Object& object)
-            {
-                if (auto* gameObject = dynamic_cast<GameObject*>(&object))
-                {
-                    gameObject->ForgetLoadedLinks();
-                }
-                else if (auto* level = dynamic_cast<Level*>(&object))
-                {
-                    level->ForgetManagedLinks();
-                    level->Clear();
-                }
-                else if (auto* emitter = dynamic_cast<ParticleEmitter*>(&object))
-                {
-                    emitter->ForgetManagedLinks();
-                }
-            });
+        ForgetReadLinks(file);
         return false;
     };
     if (read(bytes.data(), static_cast<std::uint32_t>(bytes.size()), error))
@@ -333,7 +444,7 @@ bool Game::LoadGame(const std::vector<std::uint8_t>& bytes, std::string& error)
     return false;
 }
 
-bool Game::ReadGame(Core::File& file, std::string& error)
+bool Game::ReadGame(Core::File& file, std::string& error, bool commit)
 {
     auto fail = [&file, &error](const std::string& what)
     {
@@ -399,6 +510,8 @@ bool Game::ReadGame(Core::File& file, std::string& error)
     {
         return fail("the physics world is damaged");
     }
+    // The objects' mount links were checked as their reads ended; a level
+    // checks its layers' hold on its objects as well.
     if (level && !level->CheckObjectLinks(file))
     {
         return fail("objects are linked wrongly");
@@ -453,6 +566,10 @@ bool Game::ReadGame(Core::File& file, std::string& error)
     if (!LoadGameState(file))
     {
         return fail("the game's own record is damaged");
+    }
+    if (!commit)
+    {
+        return true;
     }
 
     // Nothing fails from here on.

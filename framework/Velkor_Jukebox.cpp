@@ -5,6 +5,7 @@
 #include "core/Core_File.h"
 #include "core/Core_Random.h"
 #include "core/Core_String.h"
+#include "framework/Velkor_Game.h"
 #include "pal/PAL_FileSystem.h"
 
 #include <algorithm>
@@ -697,8 +698,13 @@ void JukeBox::Read(Core::File& file)
     fadeOutStep_ = Finite(values[3]);
     elapsed_ = Finite(values[4]);
     // Music always resumes after a load; a stored track out of range picks
-    // one as PlayMusic does.
-    PlayMusic(static_cast<std::int32_t>(track));
+    // one as PlayMusic does. A save being checked plays nothing: the running
+    // game's music goes on.
+    const Game* game = Game::GetInstance();
+    if (game == nullptr || !game->IsCheckingSave())
+    {
+        PlayMusic(static_cast<std::int32_t>(track));
+    }
 }
 
 } // namespace Velkor

@@ -4,6 +4,7 @@
 #include "core/Core_String.h"
 #include "framework/Velkor_GameObject.h"
 #include "framework/Velkor_Level.h"
+#include "framework/Velkor_Ownership.h"
 #include "framework/Velkor_ParticleSystem.h"
 #include "framework/Velkor_Random.h"
 #include "math/Math_Constants.h"
@@ -57,46 +58,13 @@ void ParticleEmitter::AddManagedObject(Core::Object* object, const std::string& 
 {
     // A level writes its managed records inside its own: one managed here
     // would be written inside itself without end.
-    if (IsManagedBy(object) || dynamic_cast<const Level*>(object) != nullptr ||
+    if (object == nullptr || Reaches(object, this) || dynamic_cast<const Level*>(object) != nullptr ||
         !ScriptAttachment::IsManagedObjectName(name, managedObjectNames_))
     {
         return;
     }
     managedObjects_.emplace_back(object);
     managedObjectNames_.push_back(name);
-}
-
-bool ParticleEmitter::IsManagedBy(const Core::Object* object) const
-{
-    if (object == nullptr)
-    {
-        return false;
-    }
-    if (object == this)
-    {
-        return true;
-    }
-    // What holds the emitter: another emitter's managed objects, a particle
-    // system's emitter, a game object's managed objects (a particle system
-    // is one too).
-    if (const auto* emitter = dynamic_cast<const ParticleEmitter*>(object))
-    {
-        return std::any_of(emitter->managedObjects_.begin(), emitter->managedObjects_.end(),
-                           [this](const Core::RefPtr<Core::Object>& managed)
-                           { return IsManagedBy(managed.Get()); });
-    }
-    if (const auto* system = dynamic_cast<const ParticleSystem*>(object);
-        system != nullptr && IsManagedBy(system->GetEmitter()))
-    {
-        return true;
-    }
-    if (const auto* gameObject = dynamic_cast<const GameObject*>(object))
-    {
-        const std::vector<Core::RefPtr<GameObject>>& managed = gameObject->GetManagedObjects();
-        return std::any_of(managed.begin(), managed.end(),
-                           [this](const Core::RefPtr<GameObject>& held) { return IsManagedBy(held.Get()); });
-    }
-    return false;
 }
 
 void ParticleEmitter::ForgetManagedLinks()

@@ -98,7 +98,6 @@ private:
     bool ReadScriptPart(Core::File& file);
     // Whether `object` is this emitter or reaches it through managed
     // objects and particle systems' emitters.
-    bool IsManagedBy(const Core::Object* object) const;
 
     // The hooks run with a loaded script and the loaded flag.
     bool ScriptRuns() const { return script_.IsLoaded() && script_.IsRunning(); }

@@ -2,6 +2,7 @@
 
 #include "core/Core_File.h"
 #include "engine/Engine_ParticleSystem.h"
+#include "framework/Velkor_Ownership.h"
 #include "framework/Velkor_Random.h"
 #include "math/Math_Constants.h"
 
@@ -309,12 +310,32 @@ void ParticleSystem::Write(Core::File& file) const
     file << emissionAccumulator_ << recycleParticles_ << destroyIfNotRecycling_ << firstUpdate_;
 }
 
+bool ParticleSystem::SetEmitter(ParticleEmitter* emitter)
+{
+    if (Reaches(emitter, this))
+    {
+        return false;
+    }
+    emitter_ = emitter;
+    return true;
+}
+
 void ParticleSystem::Read(Core::File& file)
 {
     const Core::File::ReadingScope scope(file, *this);
-    // The base's part is read here rather than by its Read, so that nothing
-    // changes until this class's part has been read too.
+    // The base's part changes the object as it is read: what it was is kept
+    // and comes back when this class's part fails.
+    BaseRecordState kept = KeepBaseRecord();
     GameObject::Read(file);
+    ReadParticlePart(file);
+    if (file.Failed())
+    {
+        RestoreBaseRecord(std::move(kept));
+    }
+}
+
+void ParticleSystem::ReadParticlePart(Core::File& file)
+{
     NodeRecord node;
     ReadNodeRecord(file, node);
     std::uint32_t poolSize = 0;
@@ -374,7 +395,7 @@ void ParticleSystem::Read(Core::File& file)
     }
     // An emitter whose read has not ended holds this record among its
     // managed objects: driving it would close a loop that nothing frees.
-    if (emitter && file.IsBeingRead(emitter.Get()))
+    if (emitter && (file.IsBeingRead(emitter.Get()) || Reaches(emitter.Get(), this)))
     {
         file.SetError(Core::FileError::BadData);
         return;

@@ -86,7 +86,9 @@ public:
     // is not a positive finite number.
     void WarmUp(float seconds);
 
-    void SetEmitter(ParticleEmitter* emitter) { emitter_ = emitter; }
+    // Refused (false, the emitter unchanged) for an emitter that keeps this
+    // system alive (see Reaches): the two would never be freed.
+    bool SetEmitter(ParticleEmitter* emitter);
     ParticleEmitter* GetEmitter() const { return emitter_.Get(); }
 
     void SetGravity(const Math::Vector2D& gravity) { gravity_ = gravity; }
@@ -142,6 +144,9 @@ private:
     void Emit(Particle& particle, float dt, const Math::Vector2D& displacement);
     // Record `index` from slot `index`.
     void WriteRecord(std::uint32_t index);
+    // The saved record's own part, after the base's: applied whole or not
+    // at all.
+    void ReadParticlePart(Core::File& file);
 
     std::vector<Particle> particles_;
     Math::Vector2D gravity_;

@@ -278,7 +278,8 @@ void Sound::Read(Core::File& file)
          split, forceStatic);
     SetVolume(volume);
     SetPitch(pitch);
-    if (playing)
+    // A save being checked plays nothing: the running game's sounds go on.
+    if (playing && (game == nullptr || !game->IsCheckingSave()))
     {
         Play(false);
     }

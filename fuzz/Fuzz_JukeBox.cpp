@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Core::RefPtr<Velkor::JukeBox> copy;
             Core::ReadRefPtr(again, copy);
             Fuzz::Require(copy && !again.Failed(), "what was read writes back bytes that read again");
+            Fuzz::Require(Written(*copy) == bytes, "what was read back writes the same bytes");
         }
     }
     {

@@ -1,5 +1,6 @@
 // Physics worlds: a failed read changes nothing; a world that reads writes
-// back bytes that read again, and stepping it never turns a body into NaN.
+// back bytes that read again, and stepping it never turns a body into NaN;
+// the stepped world writes bytes that read again and write the same.
 
 #include "fuzz/Fuzz_Support.h"
 #include "physics/Physics_Joint.h"
@@ -47,8 +48,9 @@ bool IsNaN(const RigidBody& body)
 {
     const Math::Vector2D position = body.GetPosition();
     const Math::Vector2D velocity = body.GetVelocity();
-    return std::isnan(position.x) || std::isnan(position.y) || std::isnan(velocity.x) || std::isnan(velocity.y) ||
-           std::isnan(body.GetOrientation()) || std::isnan(body.GetAngularVelocity());
+    return std::isnan(position.x) || std::isnan(position.y) || std::isnan(velocity.x) ||
+           std::isnan(velocity.y) || std::isnan(body.GetOrientation()) ||
+           std::isnan(body.GetAngularVelocity());
 }
 
 } // namespace
@@ -70,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!sound)
     {
         Fuzz::Require(written() == before, "a failed world read changes nothing");
-        Fuzz::Require(RigidBody::GetMaximumAngularVelocity() == spinLimit && Joint::PositionCorrectionPhase == phase,
+        Fuzz::Require(RigidBody::GetMaximumAngularVelocity() == spinLimit &&
+                          Joint::PositionCorrectionPhase == phase,
                       "a failed world read changes no class-wide value");
         return 0;
     }
@@ -91,5 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fuzz::Require(!body || !IsNaN(*body), "a step never turns a read body into NaN");
         }
     }
+    const Fuzz::Bytes stepped = written();
+    Core::MemoryFile file(stepped.data(), static_cast<std::uint32_t>(stepped.size()));
+    const Core::RefPtr<PhysicsEngine> reread(new PhysicsEngine());
+    reread->Read(file);
+    Fuzz::Require(!file.Failed(), "a stepped world writes bytes that read again");
+    Fuzz::Require(Fuzz::WrittenBytes([&](Core::File& out) { reread->Write(out); }) == stepped,
+                  "a stepped world read back writes the same bytes");
     return 0;
 }

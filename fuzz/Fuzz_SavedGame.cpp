@@ -1,7 +1,8 @@
 // Saved games, read by a running game. A save that does not load leaves the
 // running game as it was (its own save is the same bytes) and says why; one
-// that loads saves bytes that load again to the same bytes, and runs a
-// frame. The running game's own save brings it back for the next input.
+// that loads saves bytes that load again to the same bytes, and a frame
+// later still saves bytes that load again to the same bytes. The running
+// game's own save brings it back for the next input.
 
 #include "fuzz/Fuzz_SavedGame.h"
 #include "fuzz/Fuzz_Support.h"
@@ -21,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fuzz::Require(game.LoadGame(once, error), "what loaded saves bytes that load again");
     Fuzz::Require(Fuzz::SaveOf(game) == once, "a loaded game saves what it loaded");
     Fuzz::RunFrames(game, 1);
+    const Fuzz::Bytes framed = Fuzz::SaveOf(game);
+    Fuzz::Require(game.LoadGame(framed, error), "a frame after a load, the game saves bytes that load again");
+    Fuzz::Require(Fuzz::SaveOf(game) == framed, "a frame after a load, the game saves what it loads");
     Fuzz::Require(game.LoadGame(running, error) && Fuzz::SaveOf(game) == running,
                   "the running game comes back whole from its save");
     return 0;

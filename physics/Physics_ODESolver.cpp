@@ -75,6 +75,29 @@ void ODESolver::Write(Core::File& file) const
     }
 }
 
+bool ODESolver::IsFinite() const
+{
+    const auto finite = [](const std::vector<float>& values)
+    { return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); }); };
+    bool sound = finite(state_) && finite(derivative_) && std::isfinite(time_);
+    for (std::uint32_t i = 0; i < GetExtraCount(); ++i)
+    {
+        sound = sound && finite(GetExtra(i));
+    }
+    return sound;
+}
+
+void ODESolver::Restart(const std::vector<float>& state)
+{
+    state_ = state;
+    std::fill(derivative_.begin(), derivative_.end(), 0.0f);
+    for (std::uint32_t i = 0; i < GetExtraCount(); ++i)
+    {
+        std::vector<float>& extra = GetExtra(i);
+        std::fill(extra.begin(), extra.end(), 0.0f);
+    }
+}
+
 void ODESolver::Read(Core::File& file)
 {
     std::vector<float> state;

@@ -44,6 +44,13 @@ public:
 
     virtual void Step(float h) = 0;
 
+    // Whether every stored value (state, derivative, time, the kind's own
+    // vectors) is finite, as the record's reader requires.
+    bool IsFinite() const;
+    // Starts again from `state` at rest: the stored derivative and the
+    // kind's own vectors are zeroed, keeping their lengths.
+    void Restart(const std::vector<float>& state);
+
 protected:
     // Evaluates f(time, in) into `out` when a function is installed; without
     // one the derivative is taken as zero.

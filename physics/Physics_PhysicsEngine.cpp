@@ -304,12 +304,14 @@ float PhysicsEngine::GetMaximumSimulationStep()
     return Simulation::maximumStep;
 }
 
-void PhysicsEngine::SetMaximumSimulationStep(float step)
+bool PhysicsEngine::SetMaximumSimulationStep(float step)
 {
-    if (step > 0.0f)
+    if (!(step >= MinimumMaximumStep) || !std::isfinite(step))
     {
-        Simulation::maximumStep = step;
+        return false;
     }
+    Simulation::maximumStep = step;
+    return true;
 }
 
 RigidBody* PhysicsEngine::GetStaticBody()
@@ -1190,7 +1192,7 @@ void PhysicsEngine::Read(Core::File& file)
         return;
     }
     if (!stepBodiesSound || !jointsSound || settings.iterations < MinimumAccuracy ||
-        settings.iterations > MaximumAccuracy || scale == 0.0f || !(maximumStep > 0.0f) ||
+        settings.iterations > MaximumAccuracy || scale == 0.0f || !(maximumStep >= MinimumMaximumStep) ||
         !(plusInfinity > 0.0f) || step < 0.0f || inverseStep < 0.0f || epsilon < 0.0f)
     {
         file.SetError(Core::FileError::BadData);

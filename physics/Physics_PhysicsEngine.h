@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <vector>
 
 namespace Physics2D
@@ -167,8 +168,13 @@ public:
     static float GetSimulationStep();
     static float GetSimulationInverseStep();
     static float GetMaximumSimulationStep();
-    // Stored only when greater than 0.
-    static void SetMaximumSimulationStep(float step);
+    // The smallest maximum step the engine takes: the smallest normal
+    // float, whose inverse (the solver's 1/step) is still finite. A
+    // subnormal step would make it infinite.
+    static constexpr float MinimumMaximumStep = std::numeric_limits<float>::min();
+    // Stored only when finite and at least MinimumMaximumStep; false (and the
+    // step unchanged) otherwise.
+    static bool SetMaximumSimulationStep(float step);
     // The static body of the engine constructed or read last.
     static RigidBody* GetStaticBody();
 

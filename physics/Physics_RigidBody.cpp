@@ -295,20 +295,22 @@ void RigidBody::Integrate(float step)
     position_ = {positionState[0], positionState[1]};
     orientation_ = positionState[2];
 
+    // Every value the record stores must stay finite, the integrators' own
+    // derivatives and intermediate vectors too: a value the reader refuses
+    // would leave the world unable to load its own save.
     if (!IsFinite(velocity_) || !IsFinite(angularVelocity_) || !IsFinite(position_) ||
-        !IsFinite(orientation_))
+        !IsFinite(orientation_ * Math::RadiansToDegrees) || !IsFinite(force_) || !IsFinite(torque_) ||
+        !velocityIntegrator_->IsFinite() || !positionIntegrator_->IsFinite())
     {
         velocity_ = {};
         angularVelocity_ = 0.0f;
         position_ = {start[0], start[1]};
         orientation_ = start[2];
-        std::vector<float>& restartVelocity = velocityIntegrator_->GetState();
-        std::vector<float>& restartPosition = positionIntegrator_->GetState();
-        for (std::size_t i = 0; i < 3; ++i)
-        {
-            restartVelocity[i] = 0.0f;
-            restartPosition[i] = start[i];
-        }
+        // The forces are summed again before the next step.
+        force_ = {};
+        torque_ = 0.0f;
+        velocityIntegrator_->Restart({0.0f, 0.0f, 0.0f});
+        positionIntegrator_->Restart({start[0], start[1], start[2]});
     }
 
     UpdateTransform(TransformUpdate::Move);
@@ -369,7 +371,9 @@ void RigidBody::Read(Core::File& file)
     std::uint32_t integratorKind = 0;
     ReadFinite(file, force, torque, velocity, angularVelocity, position, orientation, rotation, transform,
                inverseTransform, worldCenterOfMass, maximumAngularVelocity);
-    CheckRead(file, maximumAngularVelocity >= 0.0f);
+    // The transform is rebuilt from the orientation in degrees: one past the
+    // float range there would make it no number.
+    CheckRead(file, maximumAngularVelocity >= 0.0f && std::isfinite(orientation * Math::RadiansToDegrees));
     file >> integratorKind;
     Core::RefPtr<ODESolver> velocityIntegrator, positionIntegrator;
     Core::ReadRefPtr(file, velocityIntegrator);
@@ -391,6 +395,13 @@ void RigidBody::Read(Core::File& file)
     const bool neither = !velocityIntegrator && !positionIntegrator;
     if (!(neither || (both && velocityIntegrator != positionIntegrator && ownIntegrator(velocityIntegrator) &&
                       ownIntegrator(positionIntegrator))))
+    {
+        file.SetError(Core::FileError::BadData);
+        return;
+    }
+    // A step starts from the position integrator's orientation, which the
+    // transform takes in degrees as the body's own.
+    if (both && !std::isfinite(positionIntegrator->GetState()[2] * Math::RadiansToDegrees))
     {
         file.SetError(Core::FileError::BadData);
         return;

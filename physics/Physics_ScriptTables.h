@@ -48,7 +48,7 @@ inline constexpr const char* PhysicsEngineMethods[] = {
     "GetMinusInfinity",            // pushes -GetPlusInfinity()
     "GetSimulationStep",           //
     "GetSimulationInverseStep",    //
-    "SetMaximumSimulationStep",    // (step) stored when greater than 0
+    "SetMaximumSimulationStep",    // (step) stored when it can be inverted
     "GetMaximumSimulationStep",    //
     "SetAccuracy",                 // (count) truncated to an integer; SetAccuracy
     "GetAccuracy",                 //

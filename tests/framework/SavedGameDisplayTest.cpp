@@ -2,6 +2,7 @@
 #include "SpriteTestSupport.h"
 #include "WorldTestSupport.h"
 
+#include "audio/Sound_Engine.h"
 #include "collision/Collision_CollisionResults.h"
 #include "collision/Collision_DynamicObject.h"
 #include "core/Core_MemoryFile.h"
@@ -16,11 +17,14 @@
 #include "framework/Velkor_StateMachine.h"
 #include "framework/Velkor_Text.h"
 #include "framework/Velkor_Viewport.h"
+#include "input/Input_KeyCodes.h"
+#include "input/Input_Keyboard.h"
 #include "pal/PAL_FileSystem.h"
 #include "physics/Physics_Force.h"
 #include "physics/Physics_JointFixed.h"
 #include "physics/Physics_RigidBody.h"
 
+#include <algorithm>
 #include <set>
 
 // An object that walks between two states of its own machine: the machine's
@@ -367,6 +371,123 @@ TEST_F(SavedGameDisplayTest, DamagedSavesLeaveTheRunningGameAsItWas)
         *game, good, [this] { return SaveNow(); }, 12345);
 }
 
+// A load refused for any damage (cuts, a class name changed in each kind of
+// record, an absurd count) leaves the running game untouched: no hook runs,
+// the level factory is not asked, a held key stays held, the playing sound
+// and music go on, and the game saves the same bytes.
+TEST_F(SavedGameDisplayTest, ARefusedLoadTouchesNothingOfTheRunningGame)
+{
+    StartSavedLevel();
+    Tick();
+    input.SetKeyDown(Input::VirtualKey::A, true);
+    Tick();
+    ASSERT_TRUE(game->GetKeyboard()->IsPressed(Input::Key::A));
+    const std::vector<std::uint8_t> good = SaveNow();
+    Velkor::Level* level = &Level();
+    Velkor::Sound* hum = Velkor::FindObject<Velkor::Sound>("hum");
+    ASSERT_TRUE(hum != nullptr && hum->IsPlaying());
+    Velkor::JukeBox* music = Level().GetJukeBox();
+    ASSERT_TRUE(music != nullptr && music->IsMusicPlaying());
+    const std::size_t sources = game->GetSoundEngine()->GetSourceCount();
+
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> damaged;
+    for (const std::size_t size : {std::size_t{3}, good.size() / 8, good.size() / 4, good.size() / 2,
+                                   good.size() * 3 / 4, good.size() - 1})
+    {
+        damaged.emplace_back("cut at " + std::to_string(size),
+                             std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(size)));
+    }
+    for (const std::string name :
+         {"Velkor::Level", "Velkor::Layer", "Velkor::Camera", "Velkor::Viewport", "Velkor::Sprite",
+          "Velkor::Sound", "Velkor::JukeBox", "Velkor::ParticleSystem", "Physics2D::PhysicsEngine",
+          "Physics2D::RigidBody"})
+    {
+        std::vector<std::uint8_t> renamed = good;
+        const auto at = std::search(renamed.begin(), renamed.end(), name.begin(), name.end());
+        ASSERT_NE(at, renamed.end()) << name;
+        at[name.size() - 1] = '#';
+        damaged.emplace_back(name + " renamed", std::move(renamed));
+    }
+    std::vector<std::uint8_t> absurd = good;
+    for (int i = 0; i < 4; ++i)
+    {
+        absurd[static_cast<std::size_t>(i)] = i == 3 ? 0x7F : 0xFF;
+    }
+    damaged.emplace_back("an absurd count of collision assets", std::move(absurd));
+
+    for (const auto& [what, bytes] : damaged)
+    {
+        SCOPED_TRACE(what);
+        GameTest::Log().clear();
+        std::string error;
+        ASSERT_FALSE(game->LoadGame(bytes, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(GameTest::Log().empty()) << GameTest::Log().front();
+        EXPECT_EQ(game->GetCurrentLevel(), level);
+        EXPECT_TRUE(game->GetKeyboard()->IsPressed(Input::Key::A));
+        EXPECT_EQ(Velkor::FindObject<Velkor::Sound>("hum"), hum);
+        EXPECT_TRUE(hum->IsPlaying());
+        EXPECT_EQ(Level().GetJukeBox(), music);
+        EXPECT_TRUE(music->IsMusicPlaying());
+        EXPECT_EQ(game->GetSoundEngine()->GetSourceCount(), sources);
+        ASSERT_EQ(SaveNow(), good);
+    }
+    Tick();
+    EXPECT_TRUE(game->GetKeyboard()->IsPressed(Input::Key::A));
+}
+
+// A save with no level whose listener camera names a mount support that
+// does not list it: the archive frees the support and the camera in any
+// order, so the read is refused and the two go without one reaching the
+// other (the sanitizer build checks that).
+TEST_F(SavedGameDisplayTest, ASaveWithoutALevelWhoseListenerIsMountedOneSidedlyIsRefused)
+{
+    StartSavedLevel();
+    Core::RefPtr<Velkor::Circle> support(new Velkor::Circle(12.0f));
+    Core::RefPtr<Velkor::Camera> camera(new Velkor::Camera(50.0f));
+    ASSERT_TRUE(support->Mount(camera.Get()));
+
+    // The saved game's layout, with no level.
+    Core::MemoryFile file;
+    file << std::uint32_t{0};
+    file << std::uint32_t{0}; // an empty collision world
+    file.WriteObject(nullptr);
+    file << 0.0 << std::uint32_t{640} << std::uint32_t{480} << std::uint32_t{0} << std::uint32_t{0}
+         << std::uint32_t{0} << std::uint8_t{0} << std::uint8_t{0} << std::uint8_t{0};
+    file << std::string("no level");
+    file.WriteObject(camera.Get());
+    file << Velkor::GetObjectCounter() << std::uint32_t{1} << std::uint32_t{1};
+    file.WriteObject(game->GetPhysicsEngine());
+    file << Core::GetRandomState();
+    support->UnMount(camera.Get());
+    const std::vector<std::uint8_t> running = SaveNow();
+
+    // The support's list of mounted children made empty.
+    std::string error;
+    const std::vector<std::uint8_t> whole = Bytes(file);
+    Core::MemoryFile pattern;
+    pattern << std::uint32_t{1} << std::uint8_t{1} << std::string(camera->GetClassName()) << std::uint32_t{1};
+    const std::vector<std::uint8_t> find = Bytes(pattern);
+    const auto at = std::search(whole.begin(), whole.end(), find.begin(), find.end());
+    ASSERT_NE(at, whole.end());
+    std::vector<std::uint8_t> oneSided(whole.begin(), at);
+    oneSided.insert(oneSided.end(), {0, 0, 0, 0});
+    oneSided.insert(oneSided.end(), at + static_cast<long>(find.size()), whole.end());
+
+    GameTest::Log().clear();
+    EXPECT_FALSE(game->LoadGame(oneSided, error));
+    EXPECT_NE(error.find("settings"), std::string::npos) << error;
+    EXPECT_TRUE(GameTest::Log().empty());
+    EXPECT_EQ(SaveNow(), running);
+    // Listed both ways, the same save loads (a game with no level, the
+    // camera in none is no listener), and the running game's own save
+    // brings it back.
+    ASSERT_TRUE(game->LoadGame(whole, error)) << error;
+    EXPECT_EQ(game->GetCurrentLevel(), nullptr);
+    ASSERT_TRUE(game->LoadGame(running, error)) << error;
+    EXPECT_EQ(SaveNow(), running);
+}
+
 } // namespace
 
 namespace
@@ -427,7 +548,7 @@ TEST_F(GameRecordDisplayTest, TheGamesOwnRecordEndsTheSaveAndComesBackWithIt)
     EXPECT_EQ(SaveNow(), saved);
 }
 
-TEST_F(GameRecordDisplayTest, ARefusedOrCutRecordBringsTheRunningGameBackWhole)
+TEST_F(GameRecordDisplayTest, ARefusedOrCutRecordLeavesTheRunningGameWhole)
 {
     RecordGame& record = MakeRecordGame();
     record.value = 5000;
@@ -435,36 +556,41 @@ TEST_F(GameRecordDisplayTest, ARefusedOrCutRecordBringsTheRunningGameBackWhole)
     record.value = 9;
     const std::vector<std::uint8_t> cut(refused.begin(), refused.end() - 2);
     const std::vector<std::uint8_t> running = SaveNow();
+    Velkor::Level* level = game->GetCurrentLevel();
 
     for (const std::vector<std::uint8_t>* bytes : {&refused, &cut})
     {
         std::string error;
         const int readsBefore = record.reads;
+        GameTest::Log().clear();
         ASSERT_FALSE(game->LoadGame(*bytes, error)) << bytes->size();
         EXPECT_FALSE(error.empty());
-        // The bad record was read, then the running game's own from memory.
+        // The bad record was read while the file was checked, then the
+        // game's own record from the copy taken before; the level never
+        // ended.
         EXPECT_EQ(record.reads, readsBefore + 2);
         EXPECT_EQ(record.value, 9u);
+        EXPECT_TRUE(GameTest::Log().empty());
+        EXPECT_EQ(game->GetCurrentLevel(), level);
         EXPECT_EQ(SaveNow(), running);
     }
 }
 
-TEST_F(GameRecordDisplayTest, ARunningGameThatCannotComeBackSaysSoAndStartsItsLevelAgain)
+TEST_F(GameRecordDisplayTest, ARunningGameWhoseOwnRecordIsRefusedStillLoadsAGoodSave)
 {
     RecordGame& record = MakeRecordGame();
     record.value = 4;
     const std::vector<std::uint8_t> good = SaveNow();
-    // The running game's own record is one its read refuses, so the memory
-    // copy taken before a load does not read back either.
+    // The running game's own record is one its read refuses: a refused file
+    // leaves it as it is, level and all, and a good one still loads.
     record.value = 5000;
     const std::vector<std::uint8_t> refused = SaveNow();
+    Velkor::Level* level = game->GetCurrentLevel();
 
     std::string error;
     ASSERT_FALSE(game->LoadGame(refused, error));
-    EXPECT_NE(error.find("the running game could not be brought back"), std::string::npos) << error;
-    EXPECT_EQ(game->GetCurrentLevel(), nullptr);
-    Tick(3);
-    EXPECT_NE(game->GetCurrentLevel(), nullptr);
+    EXPECT_EQ(game->GetCurrentLevel(), level);
+    EXPECT_EQ(record.value, 5000u);
 
     error.clear();
     ASSERT_TRUE(game->LoadGame(good, error)) << error;

@@ -303,10 +303,47 @@ TEST_F(ScriptRecordsDisplayTest, AnEmitterCannotManageWhatHoldsIt)
     Core::RefPtr<Velkor::ParticleSystem> other = ParticleTest::LoadFresh(record);
     SetGlobal("other", other.Get());
     ASSERT_EQ(script->Run(R"(emitter:AddManagedObject(other, "other"))"), "");
-    other->SetEmitter(sparks->GetEmitter());
-    const std::vector<std::uint8_t> loop = SaveNow();
-    other->SetEmitter(own.Get());
+    // Drawing from the emitter that manages it would close a loop: refused.
+    Velkor::ParticleEmitter* held = sparks->GetEmitter();
+    Velkor::ParticleEmitter* drawn = other->GetEmitter();
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_FALSE(other->SetEmitter(held));
+    EXPECT_EQ(other->GetEmitter(), drawn);
     const std::vector<std::uint8_t> good = SaveNow();
+
+    // The same loop in a record: the second system's emitter record (its own
+    // emitter's) replaced by a reference back to the managing emitter, whose
+    // record holds the system's.
+    const auto header = [](const Core::Object& object)
+    {
+        Core::MemoryFile file;
+        file << std::uint8_t{1} << std::string(object.GetClassName());
+        return Bytes(file);
+    };
+    Core::MemoryFile ownWritten;
+    drawn->Write(ownWritten);
+    const std::vector<std::uint8_t> ownRecord = Bytes(ownWritten);
+    const std::vector<std::uint8_t> heldHeader = header(*held);
+    const std::vector<std::uint8_t> ownHeader = header(*drawn);
+    const auto heldAt = std::search(good.begin(), good.end(), heldHeader.begin(), heldHeader.end());
+    ASSERT_NE(heldAt, good.end());
+    const auto heldId = heldAt + static_cast<long>(heldHeader.size());
+    std::vector<std::uint8_t> loop;
+    for (auto at = good.begin();; ++at)
+    {
+        at = std::search(at, good.end(), ownHeader.begin(), ownHeader.end());
+        ASSERT_NE(at, good.end());
+        const auto record = at + static_cast<long>(ownHeader.size()) + 4;
+        if (static_cast<std::size_t>(good.end() - record) >= ownRecord.size() &&
+            std::equal(ownRecord.begin(), ownRecord.end(), record))
+        {
+            loop.assign(good.begin(), at);
+            loop.insert(loop.end(), heldHeader.begin(), heldHeader.end());
+            loop.insert(loop.end(), heldId, heldId + 4);
+            loop.insert(loop.end(), record + static_cast<long>(ownRecord.size()), good.end());
+            break;
+        }
+    }
     ExpectRefused(loop, good);
 }
 

@@ -1,5 +1,6 @@
 #include "PhysicsScene.h"
 #include "core/Core_MemoryFile.h"
+#include "physics/Physics_Force.h"
 #include "physics/Physics_JointFixed.h"
 #include "physics/Physics_JointNail.h"
 
@@ -168,11 +169,15 @@ TEST(EnginePersistenceTest, BadRecordsChangeNothing)
         {"negative mass",
          [](PhysicsEngine& e) { e.GetRigidBody(1)->SetMassProperties(MassProperties(-1.0f, 1.0f, {})); }},
         {"infinite force",
-         [](PhysicsEngine& e) { e.GetRigidBody(1)->SetForce({std::numeric_limits<float>::infinity(), 0.0f}); }},
-        {"joint value that is no number",
-         [](PhysicsEngine& e) { e.GetJoints()[0]->SetCorrectionFactor(std::numeric_limits<float>::quiet_NaN()); }},
+         [](PhysicsEngine& e) {
+             e.GetRigidBody(1)->SetForce({std::numeric_limits<float>::infinity(), 0.0f});
+         }},
+        {"joint value that is no number", [](PhysicsEngine& e)
+         { e.GetJoints()[0]->SetCorrectionFactor(std::numeric_limits<float>::quiet_NaN()); }},
         {"infinite velocity",
-         [](PhysicsEngine& e) { e.GetRigidBody(3)->SetVelocity({0.0f, std::numeric_limits<float>::infinity()}); }},
+         [](PhysicsEngine& e) {
+             e.GetRigidBody(3)->SetVelocity({0.0f, std::numeric_limits<float>::infinity()});
+         }},
     };
     for (const auto& [what, spoil] : spoilers)
     {
@@ -182,6 +187,62 @@ TEST(EnginePersistenceTest, BadRecordsChangeNothing)
         readInto(Archive(&spoilt.scene.Engine()), Core::FileError::BadData);
     }
     RigidBody::SetMaximumAngularVelocity(spinLimit);
+}
+
+TEST(EnginePersistenceTest, ABodyRolledBackAfterAStepThatIsNotFiniteSavesAWorldThatReadsBack)
+{
+    // Two forces near the float limit sum to infinity: the step's result is
+    // no number and the body goes back to where the step started, at rest.
+    // Every integrator keeps a derivative (and some more vectors) of that
+    // step, which the world's record stores too.
+    for (const std::uint32_t kind : {RigidBody::Euler, RigidBody::Heun, RigidBody::RungeKutta})
+    {
+        SCOPED_TRACE(kind);
+        Core::RefPtr<PhysicsEngine> engine = new PhysicsEngine();
+        const std::uint32_t id = engine->AddRigidBody(
+            new RigidBody(MassProperties(1.0f, 1.0f, {}), kind, nullptr, nullptr, nullptr));
+        RigidBody& body = *engine->GetRigidBody(id);
+        body.SetPosition({2.0f, 3.0f});
+        body.AddForce(new GravityForce({1.0f, 0.0f}, 3.0e38f));
+        body.AddForce(new GravityForce({1.0f, 0.0f}, 3.0e38f));
+        engine->Update(1.0f / 60.0f);
+        engine->PostCollisionUpdate(1.0f / 60.0f);
+        EXPECT_EQ(body.GetPosition().x, 2.0f);
+        EXPECT_EQ(body.GetPosition().y, 3.0f);
+        EXPECT_EQ(body.GetVelocity().x, 0.0f);
+
+        const Bytes written = Archive(engine.Get());
+        Core::MemoryFile file(written.data(), static_cast<std::uint32_t>(written.size()));
+        Core::RefPtr<PhysicsEngine> read = dynamic_cast<PhysicsEngine*>(file.ReadObject());
+        ASSERT_FALSE(file.Failed()) << Core::GetFileErrorText(file.GetError());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(Archive(read.Get()), written);
+    }
+}
+
+TEST(EnginePersistenceTest, AMaximumStepTheEngineCannotInvertIsRefused)
+{
+    const float kept = PhysicsEngine::GetMaximumSimulationStep();
+    for (const float step : {1e-42f, 0.0f, -0.01f, std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN()})
+    {
+        SCOPED_TRACE(step);
+        EXPECT_FALSE(PhysicsEngine::SetMaximumSimulationStep(step));
+        EXPECT_EQ(PhysicsEngine::GetMaximumSimulationStep(), kept);
+    }
+    EXPECT_TRUE(PhysicsEngine::SetMaximumSimulationStep(PhysicsEngine::MinimumMaximumStep));
+    EXPECT_TRUE(PhysicsEngine::SetMaximumSimulationStep(kept));
+
+    // The record stores the maximum step as the fourth of its closing floats
+    // (then the scale and epsilon): 1e-42 there is refused as bad data.
+    BusyWorld world;
+    Bytes written = Archive(&world.scene.Engine());
+    const float tiny = 1e-42f;
+    std::memcpy(written.data() + written.size() - 12, &tiny, sizeof tiny);
+    Core::MemoryFile file(written.data(), static_cast<std::uint32_t>(written.size()));
+    Core::RefPtr<Core::Object> read = file.ReadObject();
+    EXPECT_EQ(file.GetError(), Core::FileError::BadData);
+    EXPECT_EQ(PhysicsEngine::GetMaximumSimulationStep(), kept);
 }
 
 } // namespace
