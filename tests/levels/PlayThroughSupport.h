@@ -96,9 +96,10 @@ protected:
         log.clear();
         nextShot.clear();
         pointer = Math::Vector2D(0.0f, 46.0f);
+        // The menu is photographed once the intro has been skipped.
         while (FrameNumber() < 23)
         {
-            Step();
+            Step(nullptr, [this] { return FrameNumber() == 20 ? std::string("menu.png") : std::string(); });
         }
         ASSERT_EQ(game->GetCurrentLevelIndex(), MenuLevel);
         menuObjects = UncachedObjects();
