@@ -26,6 +26,8 @@ constexpr std::uint32_t FrameLimit = 36000;
 class GamePlayThroughDisplayTest : public PlayThroughDisplayTest
 {
 protected:
+    std::string MenuShot() const override { return "menu.png"; }
+
     struct Outcome
     {
         std::vector<std::string> log;

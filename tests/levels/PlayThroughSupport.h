@@ -65,6 +65,8 @@ protected:
 
     // Where this fixture's pictures go.
     virtual std::filesystem::path PictureFolder() const { return ShotFolder(); }
+    // The name of the menu's picture; empty: none.
+    virtual std::string MenuShot() const { return ""; }
 
     // The next game is not photographed: in the optimised tree its gate
     // stays shut, so that it differs from a photographed run only in the
@@ -96,10 +98,10 @@ protected:
         log.clear();
         nextShot.clear();
         pointer = Math::Vector2D(0.0f, 46.0f);
-        // The menu is photographed once the intro has been skipped.
+        // The menu, once the intro has been skipped, under MenuShot's name.
         while (FrameNumber() < 23)
         {
-            Step(nullptr, [this] { return FrameNumber() == 20 ? std::string("menu.png") : std::string(); });
+            Step(nullptr, [this] { return FrameNumber() == 20 ? MenuShot() : std::string(); });
         }
         ASSERT_EQ(game->GetCurrentLevelIndex(), MenuLevel);
         menuObjects = UncachedObjects();
