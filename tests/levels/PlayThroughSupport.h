@@ -99,9 +99,11 @@ protected:
         nextShot.clear();
         pointer = Math::Vector2D(0.0f, 46.0f);
         // The menu, once the intro has been skipped, under MenuShot's name.
+        const std::string menuShot = MenuShot();
         while (FrameNumber() < 23)
         {
-            Step(nullptr, [this] { return FrameNumber() == 20 ? MenuShot() : std::string(); });
+            const std::uint32_t frame = FrameNumber() + 1;
+            Step(nullptr, [frame, &menuShot] { return frame == 20 ? menuShot : std::string(); });
         }
         ASSERT_EQ(game->GetCurrentLevelIndex(), MenuLevel);
         menuObjects = UncachedObjects();
