@@ -9,6 +9,7 @@
 #include "bench_game_frames.h"
 
 #include "BrillowAutopilot.h"
+#include "BrillowPointer.h"
 #include "Harness_InputScript.h"
 #include "Harness_RunHarness.h"
 #include "audio/Sound_Engine.h"
@@ -243,18 +244,10 @@ void BM_PlayLevelAssetsThroughCaches(benchmark::State& state)
 BENCHMARK(BM_PlayLevelAssetsThroughCaches)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // The menu's part of the pointer script: the intro skipped with Enter, then
-// START clicked (window pixels, y up from the bottom).
+// START clicked.
 std::vector<Harness::InputEvent> StartScript()
 {
-    std::vector<Harness::InputEvent> events;
-    Harness::ParseInputScript("2 move 512 430\n"
-                              "5 key-down enter\n"
-                              "6 key-up enter\n"
-                              "20 move 270 336\n"
-                              "24 press left\n"
-                              "25 release left\n",
-                              events);
-    return events;
+    return BrillowTest::MenuClickEvents();
 }
 
 // The play level's objects in one frame, as a load's state is judged.
@@ -321,11 +314,7 @@ struct AutopilotRun
             static_cast<const GameLevel*>(run.game->GetCurrentLevel())->paused == 0)
         {
             pointer = pilot.Steer(pointer);
-            Harness::InputEvent move;
-            move.kind = Harness::InputEvent::Kind::Move;
-            move.x = static_cast<std::int32_t>(std::lround(pointer.x)) + 512;
-            move.y = static_cast<std::int32_t>(std::lround(pointer.y)) + 384;
-            Harness::ApplyInputEvent(move, run.harness->GetInputSource());
+            BrillowTest::MovePointer(run.harness->GetInputSource(), pointer);
         }
         if (gate != nullptr)
         {

@@ -1,6 +1,7 @@
 #include "game/Brillow_ColouredBallRules.h"
 
 #include "game/Brillow_MyGame.h"
+#include "game/Brillow_ObjectRules.h"
 #include "game/Brillow_PlayLevelFlags.h"
 
 namespace
@@ -13,7 +14,8 @@ constexpr float FieldHalfHeight = 400.0f;
 
 void ColouredBallRules::EatSweepOrLeave(Velkor::Sprite& ball, Eatball* eatSound)
 {
-    if (ball.IsCollidedWithSprite("playerball", true))
+    // A player resting on the ball eats it too.
+    if (ObjectRules::TouchesOrOverlaps(ball, "playerball"))
     {
         if (eatSound != nullptr)
         {

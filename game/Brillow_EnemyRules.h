@@ -10,17 +10,20 @@
 // What an enemy ball does when it touches the player ball of class Player
 // (the play level's or the tutorial's): it hurts an unpowered player while
 // no black hole is open (the level drops the player's balls at the offset
-// from the enemy to the player), otherwise the player eats it for 100.
+// from the enemy to the player), otherwise the player eats it for 100. A
+// player resting on the enemy counts as touching it unless it is still
+// blinking from a hit.
 template <class Player> void TouchPlayer(Velkor::GameObject& enemy)
 {
     Damaged* damageSound = FindObject<Damaged>("damaged");
     Eatball* eatSound = FindObject<Eatball>("eatball");
-    if (!ObjectRules::Touches(enemy, "playerball"))
+    Player* player = FindObject<Player>("playerball");
+    if (player == nullptr)
     {
         return;
     }
-    Player* player = FindObject<Player>("playerball");
-    if (player == nullptr)
+    if (!ObjectRules::Touches(enemy, "playerball") &&
+        (player->damaged != 0 || !ObjectRules::Overlaps(enemy, *player)))
     {
         return;
     }

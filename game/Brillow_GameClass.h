@@ -26,13 +26,18 @@ public:                                                                         
 // A level class: registered and made by name like the other game classes;
 // a level is never copied, so its clone is the plain object of the root.
 #define BRILLOW_DEFINE_LEVEL_CLASS(Class)                                                                    \
+    BRILLOW_DEFINE_LEVEL_CLASS_OWN_PERSISTENCE(Class)                                                        \
+    BRILLOW_DEFINE_GAME_CLASS_PERSISTENCE(Class)
+
+// As BRILLOW_DEFINE_LEVEL_CLASS for a level that saves members of its own:
+// the class defines Write and Read itself.
+#define BRILLOW_DEFINE_LEVEL_CLASS_OWN_PERSISTENCE(Class)                                                    \
     CORE_DEFINE_OBJECT_BASICS(Class, #Class, Class::BaseClass::ScriptTypeName, "Brillow_" #Class, __LINE__)  \
     Core::Object* Class::Clone() const                                                                       \
     {                                                                                                        \
         return Core::Object::Clone();                                                                        \
     }                                                                                                        \
-    static const Core::ClassRegistrar CORE_REGISTRAR_NAME(__LINE__)(#Class, &Class::Create);                 \
-    BRILLOW_DEFINE_GAME_CLASS_PERSISTENCE(Class)
+    static const Core::ClassRegistrar CORE_REGISTRAR_NAME(__LINE__)(#Class, &Class::Create);
 
 // As BRILLOW_DEFINE_GAME_CLASS for a class whose Clone does more than copy:
 // the class defines Clone itself.

@@ -1,7 +1,9 @@
 #include "game/Brillow_MyGame.h"
 
 #include "core/Core_File.h"
+#include "game/Brillow_Level_Class0.h"
 #include "game/Brillow_PlayLevelFlags.h"
+#include "game/Brillow_TutorialClass.h"
 #include "physics/Physics_PhysicsEngine.h"
 
 namespace
@@ -81,6 +83,15 @@ void MyGame::ResetGameData()
 
 void MyGame::Update(float dt)
 {
+    // The menu's enter action clears the run's points and stage while the
+    // level left behind still runs one more frame (its switch comes at the
+    // start of the next one): a ball eaten or a white laser ending in that
+    // frame would carry over. No run is under way while the menu shows.
+    if (dynamic_cast<const Level_Class0*>(GetCurrentLevel()) != nullptr)
+    {
+        levelScore = 0;
+        stage = 1;
+    }
     if (levelSM)
     {
         levelSM->Update(dt);
@@ -93,12 +104,26 @@ void MyGame::Update(float dt)
     {
         return;
     }
+    if (IsStageHeldByTutorial() && levelScore > threshold)
+    {
+        levelScore = threshold;
+    }
     pointsNeeded = threshold - levelScore;
-    if (levelScore >= threshold)
+    if (levelScore >= threshold && !IsStageHeldByTutorial())
     {
         levelScore = 0;
         PlayLevelFlags::Write(PlayFlag::StageComplete, 1);
     }
+}
+
+// The tutorial's first stage ends through its script: its last scripted
+// hint ("Invincible") raises "Nextlevel" and sets the points to the target.
+// A quick player who reaches the target earlier is held there, so that the
+// hints still to come show and the tutorial ends through "Nextlevel".
+bool MyGame::IsStageHeldByTutorial() const
+{
+    return dynamic_cast<const TutorialClass*>(GetCurrentLevel()) != nullptr && stage == 1 &&
+           PlayLevelFlags::Read(PlayFlag::HintNextLevel) == 0;
 }
 
 void MyGame::WriteGameState(Core::File& file) const

@@ -44,7 +44,11 @@ public:
     void ResetGameData();
     // The level machine, then the stage threshold: `pointsNeeded` and, once
     // `levelScore` reaches it, the current level's stage-complete switch.
+    // While the main menu is current `levelScore` is 0 and `stage` 1.
     void Update(float dt) override;
+    // In the tutorial's first stage until its script has raised "Nextlevel":
+    // the points are held at the target and the stage does not complete.
+    bool IsStageHeldByTutorial() const;
     // The contact hook: by the current level index, the play rules (the play
     // level and the tutorial), the general rules (the other levels), or for
     // any other index a contact with the coefficients as they came.

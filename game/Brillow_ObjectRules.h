@@ -17,6 +17,20 @@ namespace ObjectRules
 // In shape contact, at the last collision step, with an object of that name.
 bool Touches(const Velkor::GameObject& object, const char* name);
 
+// Whether the two objects' shapes overlap (a circle of one over a circle or
+// a segment of the other), as the last collision step placed them and at
+// their poses now, while each one's collision filter takes the other's z.
+// The collision steps find contacts along the motion, and shapes that
+// already overlap deeper than the collision thickness report none: a ball
+// parked on another one never touches it. False when either has no
+// collision object.
+bool Overlaps(const Velkor::GameObject& first, const Velkor::GameObject& second);
+
+// Overlaps some object of that name in the current level.
+bool OverlapsAny(const Velkor::GameObject& object, const char* name);
+// Touches or OverlapsAny.
+bool TouchesOrOverlaps(const Velkor::GameObject& object, const char* name);
+
 // Collisions with collision level `z` on or off; nothing without a
 // collision object.
 void SetCanCollide(Velkor::GameObject& object, std::uint8_t z, bool on);

@@ -3,6 +3,7 @@
 #include "collision/Collision_DynamicObject.h"
 #include "game/Brillow_GameClass.h"
 #include "game/Brillow_MyGame.h"
+#include "game/Brillow_ObjectRules.h"
 #include "game/Brillow_PlayLevelFlags.h"
 #include "input/Input_MouseImp.h"
 
@@ -373,6 +374,7 @@ bool PlayerBall::IsShieldTouched(float)
     return IsCollidedWithSprite("bup", true);
 }
 
+// An enemy ball the ball rests on hits it as one it runs into does.
 bool PlayerBall::IsHit(float)
 {
     for (const char* name : {"wb", "ss", "lz", "lz1"})
@@ -382,7 +384,7 @@ bool PlayerBall::IsHit(float)
             return true;
         }
     }
-    return false;
+    return ObjectRules::OverlapsAny(*this, "wb") || ObjectRules::OverlapsAny(*this, "ss");
 }
 
 bool PlayerBall::IsShieldRequested(float)

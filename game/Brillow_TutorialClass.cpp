@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-BRILLOW_DEFINE_LEVEL_CLASS(TutorialClass)
+BRILLOW_DEFINE_LEVEL_CLASS_OWN_PERSISTENCE(TutorialClass)
 
 namespace
 {
@@ -181,6 +181,52 @@ void TutorialClass::OnStart()
 }
 
 void TutorialClass::OnEnd() {}
+
+// The script's place is in these members (the hint flags, what has been
+// spawned, the counter), saved after the level's record in table order, so
+// that a loaded tutorial goes on from where it was saved.
+template <class Tutorial, class Visit> void TutorialClass::VisitSaved(Tutorial& tutorial, Visit visit)
+{
+    visit(tutorial.frameCounter);
+    visit(tutorial.introCountdown);
+    visit(tutorial.blackHoleAllowed);
+    visit(tutorial.blackHoleActive);
+    visit(tutorial.stageComplete);
+    visit(tutorial.lazerSpawned);
+    visit(tutorial.lazer1Spawned);
+    visit(tutorial.lazersEnabled);
+    visit(tutorial.whiteLazerSpawned);
+    visit(tutorial.hintIntro);
+    visit(tutorial.hintNextBlue);
+    visit(tutorial.firstBallsSpawned);
+    visit(tutorial.hintNextEnemy);
+    visit(tutorial.hintAnotherEnemy);
+    visit(tutorial.hintMore);
+    visit(tutorial.hintDestroy);
+    visit(tutorial.hintPowerUp1);
+    visit(tutorial.hintInvincible);
+    visit(tutorial.hintNextLevel);
+    visit(tutorial.hintObstacles);
+}
+
+void TutorialClass::Write(Core::File& file) const
+{
+    Velkor::Level::Write(file);
+    VisitSaved(*this, [&file](const auto& member) { file << member; });
+}
+
+void TutorialClass::Read(Core::File& file)
+{
+    Velkor::Level::Read(file);
+    std::uint64_t bytes = 0;
+    VisitSaved(*this, [&bytes](const auto& member) { bytes += sizeof member; });
+    // All or nothing: a short record leaves the members as they were.
+    if (file.Failed() || !file.Require(bytes))
+    {
+        return;
+    }
+    VisitSaved(*this, [&file](auto& member) { file >> member; });
+}
 
 void TutorialClass::Update(float)
 {

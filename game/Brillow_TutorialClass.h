@@ -76,6 +76,9 @@ public:
 private:
     struct Counts;
 
+    // Calls `visit` on each member the level's record holds, in order.
+    template <class Tutorial, class Visit> static void VisitSaved(Tutorial& tutorial, Visit visit);
+
     void RunScript(const Counts& counts);
     void RunWaves(std::int32_t stage, const Counts& counts);
     void RunLazers(const Counts& counts);

@@ -65,6 +65,10 @@ public:
     bool IsAlways(float) { return true; }
     void ToggleVisibility(float) { SetVisible(!GetVisible()); }
     void EnterS1(float dt) { ToggleVisibility(dt); }
+    // The hint's report bytes, saved after its machine; a hint that is
+    // shown again has none.
+    void WriteReports(Core::File&) const {}
+    void ReadReports(Core::File&) {}
 
     Core::RefPtr<Machine> stateMachine;
 
@@ -138,6 +142,16 @@ public:
         static_cast<Derived*>(this)->OnFinished();
     }
     void OnFinished() {}
+    void WriteReports(Core::File& file) const { file << done; }
+    void ReadReports(Core::File& file)
+    {
+        std::uint8_t read = 0;
+        file >> read;
+        if (!file.Failed())
+        {
+            done = read;
+        }
+    }
 
     std::uint8_t done = 0;
 
@@ -148,7 +162,9 @@ protected:
 
 // The skeleton of a hint class: made by name (empty font and text) or with
 // a text and font, each with a fresh machine; a copy gets a copy of the
-// machine that it owns; saved and loaded as the text, then the machine.
+// machine that it owns; saved and loaded as the text, the machine, then the
+// hint's report bytes (a tutorial saved between two script steps goes on
+// from where it was).
 #define BRILLOW_DEFINE_HINT_CLASS(Class, Base)                                                               \
     BRILLOW_DEFINE_GAME_CLASS(Class)                                                                         \
     Class::Class() : Class(std::string(), std::string()) {}                                                  \
@@ -165,11 +181,16 @@ protected:
     {                                                                                                        \
         Velkor::Text::Write(file);                                                                           \
         GameClass::SaveMachine(stateMachine, file);                                                          \
+        WriteReports(file);                                                                                  \
     }                                                                                                        \
     void Class::Read(Core::File& file)                                                                       \
     {                                                                                                        \
         Velkor::Text::Read(file);                                                                            \
         GameClass::LoadMachine(stateMachine, file);                                                          \
+        if (!file.Failed())                                                                                  \
+        {                                                                                                    \
+            ReadReports(file);                                                                               \
+        }                                                                                                    \
     }
 
 #define BRILLOW_DECLARE_HINT_CLASS(Class)                                                                    \

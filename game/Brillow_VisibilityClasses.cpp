@@ -45,3 +45,20 @@ void Visibility9Class::OnFinished()
 {
     doneForMenu = 1;
 }
+
+void Visibility9Class::WriteReports(Core::File& file) const
+{
+    file << done << doneForMenu;
+}
+
+void Visibility9Class::ReadReports(Core::File& file)
+{
+    std::uint8_t readDone = 0;
+    std::uint8_t readForMenu = 0;
+    file >> readDone >> readForMenu;
+    if (!file.Failed())
+    {
+        done = readDone;
+        doneForMenu = readForMenu;
+    }
+}

@@ -107,6 +107,9 @@ class Visibility9Class : public FinishingHint<Visibility9Class>
 
     void OnStart() override;
     void OnFinished();
+    // `done`, then `doneForMenu`.
+    void WriteReports(Core::File& file) const;
+    void ReadReports(Core::File& file);
 
     std::uint8_t doneForMenu = 0;
 };

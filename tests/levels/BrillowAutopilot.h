@@ -85,6 +85,10 @@ public:
         const bool holeOpen = PlayLevelFlags::Read(PlayFlag::BlackHoleActive) != 0;
         const bool powered = player->powered != 0 || holeOpen;
         playerRadius_ = Radius(*player, 30.0f);
+        // A white or shielded ball passes the beams unharmed: a ball left in
+        // a beam's band while the stage is complete is still taken, so the
+        // white laser can sweep.
+        beamsMatter_ = Winning() && player->powered == 0;
 
         Math::Vector2D target = here;
         bool haveTarget = false;
@@ -126,7 +130,7 @@ public:
             {
                 cost += Danger(candidate);
             }
-            if (Winning())
+            if (beamsMatter_)
             {
                 cost += BeamDanger(candidate);
             }
@@ -136,8 +140,7 @@ public:
                 chosen = candidate;
             }
         }
-        // Contacts are found along motion: a player resting on a ball
-        // would never touch it, so the pointer always trembles a little.
+        // The pointer trembles a little, as a hand does.
         jitter_ = -jitter_;
         chosen.x = std::clamp(chosen.x + jitter_, -FieldX, FieldX);
         return chosen;
@@ -312,7 +315,7 @@ private:
         for (const Velkor::GameObject* object : objects)
         {
             const Math::Vector2D at = object->GetPosition();
-            if (!OnField(at) || (Winning() && InBeam(at)))
+            if (!OnField(at) || (beamsMatter_ && InBeam(at)))
             {
                 continue;
             }
@@ -356,6 +359,7 @@ private:
     }
 
     Aim aim_;
+    bool beamsMatter_ = true;
     float jitter_ = 2.0f;
     float playerRadius_ = 30.0f;
     std::vector<Mover> threats_;

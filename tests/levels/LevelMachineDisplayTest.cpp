@@ -3,6 +3,11 @@
 // the level the framework switches to and the frame on which it does.
 #include "LevelsTestSupport.h"
 
+#include "framework/Velkor_Layer.h"
+#include "game/Brillow_BonusLazerClass.h"
+#include "game/Brillow_FindObjects.h"
+#include "game/Brillow_SpriteMouseClass.h"
+#include "game/Brillow_ball.h"
 #include "input/Input_KeyCodes.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +32,31 @@ std::ostream& operator<<(std::ostream& stream, const Switch& s)
 class LevelMachineDisplayTest : public LevelsDisplayTest
 {
 protected:
+    // The play level's waves and balls come from the generator: a pinned
+    // seed gives every run the same frames.
+    void SetUp() override
+    {
+        LevelsDisplayTest::SetUp();
+        MyLevelFactory::SetFixedSeed(1234);
+    }
+
+    // A clone of the current level's prototype `prototype`, named `name`,
+    // added to "layer1" at `at`.
+    template <class T>
+    Core::RefPtr<T> AddClone(const char* prototype, const char* name, const Math::Vector2D& at)
+    {
+        T* source = FindObject<T>(prototype);
+        if (source == nullptr)
+        {
+            ADD_FAILURE() << prototype;
+            return {};
+        }
+        Core::RefPtr<T> clone(static_cast<T*>(source->Clone()));
+        clone->SetName(name);
+        clone->SetPosition(at);
+        game->GetCurrentLevel()->GetLayer(1)->AddGameObject(clone.Get(), false, nullptr);
+        return clone;
+    }
     // Runs frames until `until` holds or `limit` frames have run, recording
     // every level switch (the frame of the first frame the new level is
     // current); `before` runs before each frame with its number.
@@ -184,6 +214,68 @@ TEST_F(LevelMachineDisplayTest, BackToTheMenuFromPlayClearsTheLossAndResetsTheSt
     // The main menu's exit clears it once the menu is left; it is still set
     // in the menu, and nothing else reads it there.
     EXPECT_EQ(game->backToMenuRequested, 1);
+}
+
+// The menu is asked for in the frame in which the play level still runs
+// once more: a ball eaten or a white laser ending in that frame counts for
+// the run just left, not for the menu or a tutorial entered from it.
+TEST_F(LevelMachineDisplayTest, APointOrAStageGainedInTheSwitchFrameDoesNotReachTheMenuOrTheTutorial)
+{
+    enum class Event
+    {
+        BallEaten,
+        WhiteLaserEnds,
+    };
+    for (const Event event : {Event::BallEaten, Event::WhiteLaserEnds})
+    {
+        SCOPED_TRACE(event == Event::BallEaten ? "ball eaten" : "white laser ends");
+        Start();
+        ReachPlay();
+        game->stage = 3;
+        const SpriteMouseClass* player = FindObject<SpriteMouseClass>("playerball");
+        ASSERT_NE(player, nullptr);
+        // Put in place a frame ahead, so that it has its shapes (the ball)
+        // or has started its sweep (the laser) before the switch frame.
+        Core::RefPtr<ball> coloured;
+        if (event == Event::BallEaten)
+        {
+            coloured = AddClone<ball>("ball", "bgc", player->GetPosition());
+            ASSERT_TRUE(coloured);
+            Frame();
+            ASSERT_FALSE(coloured->IsDestroyed()) << "not yet eaten";
+        }
+        else
+        {
+            const Core::RefPtr<BonusLazerClass> laser =
+                AddClone<BonusLazerClass>("WhiteLazer", "blz", Math::Vector2D(0.0f, -37.0f));
+            ASSERT_TRUE(laser);
+            Frame();
+            laser->SetPosition(Math::Vector2D(BonusLazerRules::EndX - 1.0f, -37.0f));
+        }
+        game->backToMenuRequested = 1;
+        Frame();
+        ASSERT_EQ(StateName(), "S0");
+        ASSERT_EQ(game->GetCurrentLevelIndex(), 1u);
+        if (event == Event::BallEaten)
+        {
+            ASSERT_TRUE(coloured->IsDestroyed()) << "eaten in the switch frame";
+        }
+        else
+        {
+            ASSERT_EQ(game->stage, 2) << "the sweep ended in the switch frame";
+        }
+        Frame();
+        ASSERT_EQ(game->GetCurrentLevelIndex(), 0u);
+        EXPECT_EQ(game->levelScore, 0);
+        EXPECT_EQ(game->stage, 1);
+        game->tutorialRequested = 1;
+        RunUntil([this] { return game->GetCurrentLevelIndex() == 4; }, 10);
+        ASSERT_EQ(StateName(), "S4");
+        EXPECT_EQ(game->levelScore, 0);
+        EXPECT_EQ(game->stage, 1);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(LevelMachineDisplayTest, OptionsAndCreditsReturnOnBackToMenu)

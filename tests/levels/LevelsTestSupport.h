@@ -5,6 +5,7 @@
 // step of 1/60 s and scripted input.
 #include "../framework/GameTestSupport.h"
 
+#include "BrillowPointer.h"
 #include "Harness_RunHarness.h"
 
 #include "game/Brillow_MyGame.h"
@@ -66,6 +67,10 @@ protected:
     }
 
     std::uint32_t FrameNumber() const { return harness->GetFramesRun(); }
+
+    // The pointer over field point (x, y) (the window's middle is (0, 0)),
+    // taken at the next frame's input.
+    void PointerAt(float x, float y) { MovePointer(harness->GetInputSource(), Math::Vector2D(x, y)); }
 
     std::string StateName() const
     {

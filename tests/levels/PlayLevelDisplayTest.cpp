@@ -10,6 +10,7 @@
 #include "game/Brillow_Lazer1Class.h"
 #include "game/Brillow_LazerClass.h"
 #include "game/Brillow_SpikeBall.h"
+#include "game/Brillow_SpriteMouseClass.h"
 #include "game/Brillow_ball.h"
 #include "game/Brillow_bubblesheildpowerup.h"
 #include "game/Brillow_whiteball.h"
@@ -241,6 +242,123 @@ TEST_F(GameLevelDisplayTest, EscapePausesAndThenNothingSpawnsOrChanges)
     EXPECT_EQ(Count<ball>("bgc"), 0u);
     EXPECT_EQ(Count<whiteball>("wb"), 0u);
     EXPECT_EQ(text("scoreText"), score);
+}
+
+// The collision steps report contacts along the motion, so shapes that
+// already overlap deeper than the collision thickness report none. A player
+// ball resting on a ball (the pointer trembling as a hand does) still eats a
+// coloured ball, is hurt by an enemy, or eats the enemy when powered, each
+// within a second.
+TEST_F(GameLevelDisplayTest, APlayerBallRestingOnABallEatsItOrIsHurtWithinASecond)
+{
+    enum class Kind
+    {
+        Coloured,
+        White,
+        Spike,
+    };
+    const struct
+    {
+        Kind kind;
+        bool powered;
+    } cases[] = {
+        {Kind::Coloured, false}, {Kind::White, false}, {Kind::White, true},
+        {Kind::Spike, false},    {Kind::Spike, true},
+    };
+    const Math::Vector2D rest(100.0f, 50.0f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.kind) << (c.powered ? " powered" : ""));
+        EnterPlay();
+        // The menu's intro never ran here: the player ball follows the mouse.
+        game->introRunning = 0;
+        GameLevel& level = FreshPlay(1);
+        DestroyAll<SpikeBall>("ss");
+        PointerAt(rest.x, rest.y);
+        Frame(3);
+        const SpriteMouseClass* player = FindObject<SpriteMouseClass>("playerball");
+        ASSERT_NE(player, nullptr);
+        ASSERT_FLOAT_EQ(player->GetPositionX(), rest.x);
+        if (c.powered)
+        {
+            // White without a sweep to come.
+            level.whiteLazerSpawned = 1;
+            level.stageComplete = 1;
+            Frame(2);
+            ASSERT_EQ(player->powered, 1);
+        }
+        // The ball under the player, out of its spawn phase and still.
+        Core::RefPtr<Velkor::Sprite> target;
+        switch (c.kind)
+        {
+        case Kind::Coloured:
+            target = Core::RefPtr<Velkor::Sprite>(AddClones<ball>("ball", "bgc", 1, rest.x, rest.y).at(0));
+            break;
+        case Kind::White:
+            target = Core::RefPtr<Velkor::Sprite>(
+                AddClones<whiteball>("whiteball", "wb", 1, rest.x, rest.y).at(0));
+            break;
+        case Kind::Spike:
+            target = Core::RefPtr<Velkor::Sprite>(
+                AddClones<SpikeBall>("spikeball", "ss", 1, rest.x, rest.y).at(0));
+            break;
+        }
+        const auto holdStill = [&]
+        {
+            if (auto* coloured = dynamic_cast<ball*>(target.Get()))
+            {
+                coloured->heading = Math::Vector2D(0.0f, 0.0f);
+                coloured->speedFactor = 0.0f;
+            }
+            // Active enemies show animation 1, whose frames have the shapes.
+            if (auto* white = dynamic_cast<whiteball*>(target.Get()))
+            {
+                white->SetCurrentAnimationIndex(1, false);
+                white->state.spawning = 0;
+                white->state.behaviour = WhiteBallRules::Wander;
+                white->state.baseSpeed = 0.0f;
+                white->state.fastSpeed = 0.0f;
+            }
+            if (auto* spike = dynamic_cast<SpikeBall*>(target.Get()))
+            {
+                spike->SetCurrentAnimationIndex(1, false);
+                spike->state.spawning = 0;
+                spike->state.speed = 0.0f;
+            }
+            target->SetVelocity(Math::Vector2D(0.0f, 0.0f));
+            target->SetPosition(rest);
+        };
+        holdStill();
+        const std::int32_t total = game->totalScore;
+        bool hurt = false;
+        for (int frame = 0; frame < 60 && !target->IsDestroyed() && !hurt; ++frame)
+        {
+            const float tremble = frame % 2 == 0 ? 2.0f : -2.0f;
+            PointerAt(rest.x + tremble, rest.y);
+            Frame();
+            if (!target->IsDestroyed())
+            {
+                holdStill();
+            }
+            hurt = player->damaged != 0;
+        }
+        if (c.kind == Kind::Coloured)
+        {
+            EXPECT_TRUE(target->IsDestroyed());
+            EXPECT_EQ(game->totalScore, total + 10);
+        }
+        else if (c.powered)
+        {
+            EXPECT_TRUE(target->IsDestroyed());
+            EXPECT_EQ(game->totalScore, total + 100);
+        }
+        else
+        {
+            EXPECT_TRUE(hurt);
+        }
+        TearDown();
+        SetUp();
+    }
 }
 
 } // namespace

@@ -26,6 +26,8 @@ constexpr std::uint32_t FrameLimit = 36000;
 class GamePlayThroughDisplayTest : public PlayThroughDisplayTest
 {
 protected:
+    std::string MenuShot() const override { return "menu.png"; }
+
     struct Outcome
     {
         std::vector<std::string> log;
@@ -74,10 +76,10 @@ protected:
 
     // Plays until an end screen has shown for 40 frames (then its button
     // leads back to the menu) or, given a `lastStage`, until it is reached.
-    Outcome PlayToTheEnd(BrillowAutopilot::Aim aim, std::int32_t lastStage = 0)
+    Outcome PlayToTheEnd(BrillowAutopilot::Aim aim, std::int32_t lastStage = 0, std::uint32_t seed = 4242)
     {
         Outcome outcome;
-        StartFromMenu();
+        StartFromMenu(seed);
         outcome.objectsFirst = menuObjects;
         BrillowAutopilot pilot(aim);
         std::set<std::string> taken;
@@ -191,8 +193,8 @@ protected:
     }
 };
 
-// The first run is photographed (each stage, a white-laser sweep, an open
-// hole, a beam across the field and the win screen), the OpenGL renderer
+// The first run is photographed (the menu, each stage, a white-laser sweep, an
+// open hole, a beam across the field and the win screen), the OpenGL renderer
 // drawing those frames alone; the second draws nothing and must log the same
 // frames.
 TEST_F(GamePlayThroughDisplayTest, TheAutopilotWinsFromTheMenuThroughFiveStages)
@@ -214,8 +216,9 @@ TEST_F(GamePlayThroughDisplayTest, TheAutopilotWinsFromTheMenuThroughFiveStages)
     EXPECT_EQ(first.objectsBack, first.objectsFirst);
     if (photographing)
     {
-        for (const char* shot : {"stage1.png", "stage2.png", "stage3.png", "stage4.png", "stage5.png",
-                                 "white_laser_sweep.png", "hole_open.png", "laser_beam.png", "win.png"})
+        for (const char* shot :
+             {"menu.png", "stage1.png", "stage2.png", "stage3.png", "stage4.png", "stage5.png",
+              "white_laser_sweep.png", "hole_open.png", "laser_beam.png", "win.png"})
         {
             EXPECT_NE(std::find(shots.begin(), shots.end(), shot), shots.end()) << shot;
         }
@@ -287,6 +290,45 @@ TEST_F(GamePlayThroughDisplayTest, SeekingWhiteBallsLosesThenTheButtonLeadsBackT
     Print(second);
     EXPECT_EQ(second.framesDrawn, 0u);
     EXPECT_TRUE(first.log == second.log);
+}
+
+// A fair player on ten pinned seeds (among them ones that once stalled an
+// earlier autopilot): every game reaches an end screen, at least eight are
+// won, and a game lost is lost by the rules (hit with no points left). The
+// optimised tree only; the sanitizer tree plays the one game above.
+TEST_F(GamePlayThroughDisplayTest, TheAutopilotWinsMostSeedsAndNeverStalls)
+{
+    if (!BRILLOW_FULL_PLAY)
+    {
+        GTEST_SKIP() << "ten whole games are for the optimised tree";
+    }
+    constexpr std::uint32_t Seeds[] = {1, 2, 7, 9, 21, 33, 60, 77, 123, 999};
+    std::uint32_t wins = 0;
+    for (const std::uint32_t seed : Seeds)
+    {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        TearDown();
+        SetUp();
+        WithoutPictures();
+        const Outcome outcome = PlayToTheEnd(BrillowAutopilot::Aim::Win, 0, seed);
+        std::printf("seed %u: ", seed);
+        Print(outcome);
+        ASSERT_FALSE(outcome.log.empty());
+        EXPECT_TRUE(outcome.winFrame != 0 || outcome.loseFrame != 0) << "stalled: " << outcome.log.back();
+        if (outcome.loseFrame != 0)
+        {
+            // The loss is raised in a play frame; the next one leaves the
+            // play level (clearing it) and the one after shows the lose
+            // screen.
+            ASSERT_GE(outcome.loseFrame, 3u);
+            const std::string& lost = outcome.log.at(outcome.loseFrame - 3);
+            EXPECT_EQ(Field(lost, "level"), "1:level1");
+            EXPECT_EQ(Field(lost, "playerLost"), "1");
+            EXPECT_EQ(Field(lost, "levelScore"), "0");
+        }
+        wins += outcome.winFrame != 0 ? 1 : 0;
+    }
+    EXPECT_GE(wins, 8u);
 }
 
 } // namespace

@@ -65,6 +65,8 @@ protected:
 
     // Where this fixture's pictures go.
     virtual std::filesystem::path PictureFolder() const { return ShotFolder(); }
+    // The name of the menu's picture; empty: none.
+    virtual std::string MenuShot() const { return ""; }
 
     // The next game is not photographed: in the optimised tree its gate
     // stays shut, so that it differs from a photographed run only in the
@@ -87,27 +89,21 @@ protected:
     // clicked at frame 24 (the menu's first visit is measured just before):
     // START unless `button` gives another one's window pixel ("x y", y from
     // the bottom).
-    void StartFromMenu(std::uint32_t seed = 4242, const std::string& button = "270 336")
+    void StartFromMenu(std::uint32_t seed = 4242, const std::string& button = StartButton)
     {
         MyLevelFactory::SetFixedSeed(seed);
-        std::vector<Harness::InputEvent> menu;
-        const std::string script = "2 move 512 430\n"
-                                   "5 key-down enter\n"
-                                   "6 key-up enter\n"
-                                   "20 move " +
-                                   button +
-                                   "\n"
-                                   "24 press left\n"
-                                   "25 release left\n";
-        const std::string problem = Harness::ParseInputScript(script, menu);
-        ASSERT_EQ(problem, "");
+        const std::vector<Harness::InputEvent> menu = MenuClickEvents(button);
+        ASSERT_FALSE(menu.empty());
         Start(menu);
         log.clear();
         nextShot.clear();
         pointer = Math::Vector2D(0.0f, 46.0f);
+        // The menu, once the intro has been skipped, under MenuShot's name.
+        const std::string menuShot = MenuShot();
         while (FrameNumber() < 23)
         {
-            Step();
+            const std::uint32_t frame = FrameNumber() + 1;
+            Step(nullptr, [frame, &menuShot] { return frame == 20 ? menuShot : std::string(); });
         }
         ASSERT_EQ(game->GetCurrentLevelIndex(), MenuLevel);
         menuObjects = UncachedObjects();
@@ -134,21 +130,11 @@ protected:
     void Point(const Math::Vector2D& at)
     {
         pointer = at;
-        Harness::InputEvent move;
-        move.kind = Harness::InputEvent::Kind::Move;
-        move.x = static_cast<std::int32_t>(std::lround(at.x)) + 512;
-        move.y = static_cast<std::int32_t>(std::lround(at.y)) + 384;
-        Harness::ApplyInputEvent(move, harness->GetInputSource());
+        PointerAt(at.x, at.y);
     }
 
     // A left click (press now, release before the next frame's input).
-    void Press(bool down)
-    {
-        Harness::InputEvent click;
-        click.kind = down ? Harness::InputEvent::Kind::Press : Harness::InputEvent::Kind::Release;
-        click.virtualKey = 1;
-        Harness::ApplyInputEvent(click, harness->GetInputSource());
-    }
+    void Press(bool down) { PressPointer(harness->GetInputSource(), down); }
 
     // Whether the autopilot has the pointer this frame: in the play level
     // while it is not paused.

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace
 {
@@ -326,6 +327,102 @@ TEST_F(TutorialLevelDisplayTest, EachHintSavesTheIndexOfItsOwnStateOrder)
     {
         SCOPED_TRACE(hint.className);
         hint.check(hint.className, hint.order);
+    }
+}
+
+// A quick player may gather the first stage's ten points before the script
+// has shown all its hints: the points wait at the target, every hint still
+// shows, and the tutorial ends through "Nextlevel".
+TEST_F(TutorialLevelDisplayTest, TheTutorialEndsThroughNextlevelWhateverThePointsWhenEachHintIsRaised)
+{
+    const struct
+    {
+        // The points come when this flag is first raised; none: in the
+        // tutorial's first frame.
+        std::optional<PlayFlag> when;
+        std::int32_t points;
+    } cases[] = {
+#if !ENGINE_SANITIZE
+        {std::nullopt, 10},
+        {PlayFlag::HintNextBlue, 10},
+        {PlayFlag::HintAnotherEnemy, 10},
+        {PlayFlag::HintMore, 10},
+        {PlayFlag::HintDestroy, 10},
+        {PlayFlag::HintObstacles, 10},
+        {PlayFlag::HintPowerUp1, 10},
+#endif
+        {PlayFlag::HintNextEnemy, 10},
+        {PlayFlag::HintInvincible, 14},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.when ? GetPlayFlagName(*c.when) : "start") << ", " << c.points);
+        EnterTutorial();
+        bool given = false;
+        const auto give = [&]
+        {
+            if (!given && (!c.when || PlayLevelFlags::Read(*c.when) == 1))
+            {
+                game->levelScore = c.points;
+                given = true;
+            }
+        };
+        const TutorialEnd end = RunToTheMenu(6000, give);
+        EXPECT_TRUE(given);
+        EXPECT_TRUE(end.throughNextLevel);
+        EXPECT_TRUE(end.backInMenu);
+        EXPECT_EQ(end.mostFirstStagePoints, 10);
+        TearDown();
+        SetUp();
+    }
+}
+
+// The script's place is in the tutorial's flags and the hints' done bytes:
+// a game saved while a hint waits for its delay, or while a finished hint's
+// report waits for the script's next step, loads and goes on to the end.
+TEST_F(TutorialLevelDisplayTest, ATutorialSavedBetweenHintStepsAndLoadedFinishes)
+{
+    const struct
+    {
+        const char* moment;
+        std::function<bool(const TutorialClass&)> reached;
+    } cases[] = {
+#if !ENGINE_SANITIZE
+        {"nextenemy raised, not yet shown", [this](const TutorialClass& tutorial)
+         { return tutorial.hintNextEnemy == 1 && HintState<Visibility2Class>("nextenemy") == "S0"; }},
+#endif
+        {"anotherenemy done, more not yet raised",
+         [](const TutorialClass& tutorial)
+         {
+             const Visibility3Class* hint = FindObject<Visibility3Class>("anotherenemy");
+             return hint != nullptr && hint->done == 1 && tutorial.hintMore == 0;
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.moment);
+        EnterTutorial();
+        for (int i = 0; i < 3000 && !c.reached(*Tutorial()); ++i)
+        {
+            DestroyAll<ballT>("bgc");
+            DestroyAll<whiteballT>("wb");
+            DestroyAll<SpikeBallT>("ss");
+            Frame();
+        }
+        ASSERT_TRUE(c.reached(*Tutorial()));
+        Core::MemoryFile saved;
+        game->SaveGame(saved);
+        // Away from the saved moment, then back to it.
+        Frame(30);
+        std::string error;
+        ASSERT_TRUE(game->LoadGame(saved.GetBuffer(), error)) << error;
+        ASSERT_NE(Tutorial(), nullptr);
+        EXPECT_TRUE(c.reached(*Tutorial()));
+        const TutorialEnd end = RunToTheMenu(6000);
+        EXPECT_TRUE(end.throughNextLevel);
+        EXPECT_TRUE(end.backInMenu);
+        TearDown();
+        SetUp();
     }
 }
 

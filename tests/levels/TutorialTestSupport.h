@@ -6,8 +6,13 @@
 #include "PlayLevelTestSupport.h"
 
 #include "Harness_InputScript.h"
+#include "game/Brillow_SpikeBallT.h"
 #include "game/Brillow_TutorialClass.h"
 #include "game/Brillow_VisibilityClasses.h"
+#include "game/Brillow_ballT.h"
+#include "game/Brillow_whiteballT.h"
+
+#include <functional>
 
 namespace BrillowTest
 {
@@ -34,14 +39,43 @@ protected:
 
     TutorialClass* Tutorial() const { return dynamic_cast<TutorialClass*>(game->GetCurrentLevel()); }
 
-    // The pointer over field point (x, y).
-    void PointerAt(float x, float y)
+    struct TutorialEnd
     {
-        Harness::InputEvent move;
-        move.kind = Harness::InputEvent::Kind::Move;
-        move.x = static_cast<std::int32_t>(std::lround(x)) + 512;
-        move.y = static_cast<std::int32_t>(std::lround(y)) + 384;
-        Harness::ApplyInputEvent(move, harness->GetInputSource());
+        // "Nextlevel" had finished in the last tutorial frame.
+        bool throughNextLevel = false;
+        bool backInMenu = false;
+        // The most points the first stage held.
+        std::int32_t mostFirstStagePoints = 0;
+    };
+
+    // Frames until the main menu is back, at most `limit`. Before each frame
+    // the field is cleared of coloured, white and spike balls, so that the
+    // script never waits for the player to eat and nothing hurts the player;
+    // `before` runs then too.
+    TutorialEnd RunToTheMenu(std::uint32_t limit, const std::function<void()>& before = nullptr)
+    {
+        TutorialEnd end;
+        for (std::uint32_t i = 0; i < limit && Tutorial() != nullptr; ++i)
+        {
+            DestroyAll<ballT>("bgc");
+            DestroyAll<whiteballT>("wb");
+            DestroyAll<SpikeBallT>("ss");
+            if (before)
+            {
+                before();
+            }
+            Frame();
+            if (Tutorial() != nullptr)
+            {
+                end.throughNextLevel = HintState<Visibility9Class>("Nextlevel") == "S2";
+                if (game->stage == 1)
+                {
+                    end.mostFirstStagePoints = std::max(end.mostFirstStagePoints, game->levelScore);
+                }
+            }
+        }
+        end.backInMenu = game->GetCurrentLevelIndex() == 0;
+        return end;
     }
 
     // The name of the hint's current state.
