@@ -451,10 +451,11 @@ constexpr auto& GetChecked = FlagGetter<RadioButton, &RadioButton::GetChecked>;
 constexpr auto kRadioButtonMethods = Script::MakeMethods<47>(
     Script::Without<39>(kControlMethods, {kImageMethodNames[0], kImageMethodNames[1], kImageMethodNames[2],
                                           kImageMethodNames[3], kImageMethodNames[4], kImageMethodNames[5]}),
-    Script::Method<&SetModulationColor>("SetModulationColor"), Script::Method<&SetPointPosition>("SetPosition"),
-    Script::Method<&SetVisible>("SetVisible"), Script::Method<&SetEnabled>("SetEnabled"),
-    Script::Method<&SetOpacity>("SetOpacity"), Script::Method<&UpdatePosition>("UpdatePosition"),
-    Script::Method<&SetChecked>("SetChecked"), Script::Method<&GetChecked>("GetChecked"));
+    Script::Method<&SetModulationColor>("SetModulationColor"),
+    Script::Method<&SetPointPosition>("SetPosition"), Script::Method<&SetVisible>("SetVisible"),
+    Script::Method<&SetEnabled>("SetEnabled"), Script::Method<&SetOpacity>("SetOpacity"),
+    Script::Method<&UpdatePosition>("UpdatePosition"), Script::Method<&SetChecked>("SetChecked"),
+    Script::Method<&GetChecked>("GetChecked"));
 
 const Script::MethodTableRegistrar g_radioButtonTable(RadioButton::ScriptTypeName, kRadioButtonMethods);
 

@@ -263,11 +263,6 @@ template <class T, auto Get> int ColorGetter(T& object, lua_State* state)
     return Getter<T, Get, PushColor>(object, state);
 }
 
-template <class T, auto Get> int PointGetter(T& object, lua_State* state)
-{
-    return Getter<T, Get, PushPoint>(object, state);
-}
-
 template <class T, auto Get> int VectorGetter(T& object, lua_State* state)
 {
     return Getter<T, Get, PushVector>(object, state);
@@ -311,16 +306,6 @@ template <class T, auto Set> int TextSetter(T& object, lua_State* state)
     if (Needs(state, 1) && ToText(state, 1, text))
     {
         (object.*Set)(text);
-    }
-    return 0;
-}
-
-// A setter of a point or vector; nothing unless argument 1 is a table.
-template <class T, auto Set> int PointSetter(T& object, lua_State* state)
-{
-    if (IsTable(state, 1))
-    {
-        (object.*Set)(ToPoint(state, 1));
     }
     return 0;
 }
