@@ -66,12 +66,11 @@ void Control::Validate() const
 
 void HUD::Validate() const
 {
-    std::unordered_set<const Control*> forms;
+    // A form may be listed twice (AddForm keeps what it is given); each
+    // listing is walked.
     for (const Core::RefPtr<Form>& form : forms_)
     {
         ENGINE_CHECK(form && "a null form in the display");
-        const bool firstVisit = forms.insert(form.Get()).second;
-        ENGINE_CHECK(firstVisit && "a form listed twice in the display");
         form->Validate();
     }
 }

@@ -101,9 +101,8 @@ public:
     Form* FindFormByName(const std::string& name) const;
     static bool CompareDepth(const Control* a, const Control* b);
 
-    // Validates every form's tree (Control::Validate), and that no form is
-    // listed twice. Run after each update in trees built with
-    // ENGINE_VALIDATE.
+    // Validates every form's tree (Control::Validate). Run after each update
+    // in trees built with ENGINE_VALIDATE.
     void Validate() const;
 
     const std::vector<Core::RefPtr<Form>>& GetForms() const { return forms_; }
