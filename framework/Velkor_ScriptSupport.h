@@ -16,6 +16,7 @@
 #include "collision/Collision_ScriptSupport.h"
 #include "core/Core_Object.h"
 #include "math/Math_Vector4.h"
+#include "script/Script_Accessors.h"
 #include "script/Script_Binding.h"
 #include "script/Script_Lua.h"
 #include "script/Script_MethodTable.h"
@@ -31,72 +32,38 @@ class Viewport;
 namespace Velkor::ScriptSupport
 {
 
-using Collision2D::ScriptSupport::Needs;
-using Collision2D::ScriptSupport::PushBoolean;
-using Collision2D::ScriptSupport::PushInteger;
-using Collision2D::ScriptSupport::PushNumber;
-using Collision2D::ScriptSupport::PushUnsigned;
-using Collision2D::ScriptSupport::ToFlag;
-using Collision2D::ScriptSupport::ToFloat;
-using Collision2D::ScriptSupport::ToInt32;
 using Collision2D::ScriptSupport::ToLowByte;
-using Collision2D::ScriptSupport::ToUInt32;
 using Script::Method;
-
-inline bool IsTable(lua_State* state, int index)
-{
-    return lua_type(state, index) == LUA_TTABLE;
-}
-
-inline bool IsNumber(lua_State* state, int index)
-{
-    return lua_type(state, index) == LUA_TNUMBER;
-}
-
-// A string argument (numbers count, as the script writes them); false
-// when the value is neither.
-inline bool ToText(lua_State* state, int index, std::string& text)
-{
-    if (lua_type(state, index) != LUA_TSTRING && lua_type(state, index) != LUA_TNUMBER)
-    {
-        return false;
-    }
-    std::size_t length = 0;
-    const char* characters = lua_tolstring(state, index, &length);
-    text.assign(characters, length);
-    return true;
-}
-
-inline int PushText(lua_State* state, const std::string& text)
-{
-    lua_pushlstring(state, text.data(), text.size());
-    return 1;
-}
-
-// The object pushed as itself; nil for null.
-template <class T> int PushObjectOrNil(lua_State* state, T* object)
-{
-    if (object != nullptr)
-    {
-        object->PushToScript(state);
-    }
-    else
-    {
-        lua_pushnil(state);
-    }
-    return 1;
-}
-
-// The object pushed as itself; nothing for null.
-template <class T> int PushObjectOrNothing(lua_State* state, T* object)
-{
-    if (object == nullptr)
-    {
-        return 0;
-    }
-    object->PushToScript(state);
-    return 1;
-}
+using Script::Accessors::ColorGetter;
+using Script::Accessors::ColorSetter;
+using Script::Accessors::FlagGetter;
+using Script::Accessors::FlagSetter;
+using Script::Accessors::IntegerGetter;
+using Script::Accessors::IsNumber;
+using Script::Accessors::IsTable;
+using Script::Accessors::Needs;
+using Script::Accessors::NumberGetter;
+using Script::Accessors::NumberSetter;
+using Script::Accessors::PushBoolean;
+using Script::Accessors::PushColor;
+using Script::Accessors::PushInteger;
+using Script::Accessors::PushNumber;
+using Script::Accessors::PushObjectOrNil;
+using Script::Accessors::PushObjectOrNothing;
+using Script::Accessors::PushPoint;
+using Script::Accessors::PushText;
+using Script::Accessors::PushUnsigned;
+using Script::Accessors::PushVector;
+using Script::Accessors::TextGetter;
+using Script::Accessors::TextSetter;
+using Script::Accessors::ToColor;
+using Script::Accessors::ToFlag;
+using Script::Accessors::ToFloat;
+using Script::Accessors::ToInt32;
+using Script::Accessors::ToPoint;
+using Script::Accessors::ToText;
+using Script::Accessors::ToUInt32;
+using Script::Accessors::UnsignedGetter;
 
 // True for the script types whose handles hold a framework Core::Object
 // (game objects of every kind, levels, layers, viewports, jukeboxes and
@@ -125,125 +92,6 @@ template <class T> T* ToObjectOf(lua_State* state, int index)
 // level's viewport of that index (null past the count). `given` is false
 // when the argument is neither.
 const Viewport* ViewportArgument(lua_State* state, int index, bool& given);
-
-inline int PushColor(lua_State* state, const Math::Vector4& color)
-{
-    LuaPushColor(state, color);
-    return 1;
-}
-
-inline int PushPoint(lua_State* state, const Math::Vector2D& point)
-{
-    LuaPushPoint2D(state, point);
-    return 1;
-}
-
-inline int PushVector(lua_State* state, const Math::Vector2D& vector)
-{
-    LuaPushVector2D(state, vector);
-    return 1;
-}
-
-// Reads a colour table's four fields without raising: a field that is no
-// number reads as 0.
-inline Math::Vector4 ToColor(lua_State* state, int index)
-{
-    index = Script::AbsoluteIndex(state, index);
-    const char* fields[] = {"R", "G", "B", "A"};
-    float values[4] = {};
-    for (int i = 0; i < 4; ++i)
-    {
-        lua_getfield(state, index, fields[i]);
-        values[i] = static_cast<float>(lua_tonumber(state, -1));
-        lua_pop(state, 1);
-    }
-    return {values[0], values[1], values[2], values[3]};
-}
-
-// Reads a point or vector table's "X" and "Y" without raising.
-inline Math::Vector2D ToPoint(lua_State* state, int index)
-{
-    index = Script::AbsoluteIndex(state, index);
-    lua_getfield(state, index, "X");
-    const float x = static_cast<float>(lua_tonumber(state, -1));
-    lua_getfield(state, index, "Y");
-    const float y = static_cast<float>(lua_tonumber(state, -1));
-    lua_pop(state, 2);
-    return {x, y};
-}
-
-// --- Method shapes ---------------------------------------------------------------
-
-// A getter of a number, flag or string; `Get` is a member of T.
-template <class T, auto Get> int NumberGetter(T& object, lua_State* state)
-{
-    return PushNumber(state, static_cast<float>((object.*Get)()));
-}
-
-template <class T, auto Get> int UnsignedGetter(T& object, lua_State* state)
-{
-    return PushUnsigned(state, static_cast<std::uint32_t>((object.*Get)()));
-}
-
-template <class T, auto Get> int IntegerGetter(T& object, lua_State* state)
-{
-    return PushInteger(state, static_cast<std::int32_t>((object.*Get)()));
-}
-
-template <class T, auto Get> int FlagGetter(T& object, lua_State* state)
-{
-    return PushBoolean(state, (object.*Get)());
-}
-
-template <class T, auto Get> int TextGetter(T& object, lua_State* state)
-{
-    return PushText(state, (object.*Get)());
-}
-
-template <class T, auto Get> int ColorGetter(T& object, lua_State* state)
-{
-    return PushColor(state, (object.*Get)());
-}
-
-// Setters taking one argument; nothing without it.
-template <class T, auto Set> int NumberSetter(T& object, lua_State* state)
-{
-    if (Needs(state, 1))
-    {
-        (object.*Set)(ToFloat(state, 1));
-    }
-    return 0;
-}
-
-template <class T, auto Set> int FlagSetter(T& object, lua_State* state)
-{
-    if (Needs(state, 1))
-    {
-        (object.*Set)(ToFlag(state, 1));
-    }
-    return 0;
-}
-
-template <class T, auto Set> int TextSetter(T& object, lua_State* state)
-{
-    std::string text;
-    if (Needs(state, 1) && ToText(state, 1, text))
-    {
-        (object.*Set)(text);
-    }
-    return 0;
-}
-
-// A colour setter of four floats; nothing unless argument 1 is a table.
-template <class T, auto Set> int ColorSetter(T& object, lua_State* state)
-{
-    if (Needs(state, 1) && IsTable(state, 1))
-    {
-        const Math::Vector4 color = ToColor(state, 1);
-        (object.*Set)(color.x, color.y, color.z, color.w);
-    }
-    return 0;
-}
 
 // A table of the objects (counted references) at keys 1, 2, ...
 template <class List> int PushObjectTable(lua_State* state, const List& objects)

@@ -75,6 +75,8 @@ using MouseListener = MemberFunctionBase2Param<Control*, const MouseEvent&>;
 class Control : public Core::Object
 {
     CORE_DECLARE_OBJECT(Control)
+    // Lets the tests plant a broken link for Validate to find.
+    friend struct ControlTestAccess;
 
 public:
     static constexpr const char* ScriptTypeName = "Control";
@@ -239,6 +241,13 @@ public:
     bool IsBlocked() const;
     // Whether `ancestor` is this control or lies above it.
     bool IsDescendantOf(const Control* ancestor) const;
+    // Walks the tree below this control and stops the program at the first
+    // broken link (ENGINE_CHECK, in every build): a child that names another
+    // parent, a control listed twice or below itself, or a link that does
+    // not own (last added, remembered, brought to front, tab order) naming a
+    // control that is not a child. Trees built with ENGINE_VALIDATE run it
+    // on every form after each display update.
+    void Validate() const;
 
     // The 32 fields; see the source. A short or damaged record fails the
     // archive and leaves the control as it was.

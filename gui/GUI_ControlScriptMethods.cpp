@@ -12,6 +12,7 @@
 #include "gui/GUI_HUD.h"
 #include "gui/GUI_RadioButton.h"
 
+#include "script/Script_Accessors.h"
 #include "script/Script_Binding.h"
 #include "script/Script_Lua.h"
 #include "script/Script_MethodTable.h"
@@ -22,6 +23,14 @@ namespace GUI
 
 namespace
 {
+
+using Script::Accessors::FlagGetter;
+using Script::Accessors::FlagSetter;
+using Script::Accessors::IntegerGetter;
+using Script::Accessors::NumberGetter;
+using Script::Accessors::StrictNumberSetter;
+using Script::Accessors::TextGetter;
+using Script::Accessors::VectorGetter;
 
 bool IsNumber(lua_State* state, int index)
 {
@@ -131,11 +140,7 @@ int SetPositionY(Control& c, lua_State* state)
     return 0;
 }
 
-int GetPosition(Control& c, lua_State* state)
-{
-    LuaPushVector2D(state, c.GetPosition());
-    return 1;
-}
+constexpr auto& GetPosition = VectorGetter<Control, &Control::GetPosition>;
 
 int GetPositionX(Control& c, lua_State* state)
 {
@@ -149,35 +154,13 @@ int GetPositionY(Control& c, lua_State* state)
     return 1;
 }
 
-int SetWidth(Control& c, lua_State* state)
-{
-    if (IsNumber(state, 1))
-    {
-        c.SetWidth(NumberAt(state, 1));
-    }
-    return 0;
-}
+constexpr auto& SetWidth = StrictNumberSetter<Control, &Control::SetWidth>;
 
-int GetWidth(Control& c, lua_State* state)
-{
-    lua_pushnumber(state, c.GetWidth());
-    return 1;
-}
+constexpr auto& GetWidth = NumberGetter<Control, &Control::GetWidth>;
 
-int SetHeight(Control& c, lua_State* state)
-{
-    if (IsNumber(state, 1))
-    {
-        c.SetHeight(NumberAt(state, 1));
-    }
-    return 0;
-}
+constexpr auto& SetHeight = StrictNumberSetter<Control, &Control::SetHeight>;
 
-int GetHeight(Control& c, lua_State* state)
-{
-    lua_pushnumber(state, c.GetHeight());
-    return 1;
-}
+constexpr auto& GetHeight = NumberGetter<Control, &Control::GetHeight>;
 
 int SetControlSize(Control& c, lua_State* state)
 {
@@ -205,21 +188,12 @@ template <void (Control::*Setter)(const std::string&)> int SetString(Control& c,
     return 0;
 }
 
-int PushString(lua_State* state, const std::string& text)
-{
-    lua_pushlstring(state, text.data(), text.size());
-    return 1;
-}
-
 int SetSkin(Control& c, lua_State* state)
 {
     return SetString<&Control::SetSkin>(c, state);
 }
 
-int GetSkin(Control& c, lua_State* state)
-{
-    return PushString(state, c.GetSkin());
-}
+constexpr auto& GetSkin = TextGetter<Control, &Control::GetSkin>;
 
 int SetText(Control& c, lua_State* state)
 {
@@ -230,25 +204,11 @@ int SetText(Control& c, lua_State* state)
     return 0;
 }
 
-int GetText(Control& c, lua_State* state)
-{
-    return PushString(state, c.GetText());
-}
+constexpr auto& GetText = TextGetter<Control, &Control::GetText>;
 
-int SetVisible(Control& c, lua_State* state)
-{
-    if (lua_gettop(state) >= 1)
-    {
-        c.SetVisible(lua_toboolean(state, 1) != 0);
-    }
-    return 0;
-}
+constexpr auto& SetVisible = FlagSetter<Control, &Control::SetVisible>;
 
-int GetVisible(Control& c, lua_State* state)
-{
-    lua_pushboolean(state, c.IsVisible());
-    return 1;
-}
+constexpr auto& GetVisible = FlagGetter<Control, &Control::IsVisible>;
 
 int SetFont(Control& c, lua_State* state)
 {
@@ -259,10 +219,7 @@ int SetFont(Control& c, lua_State* state)
     return 0;
 }
 
-int GetFont(Control& c, lua_State* state)
-{
-    return PushString(state, c.GetFontName());
-}
+constexpr auto& GetFont = TextGetter<Control, &Control::GetFontName>;
 
 int SetModulationColor(Control& c, lua_State* state)
 {
@@ -294,35 +251,13 @@ int GetTextModulationColor(Control& c, lua_State* state)
     return PushColor(state, c.GetTextModulationColor());
 }
 
-int SetOpacity(Control& c, lua_State* state)
-{
-    if (IsNumber(state, 1))
-    {
-        c.SetOpacity(NumberAt(state, 1));
-    }
-    return 0;
-}
+constexpr auto& SetOpacity = StrictNumberSetter<Control, &Control::SetOpacity>;
 
-int GetOpacity(Control& c, lua_State* state)
-{
-    lua_pushnumber(state, c.GetOpacity());
-    return 1;
-}
+constexpr auto& GetOpacity = NumberGetter<Control, &Control::GetOpacity>;
 
-int SetEnabled(Control& c, lua_State* state)
-{
-    if (lua_gettop(state) >= 1)
-    {
-        c.SetEnabled(lua_toboolean(state, 1) != 0);
-    }
-    return 0;
-}
+constexpr auto& SetEnabled = FlagSetter<Control, &Control::SetEnabled>;
 
-int GetEnabled(Control& c, lua_State* state)
-{
-    lua_pushboolean(state, c.IsEnabled());
-    return 1;
-}
+constexpr auto& GetEnabled = FlagGetter<Control, &Control::IsEnabled>;
 
 int SetName(Control& c, lua_State* state)
 {
@@ -333,25 +268,11 @@ int SetName(Control& c, lua_State* state)
     return 0;
 }
 
-int GetName(Control& c, lua_State* state)
-{
-    return PushString(state, c.GetName());
-}
+constexpr auto& GetName = TextGetter<Control, &Control::GetName>;
 
-int SetTabStop(Control& c, lua_State* state)
-{
-    if (lua_gettop(state) >= 1)
-    {
-        c.SetTabStop(lua_toboolean(state, 1) != 0);
-    }
-    return 0;
-}
+constexpr auto& SetTabStop = FlagSetter<Control, &Control::SetTabStop>;
 
-int GetTabStop(Control& c, lua_State* state)
-{
-    lua_pushboolean(state, c.GetTabStop());
-    return 1;
-}
+constexpr auto& GetTabStop = FlagGetter<Control, &Control::GetTabStop>;
 
 int SetTabIndex(Control& c, lua_State* state)
 {
@@ -362,11 +283,7 @@ int SetTabIndex(Control& c, lua_State* state)
     return 0;
 }
 
-int GetTabIndex(Control& c, lua_State* state)
-{
-    lua_pushinteger(state, c.GetTabIndex());
-    return 1;
-}
+constexpr auto& GetTabIndex = IntegerGetter<Control, &Control::GetTabIndex>;
 
 // Destroyed at the end of the display's next update, never at once.
 int Destroy(Control& c, lua_State*)
@@ -390,11 +307,7 @@ int GetClientRectangle(Control& c, lua_State* state)
     return 1;
 }
 
-int GetFocused(Control& c, lua_State* state)
-{
-    lua_pushboolean(state, c.IsFocused());
-    return 1;
-}
+constexpr auto& GetFocused = FlagGetter<Control, &Control::IsFocused>;
 
 // User data is a control: the only engine objects whose user data a script
 // can be sure of.
@@ -531,28 +444,18 @@ constexpr auto kButtonMethods = Script::MakeMethods<45>(
 
 const Script::MethodTableRegistrar g_buttonTable(Button::ScriptTypeName, kButtonMethods);
 
-int SetChecked(RadioButton& r, lua_State* state)
-{
-    if (lua_gettop(state) >= 1)
-    {
-        r.SetChecked(lua_toboolean(state, 1) != 0);
-    }
-    return 0;
-}
+constexpr auto& SetChecked = FlagSetter<RadioButton, &RadioButton::SetChecked>;
 
-int GetChecked(RadioButton& r, lua_State* state)
-{
-    lua_pushboolean(state, r.GetChecked());
-    return 1;
-}
+constexpr auto& GetChecked = FlagGetter<RadioButton, &RadioButton::GetChecked>;
 
 constexpr auto kRadioButtonMethods = Script::MakeMethods<47>(
     Script::Without<39>(kControlMethods, {kImageMethodNames[0], kImageMethodNames[1], kImageMethodNames[2],
                                           kImageMethodNames[3], kImageMethodNames[4], kImageMethodNames[5]}),
-    Script::Method<&SetModulationColor>("SetModulationColor"), Script::Method<&SetPointPosition>("SetPosition"),
-    Script::Method<&SetVisible>("SetVisible"), Script::Method<&SetEnabled>("SetEnabled"),
-    Script::Method<&SetOpacity>("SetOpacity"), Script::Method<&UpdatePosition>("UpdatePosition"),
-    Script::Method<&SetChecked>("SetChecked"), Script::Method<&GetChecked>("GetChecked"));
+    Script::Method<&SetModulationColor>("SetModulationColor"),
+    Script::Method<&SetPointPosition>("SetPosition"), Script::Method<&SetVisible>("SetVisible"),
+    Script::Method<&SetEnabled>("SetEnabled"), Script::Method<&SetOpacity>("SetOpacity"),
+    Script::Method<&UpdatePosition>("UpdatePosition"), Script::Method<&SetChecked>("SetChecked"),
+    Script::Method<&GetChecked>("GetChecked"));
 
 const Script::MethodTableRegistrar g_radioButtonTable(RadioButton::ScriptTypeName, kRadioButtonMethods);
 
@@ -564,35 +467,13 @@ int Close(Form& f, lua_State*)
     return 0;
 }
 
-int SetModal(Form& f, lua_State* state)
-{
-    if (lua_gettop(state) >= 1)
-    {
-        f.SetModal(lua_toboolean(state, 1) != 0);
-    }
-    return 0;
-}
+constexpr auto& SetModal = FlagSetter<Form, &Form::SetModal>;
 
-int GetModal(Form& f, lua_State* state)
-{
-    lua_pushboolean(state, f.GetModal());
-    return 1;
-}
+constexpr auto& GetModal = FlagGetter<Form, &Form::GetModal>;
 
-int SetShowOnlyControls(Form& f, lua_State* state)
-{
-    if (lua_gettop(state) >= 1)
-    {
-        f.SetShowOnlyControls(lua_toboolean(state, 1) != 0);
-    }
-    return 0;
-}
+constexpr auto& SetShowOnlyControls = FlagSetter<Form, &Form::SetShowOnlyControls>;
 
-int GetShowOnlyControls(Form& f, lua_State* state)
-{
-    lua_pushboolean(state, f.GetShowOnlyControls());
-    return 1;
-}
+constexpr auto& GetShowOnlyControls = FlagGetter<Form, &Form::GetShowOnlyControls>;
 
 int SetPicture(Form& f, lua_State* state)
 {
@@ -603,10 +484,7 @@ int SetPicture(Form& f, lua_State* state)
     return 0;
 }
 
-int GetPicture(Form& f, lua_State* state)
-{
-    return PushString(state, f.GetPicture());
-}
+constexpr auto& GetPicture = TextGetter<Form, &Form::GetPicture>;
 
 int SetInactiveModulationColor(Form& f, lua_State* state)
 {
@@ -623,35 +501,9 @@ int GetInactiveModulationColor(Form& f, lua_State* state)
     return PushColor(state, f.GetInactiveModulationColor());
 }
 
-int SetCloseButtonVisible(Form& f, lua_State* state)
-{
-    if (lua_gettop(state) >= 1)
-    {
-        f.SetCloseButtonVisible(lua_toboolean(state, 1) != 0);
-    }
-    return 0;
-}
+constexpr auto& SetCloseButtonVisible = FlagSetter<Form, &Form::SetCloseButtonVisible>;
 
-int GetCloseButtonVisible(Form& f, lua_State* state)
-{
-    lua_pushboolean(state, f.GetCloseButtonVisible());
-    return 1;
-}
-
-template <void (Form::*Setter)(float)> int SetFormNumber(Form& f, lua_State* state)
-{
-    if (IsNumber(state, 1))
-    {
-        (f.*Setter)(NumberAt(state, 1));
-    }
-    return 0;
-}
-
-template <float (Form::*Getter)() const> int GetFormNumber(Form& f, lua_State* state)
-{
-    lua_pushnumber(state, (f.*Getter)());
-    return 1;
-}
+constexpr auto& GetCloseButtonVisible = FlagGetter<Form, &Form::GetCloseButtonVisible>;
 
 constexpr auto kFormMethods = Script::MakeMethods<63>(
     Script::Method<&Close>("Close"), Script::Method<&SetPosition>("SetPosition"),
@@ -664,34 +516,23 @@ constexpr auto kFormMethods = Script::MakeMethods<63>(
     Script::Method<&GetInactiveModulationColor>("GetInactiveModulationColor"),
     Script::Method<&SetCloseButtonVisible>("SetCloseButtonVisible"),
     Script::Method<&GetCloseButtonVisible>("GetCloseButtonVisible"),
-    Script::Method<&SetFormNumber<&Form::SetCaptionHeight>>("SetCaptionHeight"),
-    Script::Method<&GetFormNumber<&Form::GetCaptionHeight>>("GetCaptionHeight"),
-    Script::Method<&SetFormNumber<&Form::SetBottomBorderHeight>>("SetBottomBorderHeight"),
-    Script::Method<&GetFormNumber<&Form::GetBottomBorderHeight>>("GetBottomBorderHeight"),
-    Script::Method<&SetFormNumber<&Form::SetLeftBorderWidth>>("SetLeftBorderWidth"),
-    Script::Method<&GetFormNumber<&Form::GetLeftBorderWidth>>("GetLeftBorderWidth"),
-    Script::Method<&SetFormNumber<&Form::SetRightBorderWidth>>("SetRightBorderWidth"),
-    Script::Method<&GetFormNumber<&Form::GetRightBorderWidth>>("GetRightBorderWidth"),
+    Script::Method<&StrictNumberSetter<Form, &Form::SetCaptionHeight>>("SetCaptionHeight"),
+    Script::Method<&NumberGetter<Form, &Form::GetCaptionHeight>>("GetCaptionHeight"),
+    Script::Method<&StrictNumberSetter<Form, &Form::SetBottomBorderHeight>>("SetBottomBorderHeight"),
+    Script::Method<&NumberGetter<Form, &Form::GetBottomBorderHeight>>("GetBottomBorderHeight"),
+    Script::Method<&StrictNumberSetter<Form, &Form::SetLeftBorderWidth>>("SetLeftBorderWidth"),
+    Script::Method<&NumberGetter<Form, &Form::GetLeftBorderWidth>>("GetLeftBorderWidth"),
+    Script::Method<&StrictNumberSetter<Form, &Form::SetRightBorderWidth>>("SetRightBorderWidth"),
+    Script::Method<&NumberGetter<Form, &Form::GetRightBorderWidth>>("GetRightBorderWidth"),
     Script::Without<41>(kControlMethods, {"SetPosition", "SetVisible", "SetOpacity", "UpdatePosition"}));
 
 const Script::MethodTableRegistrar g_formTable(Form::ScriptTypeName, kFormMethods);
 
 // --- HUD --------------------------------------------------------------------------
 
-int ShowCursor(HUD& hud, lua_State* state)
-{
-    if (lua_gettop(state) >= 1)
-    {
-        hud.ShowCursor(lua_toboolean(state, 1) != 0);
-    }
-    return 0;
-}
+constexpr auto& ShowCursor = FlagSetter<HUD, &HUD::ShowCursor>;
 
-int IsCursorVisible(HUD& hud, lua_State* state)
-{
-    lua_pushboolean(state, hud.IsCursorVisible());
-    return 1;
-}
+constexpr auto& IsCursorVisible = FlagGetter<HUD, &HUD::IsCursorVisible>;
 
 int AddForm(HUD& hud, lua_State* state)
 {
@@ -725,11 +566,7 @@ int GetForm(HUD& hud, lua_State* state)
     return 1;
 }
 
-int IsLoading(HUD& hud, lua_State* state)
-{
-    lua_pushboolean(state, hud.IsLoading());
-    return 1;
-}
+constexpr auto& IsLoading = FlagGetter<HUD, &HUD::IsLoading>;
 
 constexpr auto kHUDMethods = Script::MakeMethods<5>(
     Script::Method<&ShowCursor>("ShowCursor"), Script::Method<&IsCursorVisible>("IsCursorVisible"),

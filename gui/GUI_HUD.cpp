@@ -1,11 +1,12 @@
 #include "gui/GUI_HUD.h"
 
+#include "core/Core_Assert.h"
 #include "core/Core_File.h"
 #include "engine/Engine_RenderQueue.h"
 #include "gui/GUI_Control.h"
-#include "gui/GUI_ObjectList.h"
 #include "gui/GUI_Folders.h"
 #include "gui/GUI_Form.h"
+#include "gui/GUI_ObjectList.h"
 #include "input/Input_MouseImp.h"
 #include "script/Script_Binding.h"
 
@@ -206,6 +207,9 @@ void HUD::Update(float dt)
             control->Destroy();
         }
     }
+#if ENGINE_VALIDATE_ENABLED
+    Validate();
+#endif
 }
 
 void HUD::Render()
@@ -392,8 +396,8 @@ bool HUD::Load(Core::File& file)
     Graphics::State graphics;
     Core::RefPtr<Cursor> managerCursor;
     float mouse[2] = {};
-    bool read = ReadObjectList(file, forms) && ReadObjectList(file, removals) && ReadObjectList(file, registered) &&
-                ReadObjectList(file, destructions);
+    bool read = ReadObjectList(file, forms) && ReadObjectList(file, removals) &&
+                ReadObjectList(file, registered) && ReadObjectList(file, destructions);
     if (read)
     {
         Core::ReadRefPtr(file, defaultCursor);

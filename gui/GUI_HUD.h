@@ -101,6 +101,10 @@ public:
     Form* FindFormByName(const std::string& name) const;
     static bool CompareDepth(const Control* a, const Control* b);
 
+    // Validates every form's tree (Control::Validate). Run after each update
+    // in trees built with ENGINE_VALIDATE.
+    void Validate() const;
+
     const std::vector<Core::RefPtr<Form>>& GetForms() const { return forms_; }
     const std::vector<Control*>& GetRegisteredControls() const { return registered_; }
     const std::vector<Core::RefPtr<Form>>& GetRemovals() const { return removals_; }

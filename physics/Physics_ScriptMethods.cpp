@@ -12,6 +12,7 @@
 #include "physics/Physics_PhysicsEngine.h"
 #include "physics/Physics_RigidBody.h"
 #include "physics/Physics_ScriptTables.h"
+#include "script/Script_Accessors.h"
 #include "script/Script_Binding.h"
 #include "script/Script_Lua.h"
 #include "script/Script_MethodTable.h"
@@ -25,20 +26,17 @@ namespace
 
 using namespace Physics2D;
 using Math::Vector2D;
+using Script::Accessors::Needs;
+using Script::Accessors::NumberGetter;
+using Script::Accessors::NumberSetter;
+using Script::Accessors::PushNumber;
+using Script::Accessors::PushObjectOrNil;
+using Script::Accessors::PushUnsigned;
+using Script::Accessors::ToFloat;
 
 constexpr const char* JointTypeNames[] = {"Joint",       "JointNail",  "JointHinge",        "JointSpring",
                                           "JointSlider", "JointFixed", "JointAngularMotor", "Contact"};
 constexpr const char* ForceTypeNames[] = {"Force", "ConstantForce", "GravityForce", "DragForce"};
-
-bool Needs(lua_State* state, int count)
-{
-    return lua_gettop(state) >= count;
-}
-
-float ToFloat(lua_State* state, int index)
-{
-    return static_cast<float>(lua_tonumber(state, index));
-}
 
 // Truncated towards 0; anything outside the u32 range, or no number, is 0.
 std::uint32_t ToU32(lua_State* state, int index)
@@ -47,52 +45,9 @@ std::uint32_t ToU32(lua_State* state, int index)
     return value >= 0.0 && value <= 4294967295.0 ? static_cast<std::uint32_t>(value) : 0u;
 }
 
-int PushU32(lua_State* state, std::uint32_t value)
-{
-    lua_pushnumber(state, static_cast<lua_Number>(value));
-    return 1;
-}
-
 int PushFlag(lua_State* state, bool value)
 {
     lua_pushinteger(state, value ? 1 : 0);
-    return 1;
-}
-
-int PushNumber(lua_State* state, float value)
-{
-    lua_pushnumber(state, value);
-    return 1;
-}
-
-// A method answering what a getter of a number answers.
-template <class T, auto Get> int NumberGetter(T& object, lua_State* state)
-{
-    return PushNumber(state, (object.*Get)());
-}
-
-// A method handing its first argument to a setter of a number; nothing
-// without an argument.
-template <class T, auto Set> int NumberSetter(T& object, lua_State* state)
-{
-    if (Needs(state, 1))
-    {
-        (object.*Set)(ToFloat(state, 1));
-    }
-    return 0;
-}
-
-// Pushes the object, or nil for none.
-int PushObject(lua_State* state, Core::Object* object)
-{
-    if (object == nullptr)
-    {
-        lua_pushnil(state);
-    }
-    else
-    {
-        object->PushToScript(state);
-    }
     return 1;
 }
 
@@ -222,7 +177,7 @@ int EngineGetRigidBody(PhysicsEngine& engine, lua_State* state)
     {
         return 0;
     }
-    return PushObject(state, engine.GetRigidBody(ToU32(state, 1)).Get());
+    return PushObjectOrNil(state, engine.GetRigidBody(ToU32(state, 1)).Get());
 }
 
 int EngineGetRigidBodyList(PhysicsEngine& engine, lua_State* state)
@@ -231,7 +186,7 @@ int EngineGetRigidBodyList(PhysicsEngine& engine, lua_State* state)
     lua_createtable(state, static_cast<int>(bodies.size()), 0);
     for (std::size_t i = 0; i < bodies.size(); ++i)
     {
-        PushObject(state, bodies[i].Get());
+        PushObjectOrNil(state, bodies[i].Get());
         lua_rawseti(state, -2, static_cast<int>(i + 1));
     }
     return 1;
@@ -384,7 +339,7 @@ int EngineSetAccuracy(PhysicsEngine& engine, lua_State* state)
 
 int EngineGetAccuracy(PhysicsEngine& engine, lua_State* state)
 {
-    return PushU32(state, engine.GetAccuracy());
+    return PushUnsigned(state, engine.GetAccuracy());
 }
 
 int EngineGetScale(PhysicsEngine&, lua_State* state)
@@ -399,7 +354,7 @@ int EngineGetEpsilon(PhysicsEngine&, lua_State* state)
 
 int EngineGetStaticBody(PhysicsEngine&, lua_State* state)
 {
-    return PushObject(state, PhysicsEngine::GetStaticBody());
+    return PushObjectOrNil(state, PhysicsEngine::GetStaticBody());
 }
 
 using Script::Method;
@@ -515,7 +470,7 @@ int BodyDoesNothing(RigidBody&, lua_State*)
 
 int BodyAddForce(RigidBody& body, lua_State* state)
 {
-    return PushU32(state, body.AddForce(ToForce(state, 1)));
+    return PushUnsigned(state, body.AddForce(ToForce(state, 1)));
 }
 
 int BodyRemoveForce(RigidBody& body, lua_State* state)
@@ -613,7 +568,7 @@ int ForceGetVector(Force& force, lua_State* state)
 
 int ForceGetBody(Force& force, lua_State* state)
 {
-    return PushObject(state, force.GetBody());
+    return PushObjectOrNil(state, force.GetBody());
 }
 
 int ForceGetEvaluatedForce(Force& force, lua_State* state)
@@ -646,12 +601,12 @@ int ForcesSetBody(Forces& forces, lua_State* state)
 
 int ForcesGetBody(Forces& forces, lua_State* state)
 {
-    return PushObject(state, forces.GetBody());
+    return PushObjectOrNil(state, forces.GetBody());
 }
 
 int ForcesAddForce(Forces& forces, lua_State* state)
 {
-    return PushU32(state, forces.Add(ToForce(state, 1)));
+    return PushUnsigned(state, forces.Add(ToForce(state, 1)));
 }
 
 int ForcesRemoveForce(Forces& forces, lua_State* state)
@@ -690,12 +645,12 @@ int JointIsActive(Joint& joint, lua_State* state)
 
 int JointGetBody1(Joint& joint, lua_State* state)
 {
-    return PushObject(state, joint.GetBody1());
+    return PushObjectOrNil(state, joint.GetBody1());
 }
 
 int JointGetBody2(Joint& joint, lua_State* state)
 {
-    return PushObject(state, joint.GetBody2());
+    return PushObjectOrNil(state, joint.GetBody2());
 }
 
 // "IsLimit" answers the active flag, as "IsActive" does.

@@ -7,6 +7,8 @@
 
 #include "LayerTestSupport.h"
 
+#include "core/Core_DamagedCopies.h"
+
 #include "collision/Collision_CollisionActor.h"
 #include "collision/Collision_CollisionEngine.h"
 #include "collision/Collision_TileMap.h"
@@ -28,23 +30,11 @@ using CollisionTest::MakeStaticSegment;
 using Bytes = std::vector<std::uint8_t>;
 
 // The damaged copies of a stream: prefixes cut every 7 bytes, and one flip
-// of every byte, the flip changing in turn a low bit (a count one off), the
-// top bit (a sign, a float's exponent) and every bit. Period 3 against
-// 4-byte fields gives each byte of a field every kind of flip in turn.
-std::vector<Bytes> DamagedCopies(const Bytes& bytes)
+// of every byte.
+Core::Testing::DamagedCopies DamagedCopies(const Bytes& bytes)
 {
-    constexpr std::uint8_t Flips[] = {0x01, 0x80, 0xFF};
-    std::vector<Bytes> copies;
-    for (std::size_t length = 0; length < bytes.size(); length += 7)
-    {
-        copies.emplace_back(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
-    }
-    for (std::size_t at = 0; at < bytes.size(); ++at)
-    {
-        copies.push_back(bytes);
-        copies.back()[at] ^= Flips[at % 3];
-    }
-    return copies;
+    return Core::Testing::DamagedCopies(bytes,
+                                        {.prefixStride = 7, .flippedCopies = 0, .flipEveryByte = true});
 }
 
 struct Counters
@@ -164,10 +154,10 @@ TEST_F(ArchiveFuzzTest, TheEngineSurvivesDamagedSaves)
     ASSERT_TRUE(target.Read(load));
     ASSERT_EQ(BytesOf(target), saved);
 
-    const std::vector<Bytes> copies = DamagedCopies(saved);
-    for (std::size_t i = 0; i < copies.size(); ++i)
+    std::size_t copy = 0;
+    for (const auto& [damaged, prefix] : DamagedCopies(saved))
     {
-        ReadDamaged(target, copies[i], saved, i);
+        ReadDamaged(target, damaged, saved, copy++);
     }
 }
 
@@ -180,7 +170,7 @@ TEST_F(ArchiveFuzzTest, TileMapsAndActorsSurviveDamagedStreams)
     shapes->GetFrame(0, 0)->AddHotSpot({1, 1}, true);
     const Bytes actorBytes = BytesOf(*shapes);
 
-    for (const Bytes& damaged : DamagedCopies(mapBytes))
+    for (const auto& [damaged, prefix] : DamagedCopies(mapBytes))
     {
         TileMap target(ForReading);
         target.SetGrid(1, 1, 4, 0);
@@ -208,7 +198,7 @@ TEST_F(ArchiveFuzzTest, TileMapsAndActorsSurviveDamagedStreams)
         static_cast<void>(target.GetCollidedCellId({20, 5}, 4));
     }
 
-    for (const Bytes& damaged : DamagedCopies(actorBytes))
+    for (const auto& [damaged, prefix] : DamagedCopies(actorBytes))
     {
         CollisionActor target;
         Core::MemoryFile in(damaged.data(), static_cast<std::uint32_t>(damaged.size()));

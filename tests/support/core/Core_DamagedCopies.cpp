@@ -17,33 +17,73 @@ DamagePlan PlanForThisBuild(std::size_t sanitizerStride, int sanitizerCopies, st
 #endif
 }
 
-std::vector<DamagedCopy> DamagedCopies(const Bytes& good, const DamagePlan& plan)
+DamagedCopies::DamagedCopies(Bytes record, const DamagePlan& damagePlan)
+    : good(std::move(record)), plan(damagePlan)
 {
-    std::vector<DamagedCopy> copies;
-    const std::size_t stride = plan.prefixStride == 0 ? 1 : plan.prefixStride;
-    for (std::size_t cut = 0; cut < good.size(); cut += stride)
+    if (plan.prefixStride == 0)
     {
-        copies.push_back({Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)), true});
+        plan.prefixStride = 1;
     }
-    if (good.empty())
+    prefixes = (good.size() + plan.prefixStride - 1) / plan.prefixStride;
+    // An empty record has no byte to flip.
+    if (!good.empty())
     {
-        return copies;
+        flipped = plan.flippedCopies > 0 ? static_cast<std::size_t>(plan.flippedCopies) : 0;
+        everyByte = plan.flipEveryByte ? good.size() : 0;
     }
-    // A generator of its own, so the copies do not move the engine's.
-    std::uint32_t state = plan.seed;
-    const auto next = [&state]
+}
+
+DamagedCopies::Iterator DamagedCopies::end() const
+{
+    Iterator last;
+    last.index = size();
+    return last;
+}
+
+DamagedCopies::Iterator::Iterator(const DamagedCopies* copies, std::size_t first)
+    : owner(copies), index(first), state(copies->plan.seed)
+{
+    Make();
+}
+
+DamagedCopies::Iterator& DamagedCopies::Iterator::operator++()
+{
+    ++index;
+    Make();
+    return *this;
+}
+
+void DamagedCopies::Iterator::Make()
+{
+    if (index >= owner->size())
     {
-        state = state * 1103515245u + 12345u;
-        return state >> 8;
-    };
-    for (int i = 0; i < plan.flippedCopies; ++i)
-    {
-        Bytes bytes = good;
-        const std::size_t at = next() % bytes.size();
-        bytes[at] ^= static_cast<std::uint8_t>(1u + next() % 255u);
-        copies.push_back({std::move(bytes), false});
+        return;
     }
-    return copies;
+    const Bytes& good = owner->good;
+    if (index < owner->prefixes)
+    {
+        const std::size_t cut = index * owner->plan.prefixStride;
+        current.bytes.assign(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+        current.prefix = true;
+        return;
+    }
+    current.bytes.assign(good.begin(), good.end());
+    current.prefix = false;
+    if (index < owner->prefixes + owner->flipped)
+    {
+        // A generator of its own, so the copies do not move the engine's.
+        const auto next = [this]
+        {
+            state = state * 1103515245u + 12345u;
+            return state >> 8;
+        };
+        const std::size_t at = next() % good.size();
+        current.bytes[at] ^= static_cast<std::uint8_t>(1u + next() % 255u);
+        return;
+    }
+    constexpr std::uint8_t Flips[] = {0x01, 0x80, 0xFF};
+    const std::size_t at = index - owner->prefixes - owner->flipped;
+    current.bytes[at] ^= Flips[at % 3];
 }
 
 } // namespace Core::Testing
