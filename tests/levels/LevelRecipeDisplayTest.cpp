@@ -17,6 +17,7 @@
 #include "framework/Velkor_ZibNetTestAccess.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace
 {
@@ -242,6 +243,9 @@ TEST_F(LevelRecipeDisplayTest, ANetworkClientBuildsNoCollisionObjectsOrBodies)
     Start();
     Frame();
     Velkor::ZibNetTestAccess::Pretend(*game->GetNetworkEngine(), Velkor::ZibNetTestAccess::Session::Client);
+    // The pretended host never speaks: 45 s of frames must not end the
+    // session through the idle time-out.
+    game->GetNetworkEngine()->SetIdleTimeOut(std::numeric_limits<float>::infinity());
     for (std::uint32_t index = 0; index < 9; ++index)
     {
         Velkor::Level* level = Build(index);
