@@ -322,37 +322,48 @@ bool ParticleSystem::SetEmitter(ParticleEmitter* emitter)
 
 void ParticleSystem::Read(Core::File& file)
 {
-    const Core::File::ReadingScope scope(file, *this);
     // The base's part changes the object as it is read: what it was is kept
-    // and comes back when this class's part fails.
+    // and comes back when this class's part fails. The check comes after the
+    // scope closes, because an outermost read runs its end-of-read link checks
+    // there, and those can still refuse the record.
     BaseRecordState kept = KeepBaseRecord();
-    GameObject::Read(file);
-    ReadParticlePart(file);
+    std::function<void()> applyParticlePart;
+    {
+        const Core::File::ReadingScope scope(file, *this);
+        GameObject::Read(file);
+        applyParticlePart = ReadParticlePart(file);
+    }
+    if (!file.Failed() && !applyParticlePart)
+    {
+        file.SetError(Core::FileError::BadData);
+    }
     if (file.Failed())
     {
         RestoreBaseRecord(std::move(kept));
+        return;
     }
+    applyParticlePart();
 }
 
-void ParticleSystem::ReadParticlePart(Core::File& file)
+std::function<void()> ParticleSystem::ReadParticlePart(Core::File& file)
 {
     NodeRecord node;
     ReadNodeRecord(file, node);
     std::uint32_t poolSize = 0;
     if (!file.ReadExact(&poolSize, sizeof poolSize))
     {
-        return;
+        return {};
     }
     // One pool slot per engine record: every update writes record i from
     // slot i.
     if (poolSize != node.records.size())
     {
         file.SetError(Core::FileError::BadData);
-        return;
+        return {};
     }
     if (!file.Require(static_cast<std::uint64_t>(poolSize) * SavedParticleBytes))
     {
-        return;
+        return {};
     }
     std::vector<Particle> pool(poolSize);
     for (Particle& particle : pool)
@@ -391,36 +402,41 @@ void ParticleSystem::ReadParticlePart(Core::File& file)
     file >> accumulator >> recycle >> destroy >> first;
     if (file.Failed())
     {
-        return;
+        return {};
     }
     // An emitter whose read has not ended holds this record among its
     // managed objects: driving it would close a loop that nothing frees.
     if (emitter && (file.IsBeingRead(emitter.Get()) || Reaches(emitter.Get(), this)))
     {
         file.SetError(Core::FileError::BadData);
-        return;
+        return {};
     }
 
-    ApplyNodeRecord(std::move(node));
-    particles_ = std::move(pool);
-    gravity_ = gravity;
-    previousPosition_ = previousPosition;
-    startingColor_ = startingColor;
-    endingColor_ = endingColor;
-    startingScale_ = startingScale;
-    endingScale_ = endingScale;
-    emitter_ = std::move(emitter);
-    particleDirection_ = direction;
-    deadCount_ = dead;
-    emittedCount_ = emitted;
-    lifeTime_ = lifeTime;
-    rotationSpeed_ = rotationSpeed;
-    speed_ = speed;
-    emissionRate_ = rate;
-    emissionAccumulator_ = accumulator;
-    recycleParticles_ = recycle;
-    destroyIfNotRecycling_ = destroy;
-    firstUpdate_ = first;
+    return [this, node = std::move(node), pool = std::move(pool), gravity, previousPosition, startingColor,
+            endingColor, startingScale, endingScale, emitter = std::move(emitter), direction, dead, emitted,
+            lifeTime, rotationSpeed, speed, rate, accumulator, recycle, destroy, first]() mutable
+    {
+        ApplyNodeRecord(std::move(node));
+        particles_ = std::move(pool);
+        gravity_ = gravity;
+        previousPosition_ = previousPosition;
+        startingColor_ = startingColor;
+        endingColor_ = endingColor;
+        startingScale_ = startingScale;
+        endingScale_ = endingScale;
+        emitter_ = std::move(emitter);
+        particleDirection_ = direction;
+        deadCount_ = dead;
+        emittedCount_ = emitted;
+        lifeTime_ = lifeTime;
+        rotationSpeed_ = rotationSpeed;
+        speed_ = speed;
+        emissionRate_ = rate;
+        emissionAccumulator_ = accumulator;
+        recycleParticles_ = recycle;
+        destroyIfNotRecycling_ = destroy;
+        firstUpdate_ = first;
+    };
 }
 
 } // namespace Velkor

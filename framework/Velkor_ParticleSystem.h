@@ -7,6 +7,7 @@
 #include "math/Math_Vector4.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Velkor
@@ -144,9 +145,9 @@ private:
     void Emit(Particle& particle, float dt, const Math::Vector2D& displacement);
     // Record `index` from slot `index`.
     void WriteRecord(std::uint32_t index);
-    // The saved record's own part, after the base's: applied whole or not
-    // at all.
-    void ReadParticlePart(Core::File& file);
+    // Reads the saved record's own part, after the base's, and returns what
+    // applies it whole; nothing when the part cannot be read.
+    std::function<void()> ReadParticlePart(Core::File& file);
 
     std::vector<Particle> particles_;
     Math::Vector2D gravity_;
