@@ -32,6 +32,15 @@ std::uint32_t Joint::CountRows()
     return rows_;
 }
 
+void Joint::FillInertRows(const RowWindow& window)
+{
+    for (std::uint32_t row = 0; row < window.rows; ++row)
+    {
+        window.SetJacobian(row, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+        window.SetRow(row, 0.0f, 0.0f, -Simulation::plusInfinity, Simulation::plusInfinity);
+    }
+}
+
 bool Joint::NeitherIsStatic() const
 {
     const RigidBody* ground = Simulation::staticBody;

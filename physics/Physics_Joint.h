@@ -104,6 +104,13 @@ protected:
     [[nodiscard]] bool ReadBase(Core::File& file, BaseRecord& record) const;
     void CommitBase(Core::File& file, const BaseRecord& record);
 
+    // Fills every row of the window with nothing (an all-zero row moves no
+    // body). A joint whose placement leaves the float range (bodies or
+    // anchors far apart) fills these and keeps its last stored placement:
+    // rows past the range would turn its bodies into NaN, and placement
+    // values past it would make the world's save unreadable.
+    static void FillInertRows(const RowWindow& window);
+
     // Both bound bodies are not the process-wide static body.
     bool NeitherIsStatic() const;
 

@@ -23,9 +23,18 @@ void JointFixed::Prepare()
     {
         return;
     }
-    separation_ = body2_->GetCenterOfMass() - body1_->GetCenterOfMass();
-    offset_ = body1_->GetInverseMatrix().TransformPointBottomRow(separation_);
-    referenceAngle_ = body2_->GetOrientation() - body1_->GetOrientation();
+    const Math::Vector2D separation = body2_->GetCenterOfMass() - body1_->GetCenterOfMass();
+    const Math::Vector2D offset = body1_->GetInverseMatrix().TransformPointBottomRow(separation);
+    const float referenceAngle = body2_->GetOrientation() - body1_->GetOrientation();
+    // A rest state past the float range is not taken: the joint keeps the
+    // last one it could hold, so every value it stores stays finite.
+    if (!IsFinite(separation) || !IsFinite(offset) || !IsFinite(referenceAngle))
+    {
+        return;
+    }
+    separation_ = separation;
+    offset_ = offset;
+    referenceAngle_ = referenceAngle;
 }
 
 void JointFixed::FillRows(const RowWindow& window)
@@ -37,8 +46,13 @@ void JointFixed::FillRows(const RowWindow& window)
     // w is the offset turned with body 1: the rows hold the point of body 2
     // that lies on body 1's centre to that centre, and the angle.
     const Math::Vector2D w = body1_->GetRotationMatrix() * offset_;
-    rotatedOffset_ = w;
     const Math::Vector2D drift = (body2_->GetCenterOfMass() - body1_->GetCenterOfMass()) - w;
+    if (!IsFinite(w) || !IsFinite(drift))
+    {
+        FillInertRows(window);
+        return;
+    }
+    rotatedOffset_ = w;
 
     const float infinity = Simulation::plusInfinity;
     const float k = Simulation::inverseStep * correctionFactor_;

@@ -50,12 +50,23 @@ void JointNail::Prepare()
     }
     // Against the static body the axis stays in the world; otherwise it is
     // kept in body 1's frame (the rotation part of the inverse transform).
-    localAxis_ =
+    Math::Vector2D localAxis =
         NeitherIsStatic() ? body1_->GetInverseMatrix().TransformPointBottomRow(worldAxis_) : worldAxis_;
-    localAxis_.Normalize();
-    localAnchor1_ = body1_->GetInverseMatrix() * worldAnchor1_;
-    localAnchor2_ = body2_->GetInverseMatrix() * worldAnchor2_;
-    referenceAngle_ = body2_->GetOrientation() - body1_->GetOrientation();
+    localAxis.Normalize();
+    const Math::Vector2D localAnchor1 = body1_->GetInverseMatrix() * worldAnchor1_;
+    const Math::Vector2D localAnchor2 = body2_->GetInverseMatrix() * worldAnchor2_;
+    const float referenceAngle = body2_->GetOrientation() - body1_->GetOrientation();
+    // A rest state past the float range is not taken: the joint keeps the
+    // last one it could hold, so every value it stores stays finite.
+    if (!IsFinite(localAxis) || !IsFinite(localAnchor1) || !IsFinite(localAnchor2) ||
+        !IsFinite(referenceAngle))
+    {
+        return;
+    }
+    localAxis_ = localAxis;
+    localAnchor1_ = localAnchor1;
+    localAnchor2_ = localAnchor2;
+    referenceAngle_ = referenceAngle;
 }
 
 bool JointNail::IsLimitReached(float& error, bool& lowerSide) const
@@ -95,13 +106,25 @@ void JointNail::FillRows(const RowWindow& window)
     {
         return;
     }
-    worldAxis_ = NeitherIsStatic() ? body1_->GetRotationMatrix() * localAxis_ : localAxis_;
-    axis_ = worldAxis_;
+    const Math::Vector2D worldAxis =
+        NeitherIsStatic() ? body1_->GetRotationMatrix() * localAxis_ : localAxis_;
+    const Math::Vector2D worldAnchor1 = body1_->GetMatrix() * localAnchor1_;
+    const Math::Vector2D worldAnchor2 = body2_->GetMatrix() * localAnchor2_;
+    const Math::Vector2D arm1 = worldAnchor1 - body1_->GetCenterOfMass();
+    const Math::Vector2D arm2 = worldAnchor2 - body2_->GetCenterOfMass();
+    const Math::Vector2D separation = worldAnchor2 - worldAnchor1;
+    if (!IsFinite(worldAxis) || !IsFinite(arm1) || !IsFinite(arm2) || !IsFinite(separation))
+    {
+        FillInertRows(window);
+        return;
+    }
+    worldAxis_ = worldAxis;
+    axis_ = worldAxis;
     perpendicular_ = {-axis_.y, axis_.x};
-    worldAnchor1_ = body1_->GetMatrix() * localAnchor1_;
-    worldAnchor2_ = body2_->GetMatrix() * localAnchor2_;
-    arm1_ = worldAnchor1_ - body1_->GetCenterOfMass();
-    arm2_ = worldAnchor2_ - body2_->GetCenterOfMass();
+    worldAnchor1_ = worldAnchor1;
+    worldAnchor2_ = worldAnchor2;
+    arm1_ = arm1;
+    arm2_ = arm2;
 
     const float infinity = Simulation::plusInfinity;
     const float k = Simulation::inverseStep * correctionFactor_;
@@ -125,7 +148,6 @@ void JointNail::FillRows(const RowWindow& window)
         }
     }
 
-    const Math::Vector2D separation = worldAnchor2_ - worldAnchor1_;
     std::uint32_t row = 0;
     // A stored joint may fill fewer than both pin rows; they come first.
     const auto pinRow = [&](const Math::Vector2D& direction, float factor, float softness)

@@ -25,11 +25,21 @@ void JointSlider::Prepare()
         return;
     }
     const Math::Matrix3& inverse = body1_->GetInverseMatrix();
-    localAxis_ = inverse.TransformPointBottomRow(worldAxis_);
-    localAxis_.Normalize();
-    separation_ = body2_->GetCenterOfMass() - body1_->GetCenterOfMass();
-    offset_ = inverse.TransformPointBottomRow(separation_);
-    referenceAngle_ = body2_->GetOrientation() - body1_->GetOrientation();
+    Math::Vector2D localAxis = inverse.TransformPointBottomRow(worldAxis_);
+    localAxis.Normalize();
+    const Math::Vector2D separation = body2_->GetCenterOfMass() - body1_->GetCenterOfMass();
+    const Math::Vector2D offset = inverse.TransformPointBottomRow(separation);
+    const float referenceAngle = body2_->GetOrientation() - body1_->GetOrientation();
+    // A rest state past the float range is not taken: the joint keeps the
+    // last one it could hold, so every value it stores stays finite.
+    if (!IsFinite(localAxis) || !IsFinite(offset) || !IsFinite(referenceAngle))
+    {
+        return;
+    }
+    localAxis_ = localAxis;
+    separation_ = separation;
+    offset_ = offset;
+    referenceAngle_ = referenceAngle;
 }
 
 void JointSlider::FillRows(const RowWindow& window)
@@ -41,9 +51,16 @@ void JointSlider::FillRows(const RowWindow& window)
     const Math::Vector2D centers = body2_->GetCenterOfMass() - body1_->GetCenterOfMass();
     const Math::Vector2D half = centers * 0.5f;
     const Math::Matrix3& rotation = body1_->GetRotationMatrix();
-    worldAxis_ = rotation * localAxis_;
+    const Math::Vector2D worldAxis = rotation * localAxis_;
+    const Math::Vector2D drift = centers - rotation * offset_;
+    if (!IsFinite(half) || !IsFinite(worldAxis) || !IsFinite(drift))
+    {
+        FillInertRows(window);
+        return;
+    }
+    worldAxis_ = worldAxis;
+    drift_ = drift;
     const Math::Vector2D p{-worldAxis_.y, worldAxis_.x};
-    drift_ = centers - rotation * offset_;
 
     const float infinity = Simulation::plusInfinity;
     const float k = Simulation::inverseStep * correctionFactor_;

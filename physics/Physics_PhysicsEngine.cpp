@@ -321,15 +321,24 @@ RigidBody* PhysicsEngine::GetStaticBody()
 
 // --- Passes -------------------------------------------------------------------------
 
-void PhysicsEngine::ClampStep(float dt)
+bool PhysicsEngine::ClampStep(float dt)
 {
-    // A step that is no number moves nothing, as a step of 0 does.
-    if (std::isnan(dt))
+    // Time runs forward by a finite amount: any other frame time is no frame,
+    // and the pass leaves everything, the process-wide step included, alone.
+    if (!std::isfinite(dt) || dt < 0.0f)
     {
-        dt = 0.0f;
+        return false;
     }
-    Simulation::step = Simulation::maximumStep < dt ? Simulation::maximumStep : dt;
-    Simulation::inverseStep = dt == 0.0f ? 0.0f : 1.0f / Simulation::step;
+    float step = Simulation::maximumStep < dt ? Simulation::maximumStep : dt;
+    // A step too small to invert (below the smallest normal float, whose
+    // inverse would be infinite) moves nothing, as a step of 0 does.
+    if (!(step >= MinimumMaximumStep))
+    {
+        step = 0.0f;
+    }
+    Simulation::step = step;
+    Simulation::inverseStep = step == 0.0f ? 0.0f : 1.0f / step;
+    return true;
 }
 
 void PhysicsEngine::BuildConstraintList(bool postCollision)
@@ -542,7 +551,10 @@ void PhysicsEngine::KeepMultipliers()
 
 void PhysicsEngine::Update(float dt)
 {
-    ClampStep(dt);
+    if (!ClampStep(dt))
+    {
+        return;
+    }
     const float step = Simulation::step;
     BuildConstraintList(false);
     BuildStepBodies();
@@ -973,7 +985,6 @@ void PhysicsEngine::ApplyCorrections()
         }
         body->CorrectPosition({a[0] * squared, a[1] * squared}, a[2] * squared);
         body->SetSolverAccumulator(nullptr);
-        body->RebuildTransform();
         if (body->correctedStamp_ != passStamp_)
         {
             body->correctedStamp_ = passStamp_;
@@ -1037,7 +1048,10 @@ void PhysicsEngine::CloseJoints()
 
 void PhysicsEngine::PostCollisionUpdate(float dt)
 {
-    ClampStep(dt);
+    if (!ClampStep(dt))
+    {
+        return;
+    }
     solver_.SetPositionCorrectionPhase(true);
 
     previousContacts_.swap(contacts_);

@@ -140,7 +140,10 @@ public:
     void* GetContactListUpdateData() const { return contactListUpdateData_; }
 
     // --- Passes -----------------------------------------------------------------
-    // Steps are clamped to the maximum step; a step of 0 moves nothing.
+    // Steps are clamped to the maximum step; a step of 0 moves nothing, and
+    // so does one too small to invert (below MinimumMaximumStep). A frame
+    // time that is negative, infinite or no number is ignored: the pass
+    // changes nothing.
     void Update(float dt);
     void PostCollisionUpdate(float dt);
     // Releases every body, joint and contact; new ids start again at 1. The
@@ -191,7 +194,9 @@ public:
     void Read(Core::File& file) override;
 
 private:
-    void ClampStep(float dt);
+    // Sets the process-wide step for a pass; false for a frame time the
+    // pass ignores.
+    [[nodiscard]] bool ClampStep(float dt);
     RigidBody* BodyOrGround(std::uint32_t id) const;
     RigidBody* FindBody(std::uint32_t id) const;
     // Runs `action` on the body with `id`; false, and nothing done, for an

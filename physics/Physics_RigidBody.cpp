@@ -206,25 +206,52 @@ void RigidBody::AccumulateForces(float step)
 
 void RigidBody::CorrectPosition(const Math::Vector2D& offset, float radians)
 {
-    // A correction that is not finite is no correction.
+    // A correction that is not finite, or that takes the transform past the
+    // float range, is no correction.
     const Math::Vector2D position = position_ + offset;
     const float orientation = orientation_ + radians;
     if (IsFinite(position) && IsFinite(orientation))
     {
-        position_ = position;
-        orientation_ = orientation;
-        transformCurrent_ = false;
+        const Placement placement(position, orientation, massProperties_.GetCenterOfMass());
+        if (placement.IsFinite())
+        {
+            position_ = position;
+            orientation_ = orientation;
+            TakePlacement(placement);
+            return;
+        }
     }
+    RebuildTransform();
+}
+
+RigidBody::Placement::Placement(const Math::Vector2D& position, float orientation,
+                                const Math::Vector2D& centerOfMass)
+{
+    rotation = Math::Matrix3::Rotation(orientation * Math::RadiansToDegrees);
+    const Math::Vector2D& c = centerOfMass;
+    transform = Math::Matrix3::Translation(position - c) * Math::Matrix3::Translation(c) * rotation *
+                Math::Matrix3::Translation(-c);
+    Math::Matrix3::Inverse(transform, inverseTransform);
+    worldCenterOfMass = transform * c;
+}
+
+bool RigidBody::Placement::IsFinite() const
+{
+    return Physics2D::IsFinite(rotation) && Physics2D::IsFinite(transform) &&
+           Physics2D::IsFinite(inverseTransform) && Physics2D::IsFinite(worldCenterOfMass);
 }
 
 void RigidBody::RebuildTransform()
 {
-    rotation_ = Math::Matrix3::Rotation(orientation_ * Math::RadiansToDegrees);
-    const Math::Vector2D& c = massProperties_.GetCenterOfMass();
-    transform_ = Math::Matrix3::Translation(position_ - c) * Math::Matrix3::Translation(c) * rotation_ *
-                 Math::Matrix3::Translation(-c);
-    Math::Matrix3::Inverse(transform_, inverseTransform_);
-    worldCenterOfMass_ = transform_ * c;
+    TakePlacement(Placement(position_, orientation_, massProperties_.GetCenterOfMass()));
+}
+
+void RigidBody::TakePlacement(const Placement& placement)
+{
+    rotation_ = placement.rotation;
+    transform_ = placement.transform;
+    inverseTransform_ = placement.inverseTransform;
+    worldCenterOfMass_ = placement.worldCenterOfMass;
     transformCurrent_ = true;
 }
 
@@ -296,11 +323,22 @@ void RigidBody::Integrate(float step)
     orientation_ = positionState[2];
 
     // Every value the record stores must stay finite, the integrators' own
-    // derivatives and intermediate vectors too: a value the reader refuses
-    // would leave the world unable to load its own save.
-    if (!IsFinite(velocity_) || !IsFinite(angularVelocity_) || !IsFinite(position_) ||
-        !IsFinite(orientation_ * Math::RadiansToDegrees) || !IsFinite(force_) || !IsFinite(torque_) ||
-        !velocityIntegrator_->IsFinite() || !positionIntegrator_->IsFinite())
+    // derivatives and intermediate vectors and the transform rebuilt from
+    // the new placement too: a value the reader refuses would leave the
+    // world unable to load its own save.
+    bool finite = IsFinite(velocity_) && IsFinite(angularVelocity_) && IsFinite(position_) &&
+                  IsFinite(orientation_ * Math::RadiansToDegrees) && IsFinite(force_) && IsFinite(torque_) &&
+                  velocityIntegrator_->IsFinite() && positionIntegrator_->IsFinite();
+    if (finite)
+    {
+        const Placement placement(position_, orientation_, massProperties_.GetCenterOfMass());
+        finite = placement.IsFinite();
+        if (finite)
+        {
+            TakePlacement(placement);
+        }
+    }
+    if (!finite)
     {
         velocity_ = {};
         angularVelocity_ = 0.0f;
@@ -374,6 +412,10 @@ void RigidBody::Read(Core::File& file)
     // The transform is rebuilt from the orientation in degrees: one past the
     // float range there would make it no number.
     CheckRead(file, maximumAngularVelocity >= 0.0f && std::isfinite(orientation * Math::RadiansToDegrees));
+    // So is the transform a step rebuilds from the placement: it must stay
+    // within the float range (a centre of mass near the range's end takes
+    // it past).
+    CheckRead(file, Placement(position, orientation, massProperties.GetCenterOfMass()).IsFinite());
     file >> integratorKind;
     Core::RefPtr<ODESolver> velocityIntegrator, positionIntegrator;
     Core::ReadRefPtr(file, velocityIntegrator);
@@ -399,9 +441,13 @@ void RigidBody::Read(Core::File& file)
         file.SetError(Core::FileError::BadData);
         return;
     }
-    // A step starts from the position integrator's orientation, which the
-    // transform takes in degrees as the body's own.
-    if (both && !std::isfinite(positionIntegrator->GetState()[2] * Math::RadiansToDegrees))
+    // A step starts from the position integrator's placement, from which the
+    // transform is rebuilt as from the body's own (the orientation in
+    // degrees).
+    const std::vector<float>* start = both ? &positionIntegrator->GetState() : nullptr;
+    if (start != nullptr &&
+        (!std::isfinite((*start)[2] * Math::RadiansToDegrees) ||
+         !Placement({(*start)[0], (*start)[1]}, (*start)[2], massProperties.GetCenterOfMass()).IsFinite()))
     {
         file.SetError(Core::FileError::BadData);
         return;

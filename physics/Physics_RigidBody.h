@@ -123,8 +123,10 @@ public:
     float* GetSolverAccumulator() const { return solverAccumulator_; }
 
     // Moves the position and orientation fields by a correction without
-    // touching the integrators; the owner writes the corrected values back
-    // through the setters if the next step is to start from them.
+    // touching the integrators, and rebuilds the transform; the owner writes
+    // the corrected values back through the setters if the next step is to
+    // start from them. A correction that would take a value or the
+    // transform past the float range is not made.
     void CorrectPosition(const Math::Vector2D& offset, float radians);
 
     // Rebuilds the rotation, the transform, its inverse and the world centre
@@ -166,8 +168,23 @@ public:
                                    std::vector<float>& derivative, void* body);
 
 private:
+    // The rotation, the transform, its inverse and the world centre of mass
+    // of a placement (position, orientation in radians) and a centre of mass.
+    struct Placement
+    {
+        Placement(const Math::Vector2D& position, float orientation, const Math::Vector2D& centerOfMass);
+        bool IsFinite() const;
+
+        Math::Matrix3 rotation;
+        Math::Matrix3 transform;
+        Math::Matrix3 inverseTransform;
+        Math::Vector2D worldCenterOfMass;
+    };
+
     void CreateIntegrators(std::uint32_t kind);
     void RebuildTransform();
+    // Keeps the placement's transform as current.
+    void TakePlacement(const Placement& placement);
 
     friend class PhysicsEngine;
 

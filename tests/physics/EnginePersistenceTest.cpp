@@ -3,9 +3,11 @@
 #include "physics/Physics_Force.h"
 #include "physics/Physics_JointFixed.h"
 #include "physics/Physics_JointNail.h"
+#include "physics/Physics_JointSlider.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -22,6 +24,30 @@ Bytes Archive(Core::Object* object)
     Core::MemoryFile file;
     file.WriteObject(object);
     return file.GetBuffer();
+}
+
+// The world's save reads back and, read, saves the same bytes.
+void ExpectSaveReadsBack(PhysicsEngine& engine)
+{
+    const Bytes written = Archive(&engine);
+    Core::MemoryFile file(written.data(), static_cast<std::uint32_t>(written.size()));
+    Core::RefPtr<PhysicsEngine> read = dynamic_cast<PhysicsEngine*>(file.ReadObject());
+    ASSERT_FALSE(file.Failed()) << Core::GetFileErrorText(file.GetError());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(Archive(read.Get()), written);
+}
+
+void ExpectFinite(PhysicsEngine& engine)
+{
+    for (const Core::RefPtr<RigidBody>& body : engine.GetRigidBodies())
+    {
+        if (body)
+        {
+            EXPECT_TRUE(std::isfinite(body->GetPosition().x) && std::isfinite(body->GetPosition().y) &&
+                        std::isfinite(body->GetVelocity().x) && std::isfinite(body->GetVelocity().y) &&
+                        std::isfinite(body->GetOrientation()) && std::isfinite(body->GetAngularVelocity()));
+        }
+    }
 }
 
 // Bodies with two ids freed, joints to the ground and between bodies, and
@@ -218,6 +244,109 @@ TEST(EnginePersistenceTest, ABodyRolledBackAfterAStepThatIsNotFiniteSavesAWorldT
         ASSERT_TRUE(read);
         EXPECT_EQ(Archive(read.Get()), written);
     }
+}
+
+TEST(EnginePersistenceTest, AJointWhosePlacementLeavesTheFloatRangeKeepsAWorldThatReadsBack)
+{
+    // Two bodies 4e38 apart: each centre is a float, their separation is
+    // not. Joined that far apart, or joined close and then moved apart, the
+    // joint's anchors, separation or drift would turn infinite.
+    using MakeJoint = Joint* (*)();
+    const std::pair<const char*, MakeJoint> joints[] = {
+        {"nail",
+         [] {
+             return static_cast<Joint*>(new JointNail({-1.0f, 0.0f}, {1.0f, 0.0f}, 0.3f));
+         }},
+        {"slider",
+         [] {
+             return static_cast<Joint*>(new JointSlider({1.0f, 0.0f}, 0.3f));
+         }},
+        {"fixed", [] { return static_cast<Joint*>(new JointFixed()); }},
+    };
+    const Math::Vector2D far1{-2.0e38f, 0.0f};
+    const Math::Vector2D far2{2.0e38f, 0.0f};
+    for (const auto& [name, make] : joints)
+    {
+        for (const bool joinedFarApart : {true, false})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << name << (joinedFarApart ? ", joined far apart" : ", moved apart"));
+            Core::RefPtr<PhysicsEngine> engine = new PhysicsEngine();
+            for (const Math::Vector2D& position : {Math::Vector2D{-1.0f, 0.0f}, Math::Vector2D{1.0f, 0.0f}})
+            {
+                Core::RefPtr<RigidBody> body = new RigidBody(MassProperties(1.0f, 1.0f, {}), RigidBody::Euler,
+                                                             nullptr, nullptr, nullptr);
+                body->SetPosition(joinedFarApart ? (position.x < 0.0f ? far1 : far2) : position);
+                engine->AddRigidBody(body.Get());
+            }
+            engine->AddJoint(1, 2, make());
+            if (!joinedFarApart)
+            {
+                engine->SetRigidBodyPosition(1, far1);
+                engine->SetRigidBodyPosition(2, far2);
+            }
+            for (int frame = 0; frame < 3; ++frame)
+            {
+                engine->Update(1.0f / 60.0f);
+                engine->PostCollisionUpdate(1.0f / 60.0f);
+            }
+            ExpectFinite(*engine);
+            ExpectSaveReadsBack(*engine);
+        }
+    }
+}
+
+TEST(EnginePersistenceTest, EveryFiniteFrameTimeStepsSoundlyAndAnyOtherChangesNothing)
+{
+    // Frame times below the smallest normal float have no finite inverse:
+    // they move nothing, as 0 does. A huge one is clamped to the maximum step.
+    const float smallest = PhysicsEngine::MinimumMaximumStep;
+    for (const float dt : {0.0f, -0.0f, std::numeric_limits<float>::denorm_min(), 1e-42f, smallest * 0.5f,
+                           smallest, 1e-30f, 1.0f / 60.0f, std::numeric_limits<float>::max()})
+    {
+        SCOPED_TRACE(dt);
+        BusyWorld world;
+        world.scene.Step(dt);
+        EXPECT_TRUE(std::isfinite(PhysicsEngine::GetSimulationInverseStep()));
+        EXPECT_LE(PhysicsEngine::GetSimulationStep(), PhysicsEngine::GetMaximumSimulationStep());
+        ExpectFinite(world.scene.Engine());
+        ExpectSaveReadsBack(world.scene.Engine());
+    }
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (const float dt : {-1.0f / 60.0f, -std::numeric_limits<float>::denorm_min(), infinity, -infinity,
+                           std::numeric_limits<float>::quiet_NaN()})
+    {
+        SCOPED_TRACE(dt);
+        BusyWorld world;
+        const Bytes before = Archive(&world.scene.Engine());
+        const Math::Vector2D position = world.scene.Body(1).GetPosition();
+        world.scene.Step(dt);
+        EXPECT_EQ(Archive(&world.scene.Engine()), before);
+        EXPECT_EQ(world.scene.Body(1).GetPosition().y, position.y);
+    }
+}
+
+TEST(EnginePersistenceTest, ABodyWhoseTransformWouldLeaveTheFloatRangeStaysWhereItWas)
+{
+    // A centre of mass at the end of the float range: the body's own values
+    // stay finite as it turns, but the transform rebuilt from them does not.
+    // The steps that would take it past roll back, and the world's save
+    // still reads back.
+    Core::RefPtr<PhysicsEngine> engine = new PhysicsEngine();
+    const std::uint32_t id = engine->AddRigidBody(new RigidBody(
+        MassProperties(1.0f, 0.5f, {0.0f, std::numeric_limits<float>::max()}), RigidBody::Euler, nullptr,
+        nullptr, nullptr));
+    RigidBody& body = *engine->GetRigidBody(id);
+    body.SetAngularVelocity(360.0f);
+    ExpectSaveReadsBack(*engine);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        engine->Update(1.0f / 60.0f);
+        engine->PostCollisionUpdate(1.0f / 60.0f);
+    }
+    EXPECT_LT(body.GetOrientation(), 18.0f);
+    ExpectFinite(*engine);
+    ExpectSaveReadsBack(*engine);
 }
 
 TEST(EnginePersistenceTest, AMaximumStepTheEngineCannotInvertIsRefused)
