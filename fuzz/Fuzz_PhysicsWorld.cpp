@@ -2,62 +2,13 @@
 // back bytes that read again, and stepping it never turns a body into NaN;
 // the stepped world writes bytes that read again and write the same.
 
-#include "fuzz/Fuzz_Support.h"
-#include "physics/Physics_Joint.h"
-#include "physics/Physics_PhysicsEngine.h"
-#include "physics/Physics_RigidBody.h"
-#include "physics/Physics_Simulation.h"
-
-#include <cmath>
-
-namespace
-{
+#include "fuzz/Fuzz_PhysicsWorld.h"
 
 using namespace Physics2D;
 
-// Class-wide values a read world sets; restored after each input so that
-// inputs do not depend on each other.
-struct ClassWideValues
-{
-    ClassWideValues()
-        : scale(Simulation::scale), epsilon(Simulation::epsilon), plusInfinity(Simulation::plusInfinity),
-          step(Simulation::step), inverseStep(Simulation::inverseStep), maximumStep(Simulation::maximumStep),
-          staticBody(Simulation::staticBody), spinLimit(RigidBody::GetMaximumAngularVelocity()),
-          phase(Joint::PositionCorrectionPhase)
-    {
-    }
-    ~ClassWideValues()
-    {
-        Simulation::scale = scale;
-        Simulation::epsilon = epsilon;
-        Simulation::plusInfinity = plusInfinity;
-        Simulation::step = step;
-        Simulation::inverseStep = inverseStep;
-        Simulation::maximumStep = maximumStep;
-        Simulation::staticBody = staticBody;
-        RigidBody::SetMaximumAngularVelocity(spinLimit);
-        Joint::PositionCorrectionPhase = phase;
-    }
-    float scale, epsilon, plusInfinity, step, inverseStep, maximumStep;
-    RigidBody* staticBody;
-    float spinLimit;
-    std::uint8_t phase;
-};
-
-bool IsNaN(const RigidBody& body)
-{
-    const Math::Vector2D position = body.GetPosition();
-    const Math::Vector2D velocity = body.GetVelocity();
-    return std::isnan(position.x) || std::isnan(position.y) || std::isnan(velocity.x) ||
-           std::isnan(velocity.y) || std::isnan(body.GetOrientation()) ||
-           std::isnan(body.GetAngularVelocity());
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const ClassWideValues saved;
+    const Fuzz::ClassWideValues saved;
     const Core::RefPtr<PhysicsEngine> engine(new PhysicsEngine());
     const auto written = [&] { return Fuzz::WrittenBytes([&](Core::File& file) { engine->Write(file); }); };
     const Fuzz::Bytes before = written();
@@ -84,16 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reread->Read(file);
         Fuzz::Require(!file.Failed(), "a world that read writes back bytes that read again");
     }
-    Simulation::staticBody = engine->GetGroundBody();
-    for (int frame = 0; frame < 3; ++frame)
-    {
-        engine->Update(1.0f / 60.0f);
-        engine->PostCollisionUpdate(1.0f / 60.0f);
-        for (const Core::RefPtr<RigidBody>& body : engine->GetRigidBodies())
-        {
-            Fuzz::Require(!body || !IsNaN(*body), "a step never turns a read body into NaN");
-        }
-    }
+    Fuzz::RunWorld(*engine);
     const Fuzz::Bytes stepped = written();
     Core::MemoryFile file(stepped.data(), static_cast<std::uint32_t>(stepped.size()));
     const Core::RefPtr<PhysicsEngine> reread(new PhysicsEngine());
