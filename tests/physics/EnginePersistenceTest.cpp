@@ -236,13 +236,7 @@ TEST(EnginePersistenceTest, ABodyRolledBackAfterAStepThatIsNotFiniteSavesAWorldT
         EXPECT_EQ(body.GetPosition().x, 2.0f);
         EXPECT_EQ(body.GetPosition().y, 3.0f);
         EXPECT_EQ(body.GetVelocity().x, 0.0f);
-
-        const Bytes written = Archive(engine.Get());
-        Core::MemoryFile file(written.data(), static_cast<std::uint32_t>(written.size()));
-        Core::RefPtr<PhysicsEngine> read = dynamic_cast<PhysicsEngine*>(file.ReadObject());
-        ASSERT_FALSE(file.Failed()) << Core::GetFileErrorText(file.GetError());
-        ASSERT_TRUE(read);
-        EXPECT_EQ(Archive(read.Get()), written);
+        ExpectSaveReadsBack(*engine);
     }
 }
 
