@@ -102,7 +102,10 @@ private:
         {
             offset += 3 * WorldEntryBytes[k] * lengths.world[k];
         }
-        return offset + static_cast<std::size_t>(stage) * WorldEntryBytes[kind] * lengths.world[kind];
+        // Kind 3 gives the end of the block.
+        return kind < 3
+                   ? offset + static_cast<std::size_t>(stage) * WorldEntryBytes[kind] * lengths.world[kind]
+                   : offset;
     }
     template <class T> std::span<T> World(int kind, int stage) const
     {
