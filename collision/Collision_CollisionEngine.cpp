@@ -21,7 +21,6 @@ constexpr std::uint64_t MinimumLayerBytes = 4 * 4 + 4 * 8 + 2 + 16 + 8 + 28;
 // The process-wide numbers an archive read changes, kept to undo a failed read.
 struct CounterSnapshot
 {
-    std::int32_t layer = GetLayerCounter();
     std::uint32_t circle = GetStaticCircleSerial();
     std::uint32_t segment = GetStaticLineSegmentSerial();
     std::uint32_t tileMap = GetTileMapSerial();
@@ -29,7 +28,6 @@ struct CounterSnapshot
 
     void Restore() const
     {
-        SetLayerCounter(layer);
         SetStaticCircleSerial(circle);
         SetStaticLineSegmentSerial(segment);
         SetTileMapSerial(tileMap);
@@ -47,10 +45,7 @@ struct CollisionEngine::Target
     MainCollisionObject* object = nullptr;
 };
 
-CollisionEngine::~CollisionEngine()
-{
-    Clear();
-}
+CollisionEngine::~CollisionEngine() = default;
 
 LuaScript* CollisionEngine::GetScript()
 {
@@ -73,8 +68,8 @@ std::int32_t CollisionEngine::AddLayer()
     // The layer takes the counter as its index: keeping the counter at the
     // list position makes the layer byte of every id its position.
     const std::int32_t position = static_cast<std::int32_t>(layers_.size());
-    SetLayerCounter(position);
-    layers_.emplace_back(new ("Collision_Engine", __LINE__) CollisionLayer);
+    layerCounter_ = position + 1;
+    layers_.emplace_back(new ("Collision_Engine", __LINE__) CollisionLayer(position));
     return position;
 }
 
@@ -372,6 +367,7 @@ void CollisionEngine::Update(float dt)
 void CollisionEngine::Clear()
 {
     layers_.clear();
+    layerCounter_ = 0;
     ResetCollisionCounters();
 }
 
@@ -380,7 +376,7 @@ void CollisionEngine::Write(Core::File& file) const
     file << static_cast<std::uint32_t>(layers_.size());
     for (const std::unique_ptr<CollisionLayer>& layer : layers_)
     {
-        layer->Write(file);
+        layer->Write(file, layerCounter_);
     }
 }
 
@@ -423,7 +419,7 @@ bool CollisionEngine::Read(Core::File& file)
         }
         read.push_back(std::move(layer));
     }
-    SetLayerCounter(layerCounter);
+    layerCounter_ = layerCounter;
     layers_ = std::move(read);
     return true;
 }

@@ -45,7 +45,8 @@ public:
     CollisionEngine() = default;
     CollisionEngine(const CollisionEngine&) = delete;
     CollisionEngine& operator=(const CollisionEngine&) = delete;
-    // Clear, then the list goes.
+    // Destroys every layer. The process-wide serials stay as they are: other
+    // engines may be numbering their shapes with them.
     virtual ~CollisionEngine();
 
     virtual LuaScript* GetScript();
@@ -54,8 +55,8 @@ public:
     // --- Layers -------------------------------------------------------------------------
 
     // Appends a new layer and answers its index (its position in the list);
-    // the layer counter moves past it. -1, nothing added, once 255 layers
-    // exist.
+    // the engine's layer counter moves past it. -1, nothing added, once 255
+    // layers exist.
     std::int32_t AddLayer();
     std::uint32_t GetLayerCount() const { return static_cast<std::uint32_t>(layers_.size()); }
     // Null for an index that names no layer.
@@ -128,14 +129,16 @@ public:
     // One collision step of every layer in list order.
     void Update(float dt);
 
-    // Destroys every layer and returns the layer counter and the static
-    // circle, static line segment and tile map serials to their start.
+    // Destroys every layer and returns the engine's layer counter and the
+    // static circle, static line segment and tile map serials to their
+    // start.
     void Clear();
 
     // Layer count (u32), then every layer (CollisionLayer::Write).
     void Write(Core::File& file) const;
     // Reads a whole collision world and, only once all of it was read,
-    // replaces this one (layers and counters as the archive has them). A
+    // replaces this one (layers and counters as the archive has them: the
+    // layer counter is the last layer's stored byte). A
     // layer whose stored index is not its position, or a stored layer
     // counter below the layers, fails the archive; on any failure the
     // engine, its layers and the counters are left as they were.
@@ -148,6 +151,10 @@ private:
     Target Find(CollisionId id) const;
 
     std::vector<std::unique_ptr<CollisionLayer>> layers_;
+    // The index the next layer takes, archived with every layer. Each engine
+    // keeps its own, so that building, clearing or destroying another engine
+    // never changes what this one writes.
+    std::int32_t layerCounter_ = 0;
 };
 
 } // namespace Collision2D

@@ -20,9 +20,11 @@ CollisionId IdOf(std::uint32_t base, std::uint32_t slot, std::int32_t layer, std
 
 } // namespace
 
-CollisionLayer::CollisionLayer() : CollisionLayer(ForReading)
+CollisionLayer::CollisionLayer() : CollisionLayer(TakeLayerIndex()) {}
+
+CollisionLayer::CollisionLayer(std::int32_t index) : CollisionLayer(ForReading)
 {
-    index_ = TakeLayerIndex();
+    index_ = index;
     grid_.Initialize({}, UniformGrid::DefaultWidth, UniformGrid::DefaultHeight, UniformGrid::DefaultRows,
                      UniformGrid::DefaultColumns, UniformGrid::DefaultCellSize);
 }

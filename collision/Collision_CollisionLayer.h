@@ -54,8 +54,11 @@ public:
     static constexpr std::int32_t InitialStaticCapacity = 10;
     static constexpr std::int32_t StaticGrowthStep = 10;
 
-    // Index from the layer counter (which advances), default grid.
+    // Index from the process-wide layer counter (which advances), default
+    // grid: a layer made on its own, outside an engine.
     CollisionLayer();
+    // The given index (an engine's own counter), default grid.
+    explicit CollisionLayer(std::int32_t index);
     // An empty layer for Read: nothing is taken from the counter.
     explicit CollisionLayer(ForReadingTag);
     CollisionLayer(const CollisionLayer&) = delete;
@@ -153,9 +156,9 @@ public:
     // --- Archive ----------------------------------------------------------------------
 
     // The four free-slot lists; per kind its capacity, count and every
-    // occupied slot's object; the layer counter and this layer's index (1
-    // byte each); the rectangle and point; the grid.
-    void Write(Core::File& file) const;
+    // occupied slot's object; the layer counter of the layer's owner and
+    // this layer's index (1 byte each); the rectangle and point; the grid.
+    void Write(Core::File& file, std::int32_t layerCounter) const;
     // Reads into a layer made for reading. Every count, capacity, free slot,
     // object and grid entry is checked; a free list naming a slot twice or
     // outside the handed-out slots, an object whose stored slot differs

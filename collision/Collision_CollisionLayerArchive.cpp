@@ -102,7 +102,7 @@ bool SlotsBelow(const SlotArray& slots, std::int32_t count)
 
 } // namespace
 
-void CollisionLayer::Write(Core::File& file) const
+void CollisionLayer::Write(Core::File& file, std::int32_t layerCounter) const
 {
     for (const SlotQueue& free : freeSlots_)
     {
@@ -116,7 +116,7 @@ void CollisionLayer::Write(Core::File& file) const
     WriteSlots(file, staticCircles_);
     WriteSlots(file, staticLineSegments_);
     WriteSlots(file, tileMaps_);
-    file << static_cast<std::uint8_t>(GetLayerCounter()) << static_cast<std::uint8_t>(index_);
+    file << static_cast<std::uint8_t>(layerCounter) << static_cast<std::uint8_t>(index_);
     rectangle_.Write(file);
     point_.Write(file);
     grid_.Write(file);

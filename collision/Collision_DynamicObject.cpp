@@ -47,14 +47,6 @@ private:
     Rotation rotation_;
 };
 
-template <class Shape> void GrowTo(std::vector<Shape>& buffer, std::size_t count)
-{
-    if (buffer.size() < count)
-    {
-        buffer.resize(count);
-    }
-}
-
 } // namespace
 
 DynamicObject::DynamicObject()
@@ -167,27 +159,28 @@ void DynamicObject::AddCollisionData(CollisionActor* actor, std::uint32_t animat
             }
         }
     }
-    for (std::uint32_t i = 0; i < segmentCount; ++i)
+    // Appended after whatever the buffers hold, in each of the three stages.
+    const auto segmentStart = static_cast<std::uint32_t>(shapes_.Segments(ShapeBuffers::Old).size());
+    const auto circleStart = static_cast<std::uint32_t>(shapes_.Circles(ShapeBuffers::Old).size());
+    const auto hotSpotStart = static_cast<std::uint32_t>(shapes_.HotSpots(ShapeBuffers::Old).size());
+    shapes_.GrowWorld(segmentStart + segmentCount, circleStart + circleCount, hotSpotStart + hotSpotCount);
+    for (const ShapeBuffers::Stage stage : {ShapeBuffers::Old, ShapeBuffers::Current, ShapeBuffers::SubStep})
     {
-        const Math::LineSegment2D& segment =
-            mostSegments->GetLineSegment(i).GetLineSegment(FlipVariant::NoFlip);
-        oldSegments_.push_back(segment);
-        currentSegments_.push_back(segment);
-        subStepSegments_.push_back(segment);
-    }
-    for (std::uint32_t i = 0; i < circleCount; ++i)
-    {
-        const Math::Circle2D& circle = mostCircles->GetCircle(i).GetCircle(FlipVariant::NoFlip);
-        oldCircles_.push_back(circle);
-        currentCircles_.push_back(circle);
-        subStepCircles_.push_back(circle);
-    }
-    for (std::uint32_t i = 0; i < hotSpotCount; ++i)
-    {
-        const Math::Vector2D& hotSpot = mostHotSpots->GetHotSpot(i).GetHotSpot(FlipVariant::NoFlip);
-        oldHotSpots_.push_back(hotSpot);
-        currentHotSpots_.push_back(hotSpot);
-        subStepHotSpots_.push_back(hotSpot);
+        const std::span<Math::LineSegment2D> segments = shapes_.Segments(stage);
+        for (std::uint32_t i = 0; i < segmentCount; ++i)
+        {
+            segments[segmentStart + i] = mostSegments->GetLineSegment(i).GetLineSegment(FlipVariant::NoFlip);
+        }
+        const std::span<Math::Circle2D> circles = shapes_.Circles(stage);
+        for (std::uint32_t i = 0; i < circleCount; ++i)
+        {
+            circles[circleStart + i] = mostCircles->GetCircle(i).GetCircle(FlipVariant::NoFlip);
+        }
+        const std::span<Math::Vector2D> hotSpots = shapes_.HotSpots(stage);
+        for (std::uint32_t i = 0; i < hotSpotCount; ++i)
+        {
+            hotSpots[hotSpotStart + i] = mostHotSpots->GetHotSpot(i).GetHotSpot(FlipVariant::NoFlip);
+        }
     }
 }
 
@@ -233,11 +226,12 @@ const DynamicCollisionCircle& DynamicObject::GetFrameCircle(std::uint32_t index)
 
 Math::Vector2D DynamicObject::GetCurrentHotSpot(std::uint32_t index) const
 {
-    if (index >= GetFrameHotSpotCount() || index >= currentHotSpots_.size())
+    const std::span<const Math::Vector2D> hotSpots = GetCurrentHotSpots();
+    if (index >= GetFrameHotSpotCount() || index >= hotSpots.size())
     {
         return {};
     }
-    return currentHotSpots_[index];
+    return hotSpots[index];
 }
 
 void DynamicObject::SelectShapes(FlipVariant variant)
@@ -245,21 +239,22 @@ void DynamicObject::SelectShapes(FlipVariant variant)
     const std::uint32_t segments = frame_->GetLineSegmentCount();
     const std::uint32_t circles = frame_->GetCircleCount();
     const std::uint32_t hotSpots = frame_->GetHotSpotCount();
-    GrowTo(selectedSegments_, segments);
-    GrowTo(selectedCircles_, circles);
-    GrowTo(selectedHotSpots_, hotSpots);
+    shapes_.GrowSelection(segments, circles, hotSpots);
     const CollisionFrame& frame = *frame_;
+    const std::span<const Math::LineSegment2D*> selectedSegments = shapes_.SelectedSegments();
     for (std::uint32_t i = 0; i < segments; ++i)
     {
-        selectedSegments_[i] = &frame.GetLineSegment(i).GetLineSegment(variant);
+        selectedSegments[i] = &frame.GetLineSegment(i).GetLineSegment(variant);
     }
+    const std::span<const Math::Circle2D*> selectedCircles = shapes_.SelectedCircles();
     for (std::uint32_t i = 0; i < circles; ++i)
     {
-        selectedCircles_[i] = &frame.GetCircle(i).GetCircle(variant);
+        selectedCircles[i] = &frame.GetCircle(i).GetCircle(variant);
     }
+    const std::span<const Math::Vector2D*> selectedHotSpots = shapes_.SelectedHotSpots();
     for (std::uint32_t i = 0; i < hotSpots; ++i)
     {
-        selectedHotSpots_[i] = &frame.GetHotSpot(i).GetHotSpot(variant);
+        selectedHotSpots[i] = &frame.GetHotSpot(i).GetHotSpot(variant);
     }
 }
 
@@ -267,18 +262,7 @@ void DynamicObject::ReserveWorldShapes()
 {
     // The buffers were sized for the actor's largest frame when it was
     // attached; a frame that grew since still never writes past them.
-    const std::size_t segments = frame_->GetLineSegmentCount();
-    const std::size_t circles = frame_->GetCircleCount();
-    const std::size_t hotSpots = frame_->GetHotSpotCount();
-    GrowTo(oldSegments_, segments);
-    GrowTo(currentSegments_, segments);
-    GrowTo(subStepSegments_, segments);
-    GrowTo(oldCircles_, circles);
-    GrowTo(currentCircles_, circles);
-    GrowTo(subStepCircles_, circles);
-    GrowTo(oldHotSpots_, hotSpots);
-    GrowTo(currentHotSpots_, hotSpots);
-    GrowTo(subStepHotSpots_, hotSpots);
+    shapes_.GrowWorld(frame_->GetLineSegmentCount(), frame_->GetCircleCount(), frame_->GetHotSpotCount());
 }
 
 void DynamicObject::PlaceWorldShapes()
@@ -287,41 +271,39 @@ void DynamicObject::PlaceWorldShapes()
     const WorldPlacement atOldPose(oldPosition_, oldOrientation_, offset_);
     const WorldPlacement atCurrentPose(position_, orientation_, offset_);
     const std::uint32_t segments = GetFrameLineSegmentCount();
+    const std::span<Math::LineSegment2D> oldSegments = shapes_.Segments(ShapeBuffers::Old);
+    const std::span<Math::LineSegment2D> currentSegments = shapes_.Segments(ShapeBuffers::Current);
     for (std::uint32_t i = 0; i < segments; ++i)
     {
-        const Math::LineSegment2D& local = *selectedSegments_[i];
-        oldSegments_[i] = Math::LineSegment2D(atOldPose(local.pointA), atOldPose(local.pointB));
-        currentSegments_[i] = Math::LineSegment2D(atCurrentPose(local.pointA), atCurrentPose(local.pointB));
+        const Math::LineSegment2D& local = GetLocalLineSegment(i);
+        oldSegments[i] = Math::LineSegment2D(atOldPose(local.pointA), atOldPose(local.pointB));
+        currentSegments[i] = Math::LineSegment2D(atCurrentPose(local.pointA), atCurrentPose(local.pointB));
     }
     const std::uint32_t circles = GetFrameCircleCount();
+    const std::span<Math::Circle2D> oldCircles = shapes_.Circles(ShapeBuffers::Old);
+    const std::span<Math::Circle2D> currentCircles = shapes_.Circles(ShapeBuffers::Current);
     for (std::uint32_t i = 0; i < circles; ++i)
     {
-        const Math::Circle2D& local = *selectedCircles_[i];
-        oldCircles_[i] = Math::Circle2D(atOldPose(local.center), local.radius);
-        currentCircles_[i] = Math::Circle2D(atCurrentPose(local.center), local.radius);
+        const Math::Circle2D& local = GetLocalCircle(i);
+        oldCircles[i] = Math::Circle2D(atOldPose(local.center), local.radius);
+        currentCircles[i] = Math::Circle2D(atCurrentPose(local.center), local.radius);
     }
     // Hotspots take the current pose as the old pose moved by the motion.
     const WorldPlacement atMovedPose(oldPosition_ + displacement_, oldOrientation_ + angularChange_, offset_);
     const std::uint32_t hotSpots = GetFrameHotSpotCount();
+    const std::span<Math::Vector2D> oldHotSpots = shapes_.HotSpots(ShapeBuffers::Old);
+    const std::span<Math::Vector2D> currentHotSpots = shapes_.HotSpots(ShapeBuffers::Current);
     for (std::uint32_t i = 0; i < hotSpots; ++i)
     {
-        const Math::Vector2D& local = *selectedHotSpots_[i];
-        oldHotSpots_[i] = atOldPose(local);
-        currentHotSpots_[i] = atMovedPose(local);
+        const Math::Vector2D& local = GetLocalHotSpot(i);
+        oldHotSpots[i] = atOldPose(local);
+        currentHotSpots[i] = atMovedPose(local);
     }
 }
 
 void DynamicObject::ClearWorldShapes()
 {
-    oldSegments_.clear();
-    currentSegments_.clear();
-    subStepSegments_.clear();
-    oldCircles_.clear();
-    currentCircles_.clear();
-    subStepCircles_.clear();
-    oldHotSpots_.clear();
-    currentHotSpots_.clear();
-    subStepHotSpots_.clear();
+    shapes_.ClearWorld();
 }
 
 // --- Step ----------------------------------------------------------------------------
@@ -407,9 +389,9 @@ void DynamicObject::Write(Core::File& file) const
     file << angularChange_;
     stepDisplacement_.Write(file);
     file << stepAngularChange_ << updateOnIdle_;
-    file << static_cast<std::uint32_t>(selectedSegments_.size())
-         << static_cast<std::uint32_t>(selectedCircles_.size())
-         << static_cast<std::uint32_t>(selectedHotSpots_.size());
+    file << static_cast<std::uint32_t>(shapes_.SelectedSegments().size())
+         << static_cast<std::uint32_t>(shapes_.SelectedCircles().size())
+         << static_cast<std::uint32_t>(shapes_.SelectedHotSpots().size());
     frameRectangle_.Write(file);
     file << horizontalFlip_ << verticalFlip_ << moved_ << subSteps_;
     for (int z = 0; z < ArchivedCanCollidEntries; ++z)
@@ -514,9 +496,7 @@ bool DynamicObject::Read(Core::File& file)
         return false;
     }
 
-    read.selectedSegments_.assign(selectionLengths[0], nullptr);
-    read.selectedCircles_.assign(selectionLengths[1], nullptr);
-    read.selectedHotSpots_.assign(selectionLengths[2], nullptr);
+    read.shapes_.GrowSelection(selectionLengths[0], selectionLengths[1], selectionLengths[2]);
     TakeArchivedState(read);
     SetMaximumInterpolationValue(maximumInterpolation);
     return true;
@@ -540,9 +520,7 @@ void DynamicObject::TakeArchivedState(DynamicObject& read)
     stepDisplacement_ = read.stepDisplacement_;
     stepAngularChange_ = read.stepAngularChange_;
     updateOnIdle_ = read.updateOnIdle_;
-    selectedSegments_ = std::move(read.selectedSegments_);
-    selectedCircles_ = std::move(read.selectedCircles_);
-    selectedHotSpots_ = std::move(read.selectedHotSpots_);
+    shapes_ = std::move(read.shapes_);
     frameRectangle_ = read.frameRectangle_;
     horizontalFlip_ = read.horizontalFlip_;
     verticalFlip_ = read.verticalFlip_;

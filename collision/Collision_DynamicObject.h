@@ -4,6 +4,7 @@
 #include "collision/Collision_CollisionTests.h"
 #include "collision/Collision_GeometricCollision.h"
 #include "collision/Collision_MainCollisionObject.h"
+#include "collision/Collision_ShapeBuffers.h"
 #include "collision/Collision_ZibRect.h"
 #include "math/Math_Circle2D.h"
 #include "math/Math_LineSegment2D.h"
@@ -12,6 +13,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -204,10 +206,16 @@ public:
     std::uint32_t GetFrameHotSpotCount() const;
     const Math::LineSegment2D& GetLocalLineSegment(std::uint32_t index) const
     {
-        return *selectedSegments_[index];
+        return *shapes_.SelectedSegments()[index];
     }
-    const Math::Circle2D& GetLocalCircle(std::uint32_t index) const { return *selectedCircles_[index]; }
-    const Math::Vector2D& GetLocalHotSpot(std::uint32_t index) const { return *selectedHotSpots_[index]; }
+    const Math::Circle2D& GetLocalCircle(std::uint32_t index) const
+    {
+        return *shapes_.SelectedCircles()[index];
+    }
+    const Math::Vector2D& GetLocalHotSpot(std::uint32_t index) const
+    {
+        return *shapes_.SelectedHotSpots()[index];
+    }
     const DynamicCollisionLineSegment& GetFrameLineSegment(std::uint32_t index) const;
     const DynamicCollisionCircle& GetFrameCircle(std::uint32_t index) const;
 
@@ -215,15 +223,27 @@ public:
     // sub-step buffers the swept tests write (shapes placed at the end of
     // the sub-step under test). Buffers are sized for the actor's largest
     // frame; the current frame uses the leading entries.
-    const std::vector<Math::LineSegment2D>& GetOldLineSegments() const { return oldSegments_; }
-    const std::vector<Math::LineSegment2D>& GetCurrentLineSegments() const { return currentSegments_; }
-    std::vector<Math::LineSegment2D>& SubStepLineSegments() { return subStepSegments_; }
-    const std::vector<Math::Circle2D>& GetOldCircles() const { return oldCircles_; }
-    const std::vector<Math::Circle2D>& GetCurrentCircles() const { return currentCircles_; }
-    std::vector<Math::Circle2D>& SubStepCircles() { return subStepCircles_; }
-    const std::vector<Math::Vector2D>& GetOldHotSpots() const { return oldHotSpots_; }
-    const std::vector<Math::Vector2D>& GetCurrentHotSpots() const { return currentHotSpots_; }
-    std::vector<Math::Vector2D>& SubStepHotSpots() { return subStepHotSpots_; }
+    std::span<const Math::LineSegment2D> GetOldLineSegments() const
+    {
+        return shapes_.Segments(ShapeBuffers::Old);
+    }
+    std::span<const Math::LineSegment2D> GetCurrentLineSegments() const
+    {
+        return shapes_.Segments(ShapeBuffers::Current);
+    }
+    std::span<Math::LineSegment2D> SubStepLineSegments() { return shapes_.Segments(ShapeBuffers::SubStep); }
+    std::span<const Math::Circle2D> GetOldCircles() const { return shapes_.Circles(ShapeBuffers::Old); }
+    std::span<const Math::Circle2D> GetCurrentCircles() const
+    {
+        return shapes_.Circles(ShapeBuffers::Current);
+    }
+    std::span<Math::Circle2D> SubStepCircles() { return shapes_.Circles(ShapeBuffers::SubStep); }
+    std::span<const Math::Vector2D> GetOldHotSpots() const { return shapes_.HotSpots(ShapeBuffers::Old); }
+    std::span<const Math::Vector2D> GetCurrentHotSpots() const
+    {
+        return shapes_.HotSpots(ShapeBuffers::Current);
+    }
+    std::span<Math::Vector2D> SubStepHotSpots() { return shapes_.HotSpots(ShapeBuffers::SubStep); }
     // The current-pose hotspot of that index; (0, 0) when the index is not
     // below the current frame's hotspot count.
     Math::Vector2D GetCurrentHotSpot(std::uint32_t index) const;
@@ -388,9 +408,8 @@ private:
     CollisionActor* actor_ = nullptr; // not owned
     CollisionFrame* frame_ = nullptr; // not owned
     std::vector<std::uint32_t> spriteFrameCounts_;
-    std::vector<const Math::LineSegment2D*> selectedSegments_;
-    std::vector<const Math::Circle2D*> selectedCircles_;
-    std::vector<const Math::Vector2D*> selectedHotSpots_;
+    // The selection lists and the world buffers.
+    ShapeBuffers shapes_;
     ZibRect frameRectangle_;
     std::uint32_t animationIndex_ = 0;
     std::uint32_t frameIndex_ = 0;
@@ -402,15 +421,6 @@ private:
     ZibRect sweptRectangle_{0, 0, 1, 1};
     ZibRect subStepRectangle_{0, 0, 1, 1};
 
-    std::vector<Math::LineSegment2D> oldSegments_;
-    std::vector<Math::LineSegment2D> currentSegments_;
-    std::vector<Math::LineSegment2D> subStepSegments_;
-    std::vector<Math::Circle2D> oldCircles_;
-    std::vector<Math::Circle2D> currentCircles_;
-    std::vector<Math::Circle2D> subStepCircles_;
-    std::vector<Math::Vector2D> oldHotSpots_;
-    std::vector<Math::Vector2D> currentHotSpots_;
-    std::vector<Math::Vector2D> subStepHotSpots_;
     Math::Vector2D subStepEndOrigin_;
 
     bool moved_ = false;

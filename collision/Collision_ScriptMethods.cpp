@@ -124,12 +124,12 @@ int PushFrameHotSpotPoints(lua_State* state, const DynamicObject& object)
 
 // The leading entries of a world buffer that belong to the current frame:
 // the buffers are sized for the actor's largest frame.
-template <class T> std::size_t CurrentEntries(const std::vector<T>& buffer, std::uint32_t frameCount)
+template <class T> std::size_t CurrentEntries(std::span<const T> buffer, std::uint32_t frameCount)
 {
     return std::min<std::size_t>(buffer.size(), frameCount);
 }
 
-template <class T> int PushCopies(lua_State* state, const std::vector<T>& buffer, std::uint32_t frameCount)
+template <class T> int PushCopies(lua_State* state, std::span<const T> buffer, std::uint32_t frameCount)
 {
     const std::size_t count = CurrentEntries(buffer, frameCount);
     lua_createtable(state, static_cast<int>(count), 0);
@@ -154,7 +154,7 @@ int PushCurrentCircles(lua_State* state, const DynamicObject& object)
 
 int PushCurrentHotSpots(lua_State* state, const DynamicObject& object)
 {
-    const std::vector<Math::Vector2D>& buffer = object.GetCurrentHotSpots();
+    const std::span<const Math::Vector2D> buffer = object.GetCurrentHotSpots();
     const std::size_t count = CurrentEntries(buffer, object.GetFrameHotSpotCount());
     lua_createtable(state, static_cast<int>(count), 0);
     const int table = lua_gettop(state);

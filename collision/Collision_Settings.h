@@ -15,7 +15,9 @@ inline constexpr std::int32_t DefaultMaximumInterpolationValue = 20;
 std::int32_t GetMaximumInterpolationValue();
 bool SetMaximumInterpolationValue(std::int32_t value);
 
-// Index given to the next layer (a byte's range kept in an i32).
+// Index given to the next layer made on its own, outside an engine (a
+// byte's range kept in an i32). An engine numbers its layers with a counter
+// of its own.
 std::int32_t GetLayerCounter();
 void SetLayerCounter(std::int32_t value);
 // Answers the counter and advances it.

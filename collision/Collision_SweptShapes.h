@@ -64,7 +64,7 @@ public:
     void PlaceSegments()
     {
         const std::uint32_t count = SegmentCount();
-        std::vector<Math::LineSegment2D>& buffer = object_.SubStepLineSegments();
+        const std::span<Math::LineSegment2D> buffer = object_.SubStepLineSegments();
         for (std::uint32_t i = 0; i < count; ++i)
         {
             const Math::LineSegment2D& local = object_.GetLocalLineSegment(i);
@@ -74,7 +74,7 @@ public:
     void PlaceCircles()
     {
         const std::uint32_t count = CircleCount();
-        std::vector<Math::Circle2D>& buffer = object_.SubStepCircles();
+        const std::span<Math::Circle2D> buffer = object_.SubStepCircles();
         for (std::uint32_t i = 0; i < count; ++i)
         {
             const Math::Circle2D& local = object_.GetLocalCircle(i);

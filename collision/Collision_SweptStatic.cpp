@@ -165,7 +165,7 @@ void DynamicObject::OverlapStaticCircle(const StaticCollisionCircle& shape, std:
     const std::uint32_t segments = GetFrameLineSegmentCount();
     for (std::uint32_t i = 0; i < segments; ++i)
     {
-        const Math::LineSegment2D& segment = currentSegments_[i];
+        const Math::LineSegment2D& segment = GetCurrentLineSegments()[i];
         const ClassifyResult result = segment.IntersectCircle(*circle, points[0], points[1]);
         const int added = SegmentCirclePoints(result);
         if (added > 0)
@@ -179,7 +179,7 @@ void DynamicObject::OverlapStaticCircle(const StaticCollisionCircle& shape, std:
     const std::uint32_t circles = GetFrameCircleCount();
     for (std::uint32_t i = 0; i < circles; ++i)
     {
-        const Math::Circle2D& own = currentCircles_[i];
+        const Math::Circle2D& own = GetCurrentCircles()[i];
         const ClassifyResult result = own.IntersectCircle(*circle, points[0], points[1]);
         const int added = result == ClassifyResult::TwoPoints ? 2
                           : result == ClassifyResult::TouchInside || result == ClassifyResult::TouchOutside
@@ -214,7 +214,8 @@ void DynamicObject::OverlapStaticLineSegment(const StaticCollisionLineSegment& s
     for (std::uint32_t i = 0; i < segments; ++i)
     {
         Math::LineSegment2D overlap;
-        const ClassifyResult result = currentSegments_[i].IntersectLineSegment(*segment, points[0], overlap);
+        const ClassifyResult result =
+            GetCurrentLineSegments()[i].IntersectLineSegment(*segment, points[0], overlap);
         int added = 0;
         if (result == ClassifyResult::Intersecting)
         {
@@ -235,7 +236,8 @@ void DynamicObject::OverlapStaticLineSegment(const StaticCollisionLineSegment& s
     const std::uint32_t circles = GetFrameCircleCount();
     for (std::uint32_t i = 0; i < circles; ++i)
     {
-        const ClassifyResult result = currentCircles_[i].IntersectLineSegment(*segment, points[0], points[1]);
+        const ClassifyResult result =
+            GetCurrentCircles()[i].IntersectLineSegment(*segment, points[0], points[1]);
         const int added = SegmentCirclePoints(result);
         if (added > 0)
         {

@@ -336,7 +336,7 @@ void Sprite::ShowCollisionShapes()
     const std::uint32_t segmentCount = dynamic->GetFrameLineSegmentCount();
     if (segmentCount > 0)
     {
-        const std::vector<Math::LineSegment2D>& segments = dynamic->GetCurrentLineSegments();
+        const std::span<const Math::LineSegment2D> segments = dynamic->GetCurrentLineSegments();
         for (std::uint32_t i = 0; i < segmentCount; ++i)
         {
             const Math::LineSegment2D& segment = segments[i];
@@ -362,7 +362,7 @@ void Sprite::ShowCollisionShapes()
     const std::uint32_t circleCount = dynamic->GetFrameCircleCount();
     if (circleCount > 0)
     {
-        const std::vector<Math::Circle2D>& shapes = dynamic->GetCurrentCircles();
+        const std::span<const Math::Circle2D> shapes = dynamic->GetCurrentCircles();
         for (std::uint32_t i = 0; i < circleCount; ++i)
         {
             const Math::Circle2D& shape = shapes[i];

@@ -241,6 +241,32 @@ TEST_F(CollisionEngineTest, SaveLoadSaveIsByteIdentical)
     EXPECT_EQ(RoundTrip(afterRemoval), afterRemoval);
 }
 
+// Each engine numbers its layers itself: building or destroying another
+// engine changes nothing this one writes, and what it writes reads back
+// whole (a counter byte below the layers would be refused).
+TEST_F(CollisionEngineTest, AnotherEngineLeavesTheSavedWorldAlone)
+{
+    CollisionEngine engine;
+    Populate(engine, *actor);
+    const Bytes before = BytesOf(engine);
+    for (const int otherLayers : {0, 1, 3})
+    {
+        {
+            CollisionEngine other;
+            for (int layer = 0; layer < otherLayers; ++layer)
+            {
+                other.AddLayer();
+            }
+            EXPECT_EQ(BytesOf(engine), before) << otherLayers << " layers alive";
+        }
+        EXPECT_EQ(BytesOf(engine), before) << otherLayers << " layers destroyed";
+        EXPECT_EQ(RoundTrip(BytesOf(engine)), before) << otherLayers << " layers";
+    }
+    // The next layer is numbered after this engine's own.
+    EXPECT_EQ(engine.AddLayer(), 2);
+    EXPECT_EQ(engine.GetLayer(2)->GetIndex(), 2);
+}
+
 TEST_F(CollisionEngineTest, ReadReplacesTheWorldAndItsCounters)
 {
     CollisionEngine saved;
@@ -254,7 +280,7 @@ TEST_F(CollisionEngineTest, ReadReplacesTheWorldAndItsCounters)
     Core::MemoryFile in(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     ASSERT_TRUE(engine.Read(in));
     EXPECT_EQ(engine.GetLayerCount(), 1u);
-    EXPECT_EQ(GetLayerCounter(), 1);
+    EXPECT_EQ(BytesOf(engine), bytes);
     EXPECT_EQ(GetStaticCircleSerial(), 3u);
     EXPECT_EQ(GetTileMapSerial(), 1u);
     EXPECT_EQ(engine.AddLayer(), 1);
@@ -269,13 +295,11 @@ void ExpectRejected(const Bytes& bytes, const char* what)
     SetMaximumInterpolationValue(9);
     const Bytes before = BytesOf(engine);
     const std::uint32_t serial = GetStaticCircleSerial();
-    const std::int32_t counter = GetLayerCounter();
     Core::MemoryFile in(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     EXPECT_FALSE(engine.Read(in)) << what;
     EXPECT_TRUE(in.Failed()) << what;
     EXPECT_EQ(BytesOf(engine), before) << what;
     EXPECT_EQ(GetStaticCircleSerial(), serial) << what;
-    EXPECT_EQ(GetLayerCounter(), counter) << what;
     EXPECT_EQ(GetMaximumInterpolationValue(), 9) << what;
 }
 
