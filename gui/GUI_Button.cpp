@@ -299,7 +299,7 @@ void Button::DrawCaption(const NRectangle& clip)
     const TRectangle& centre = image_->GetPart(4);
     CachedCaption::Look look;
     NRectangle::Intersect(look.clip, clip, centre);
-    const float textWidth = caption_.TextWidth(GetText(), font);
+    const float textWidth = caption_.SetText(GetText(), font);
     const auto lineHeight = static_cast<float>(font->GetLineHeight());
     look.x = centre.GetLeft();
     look.y = centre.GetBottom();
@@ -315,7 +315,7 @@ void Button::DrawCaption(const NRectangle& clip)
     look.color = IsEnabled() ? GetTextModulationColor() : DisabledTextColor;
     look.opacity = GetOpacity();
     look.depth = GetDepth() + 0.1f;
-    caption_.Draw(*graphics, GetTextDrawable(), look, GetText(), font);
+    caption_.Draw(*graphics, GetTextDrawable(), look);
 }
 
 void Button::DrawArrow(const NRectangle& clip)

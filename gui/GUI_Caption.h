@@ -13,10 +13,10 @@ namespace GUI
 
 class Graphics;
 
-// A control's caption: a line of text at a place, cut by a clip, with a
-// colour, opacity and depth. Its string context is filled again only when
-// one of these, the font or the text changed since the last fill; an
-// unchanged caption is only resubmitted.
+// A control's caption: a line of text in a font at a place, cut by a clip,
+// with a colour, opacity and depth. Its string context is filled again only
+// when one of these changed since the last fill; an unchanged caption is
+// only resubmitted.
 class CachedCaption
 {
 public:
@@ -30,29 +30,25 @@ public:
         float depth = 0.0f;
     };
 
-    // The width of `text` in `font`, measured again only when either
-    // differs from the last measured.
-    float TextWidth(const std::string& text, const Core::RefPtr<Engine::BitmapFont>& font);
-    // Fills `context` when anything differs from the last fill, then
-    // submits it. The graphics' clip, colour, opacity and depth are left
-    // as the fill set them.
-    void Draw(Graphics& graphics, const Core::RefPtr<Engine::StringRenderContext>& context, const Look& look,
-              const std::string& text, const Core::RefPtr<Engine::BitmapFont>& font);
+    // Takes the caption's text and font for the next Draw and returns the
+    // text's width in the font, measured again only when either changed.
+    float SetText(const std::string& text, const Core::RefPtr<Engine::BitmapFont>& font);
+    // Fills `context` with the text and font last set when anything
+    // differs from the last fill, then submits it. The graphics' clip,
+    // colour, opacity and depth are left as the fill set them.
+    void Draw(Graphics& graphics, const Core::RefPtr<Engine::StringRenderContext>& context, const Look& look);
     // The next Draw fills the context whatever it held (after a read
     // replaced the context).
     void Forget() { filled_ = false; }
 
 private:
-    bool Same(const Look& look, const std::string& text, const Engine::BitmapFont* font) const;
+    bool SameLook(const Look& look) const;
 
-    Look look_;
     std::string text_;
-    const Engine::BitmapFont* font_ = nullptr;
+    Core::RefPtr<Engine::BitmapFont> font_;
+    float textWidth_ = 0.0f;
+    Look look_;
     bool filled_ = false;
-    std::string measuredText_;
-    const Engine::BitmapFont* measuredFont_ = nullptr;
-    float measuredWidth_ = 0.0f;
-    bool measured_ = false;
 };
 
 } // namespace GUI

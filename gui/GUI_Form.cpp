@@ -510,6 +510,7 @@ void Form::DrawCaptionText()
     {
         return;
     }
+    caption_.SetText(GetText(), font);
     const NRectangle bar = GetCaptionBar();
     const auto lineHeight = static_cast<float>(font->GetLineHeight());
     CachedCaption::Look look;
@@ -520,7 +521,7 @@ void Form::DrawCaptionText()
     look.color = GetTextModulationColor();
     look.opacity = GetOpacity();
     look.depth = GetDepth() + 0.1f;
-    caption_.Draw(*graphics, GetTextDrawable(), look, GetText(), font);
+    caption_.Draw(*graphics, GetTextDrawable(), look);
 }
 
 // --- Persistence ---------------------------------------------------------------
