@@ -297,50 +297,25 @@ void Button::DrawCaption(const NRectangle& clip)
     // Centred in the image's centre part and cut by it; a caption wider
     // than the centre starts at its left edge.
     const TRectangle& centre = image_->GetPart(4);
-    Caption caption;
-    NRectangle::Intersect(caption.clip, clip, centre);
-    const std::string& text = GetText();
-    const bool sameText = captionPrepared_ && caption_.font == font.Get() && captionText_ == text;
-    float textWidth = captionTextWidth_;
-    if (!sameText)
-    {
-        float textHeight = 0.0f;
-        font->GetTextSize(text, textWidth, textHeight);
-    }
+    CachedCaption::Look look;
+    NRectangle::Intersect(look.clip, clip, centre);
+    const float textWidth = caption_.SetText(GetText(), font);
     const auto lineHeight = static_cast<float>(font->GetLineHeight());
-    caption.x = centre.GetLeft();
-    caption.y = centre.GetBottom();
+    look.x = centre.GetLeft();
+    look.y = centre.GetBottom();
     if (centre.GetWidth() - textWidth > 0.0f)
     {
-        caption.x = centre.GetLeft() + (centre.GetWidth() - textWidth) / 2.0f;
+        look.x = centre.GetLeft() + (centre.GetWidth() - textWidth) / 2.0f;
     }
     if (centre.GetHeight() - lineHeight > 0.0f)
     {
-        caption.y = centre.GetBottom() + (centre.GetHeight() - lineHeight) / 2.0f;
+        look.y = centre.GetBottom() + (centre.GetHeight() - lineHeight) / 2.0f;
     }
-    caption.x += 2.0f;
-    const Math::Vector4 color = IsEnabled() ? GetTextModulationColor() : DisabledTextColor;
-    caption.color[0] = color.x;
-    caption.color[1] = color.y;
-    caption.color[2] = color.z;
-    caption.color[3] = color.w;
-    caption.opacity = GetOpacity();
-    caption.depth = GetDepth() + 0.1f;
-    caption.font = font.Get();
-    if (!sameText || !(caption == caption_))
-    {
-        graphics->ResetClip();
-        graphics->SetOpacity(caption.opacity);
-        graphics->SetClipRectangle(caption.clip);
-        graphics->SetColor(color);
-        graphics->SetDepth(caption.depth);
-        graphics->PrepareString(*GetTextDrawable(), caption.x, caption.y, text, font);
-        caption_ = caption;
-        captionText_ = text;
-        captionTextWidth_ = textWidth;
-        captionPrepared_ = true;
-    }
-    graphics->SubmitString(GetTextDrawable());
+    look.x += 2.0f;
+    look.color = IsEnabled() ? GetTextModulationColor() : DisabledTextColor;
+    look.opacity = GetOpacity();
+    look.depth = GetDepth() + 0.1f;
+    caption_.Draw(*graphics, GetTextDrawable(), look);
 }
 
 void Button::DrawArrow(const NRectangle& clip)
@@ -413,7 +388,7 @@ void Button::Read(Core::File& file)
     recordMap_ = recordMap;
     visualState_ = visualState;
     image_ = image;
-    captionPrepared_ = false;
+    caption_.Forget();
     LoadArrows();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Core_RefPtr.h"
+#include "gui/GUI_Caption.h"
 #include "gui/GUI_Control.h"
 #include "gui/GUI_GuiImage.h"
 #include "gui/GUI_ImageEffect.h"
@@ -95,19 +96,6 @@ private:
     void DrawCaption(const NRectangle& clip);
     void DrawArrow(const NRectangle& clip);
 
-    // What the caption's string context was last filled with: it is filled
-    // again only when one of these or the text changes.
-    struct Caption
-    {
-        float x = 0.0f;
-        float y = 0.0f;
-        NRectangle clip;
-        float color[4] = {};
-        float opacity = 0.0f;
-        float depth = 0.0f;
-        const Engine::BitmapFont* font = nullptr;
-        bool operator==(const Caption&) const = default;
-    };
 
     std::array<std::uint32_t, StateCount> recordMap_{};
     std::uint32_t visualState_ = Normal;
@@ -115,12 +103,7 @@ private:
     Core::RefPtr<ImageRenderContext> arrowContext_;
     Core::RefPtr<Renderer::ITexture> arrow_;
     Core::RefPtr<Renderer::ITexture> disabledArrow_;
-    Caption caption_;
-    // The text the context holds and its width in the caption's font,
-    // measured when either changes.
-    std::string captionText_;
-    float captionTextWidth_ = 0.0f;
-    bool captionPrepared_ = false;
+    CachedCaption caption_;
 };
 
 } // namespace GUI

@@ -132,7 +132,7 @@ std::size_t Control::GetListenerCount(Event event) const
 void Control::Fire(Event event)
 {
     // A listener may drop the last other reference to this control.
-    const Core::RefPtr<Control> keep(GetReferenceCount() > 0 ? this : nullptr);
+    const Core::RefPtr<Control> alive = KeepAlive();
     auto& list = listeners_[static_cast<std::uint32_t>(event)];
     for (std::size_t i = 0; i < list.size(); ++i)
     {
@@ -142,7 +142,7 @@ void Control::Fire(Event event)
 
 void Control::Fire(Event event, const MouseEvent& argument)
 {
-    const Core::RefPtr<Control> keep(GetReferenceCount() > 0 ? this : nullptr);
+    const Core::RefPtr<Control> alive = KeepAlive();
     auto& list = mouseListeners_[static_cast<std::uint32_t>(event)];
     for (std::size_t i = 0; i < list.size(); ++i)
     {
@@ -202,7 +202,7 @@ void Control::MouseUp(const MouseEvent& event)
 
 void Control::MouseDown(const MouseEvent& event)
 {
-    const Core::RefPtr<Control> keep(GetReferenceCount() > 0 ? this : nullptr);
+    const Core::RefPtr<Control> alive = KeepAlive();
     HUD* hud = HUD::GetInstance();
     if (focusToParent_ != 0 && parent_ != nullptr)
     {
@@ -417,7 +417,12 @@ Control* Control::GetControl(const std::string& name) const
 
 void Control::AddControl(Control* child)
 {
-    if (child == nullptr || child == this || IsDescendantOf(child))
+    // A control lives in one place in the tree: one that already has a
+    // parent (this one included) or is a root form of the display stays
+    // where it is; taking it would leave it updated and drawn twice.
+    HUD* hud = HUD::GetInstance();
+    if (child == nullptr || child == this || child->parent_ != nullptr || IsDescendantOf(child) ||
+        (hud != nullptr && hud->IsForm(child)))
     {
         return;
     }
@@ -430,7 +435,7 @@ void Control::AddControl(Control* child)
     SortTabList();
     child->UpdatePosition();
     lastAddedChild_ = child;
-    if (HUD* hud = HUD::GetInstance())
+    if (hud != nullptr)
     {
         hud->RegisterControl(child);
     }
@@ -506,30 +511,25 @@ void Control::Forget(Control* child)
 
 void Control::Destroy()
 {
-    const Core::RefPtr<Control> keep(GetReferenceCount() > 0 ? this : nullptr);
+    const Core::RefPtr<Control> alive = KeepAlive();
+    // Takes the control and everything below it out of the display's
+    // registered list and slots at once.
     UnregisterTree();
-    HUD* hud = HUD::GetInstance();
+    // It leaves its parent, or the display's form list, at the next safe
+    // point of the update.
     if (parent_ != nullptr)
     {
         parent_->pendingRemovals_.emplace_back(this);
-        if (hud != nullptr)
-        {
-            hud->ForgetControl(this);
-        }
     }
-    else if (hud != nullptr)
+    else if (HUD* hud = HUD::GetInstance())
     {
         hud->RemoveForm(this);
-    }
-    if (hud != nullptr)
-    {
-        hud->ForgetControl(this);
     }
 }
 
 void Control::UnregisterTree()
 {
-    const Core::RefPtr<Control> keep(GetReferenceCount() > 0 ? this : nullptr);
+    const Core::RefPtr<Control> alive = KeepAlive();
     for (std::size_t i = 0; i < children_.size(); ++i)
     {
         children_[i]->UnregisterTree();

@@ -88,7 +88,7 @@ public:
     Control& operator=(const Control&) = delete;
     ~Control() override;
 
-    // --- Slots 8 to 48 ----------------------------------------------------
+    // --- Overridable behaviour: properties, events, hooks, layout, focus ---
     virtual void SetPosition(const Math::Vector2D& position);
     virtual void SetText(const std::string& text) { text_ = text; }
     virtual const std::string& GetText() const { return text_; }
@@ -136,7 +136,9 @@ public:
     virtual void SetClientRectangle() { clientRectangle_ = rectangle_; }
 
     // --- Tree and layout --------------------------------------------------
-    // Null and the control itself are refused.
+    // Null, the control itself or an ancestor, a control that already has
+    // a parent (this one included) and a root form of the display are
+    // refused: a control is listed in one place only.
     void AddControl(Control* child);
     void SetTabStop(bool tabStop);
     // By tab index, then renumbered 0, 1, 2 ...; tab positions outside the
@@ -259,6 +261,17 @@ public:
     void RemoveListenersOf(const void* object);
 
 protected:
+    // A counted reference to this control for the caller's scope. A
+    // listener, a removal or the display may drop the last other reference
+    // while a member function of the control still runs; holding this keeps
+    // the control alive until that function returns. A control that nothing
+    // counts yet (on the stack, or still being built) gets no reference,
+    // since releasing it would delete the control.
+    [[nodiscard]] Core::RefPtr<Control> KeepAlive()
+    {
+        return Core::RefPtr<Control>(GetReferenceCount() > 0 ? this : nullptr);
+    }
+
     // Fires the listeners of `event` front to back.
     void Fire(Event event);
     void Fire(Event event, const MouseEvent& argument);

@@ -130,7 +130,8 @@ bool Control::ReadRecord(Core::File& file, Record& r)
     bool sound = std::all_of(std::begin(r.flags), std::end(r.flags), IsFlag) &&
                  std::all_of(std::begin(r.mouseFlags), std::end(r.mouseFlags), IsFlag) &&
                  std::all_of(std::begin(r.lastFlags), std::end(r.lastFlags), IsFlag) && r.clipMode <= 2 &&
-                 r.opacity >= 0.0f && r.opacity <= 1.0f && r.parent.Get() != this;
+                 r.opacity >= 0.0f && r.opacity <= 1.0f && r.parent.Get() != this &&
+                 !HasRepeats(r.children) && !HasRepeats(r.tabList);
     for (const std::int32_t tabPosition : r.tabPositions)
     {
         sound = sound && tabPosition >= -1 && tabPosition < tabCount;

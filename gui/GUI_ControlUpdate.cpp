@@ -57,7 +57,7 @@ MouseEvent Control::MakeEvent(std::uint32_t button) const
 void Control::Update(float dt)
 {
     // Listeners may release the control's other references.
-    const Core::RefPtr<Control> keep(GetReferenceCount() > 0 ? this : nullptr);
+    const Core::RefPtr<Control> alive = KeepAlive();
     HUD* hud = HUD::GetInstance();
 
     // 1. A child brought to the front goes last.
@@ -233,7 +233,7 @@ void Control::HandleMouseUp()
         return;
     }
     pressed_ = 0;
-    const Core::RefPtr<Control> keep(GetReferenceCount() > 0 ? this : nullptr);
+    const Core::RefPtr<Control> alive = KeepAlive();
     if (mouseEntered_ != 0)
     {
         if (firstClickSeen_ != 0 && clickTimer_ >= doubleClickMinimum_ && clickTimer_ <= doubleClickMaximum_)

@@ -5,6 +5,7 @@
 #include "gui/GUI_Control.h"
 #include "gui/GUI_Form.h"
 #include "gui/GUI_HUD.h"
+#include "gui/GUI_ObjectList.h"
 
 #include "core/Core_Assert.h"
 
@@ -61,16 +62,17 @@ void Control::Validate() const
         {
             ENGINE_CHECK(entry && IsIn(control.children_, entry.Get()) && "a tab list entry is not a child");
         }
+        ENGINE_CHECK(!HasRepeats(control.tabList_) && "a control is listed twice in the tab order");
     }
 }
 
 void HUD::Validate() const
 {
-    // A form may be listed twice (AddForm keeps what it is given); each
-    // listing is walked.
+    ENGINE_CHECK(!HasRepeats(forms_) && "a form is listed twice in the display");
     for (const Core::RefPtr<Form>& form : forms_)
     {
         ENGINE_CHECK(form && "a null form in the display");
+        ENGINE_CHECK(form->GetParent() == nullptr && "a form of the display has a parent");
         form->Validate();
     }
 }

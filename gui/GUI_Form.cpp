@@ -331,7 +331,7 @@ void Form::Unfocus()
 
 void Form::Close(Control*)
 {
-    const Core::RefPtr<Control> keep(GetReferenceCount() > 0 ? this : nullptr);
+    const Core::RefPtr<Control> alive = KeepAlive();
     OnClosing();
     if (HUD* hud = HUD::GetInstance())
     {
@@ -510,35 +510,18 @@ void Form::DrawCaptionText()
     {
         return;
     }
+    caption_.SetText(GetText(), font);
     const NRectangle bar = GetCaptionBar();
     const auto lineHeight = static_cast<float>(font->GetLineHeight());
-    const float y = lineHeight < bar.GetHeight() ? bar.GetBottom() + (bar.GetHeight() - lineHeight) / 2.0f
-                                                 : bar.GetBottom();
-    CaptionText caption;
-    caption.x = bar.GetLeft();
-    caption.y = y;
-    caption.bar = bar;
-    const Math::Vector4 color = GetTextModulationColor();
-    caption.color[0] = color.x;
-    caption.color[1] = color.y;
-    caption.color[2] = color.z;
-    caption.color[3] = color.w;
-    caption.opacity = GetOpacity();
-    caption.depth = GetDepth() + 0.1f;
-    caption.font = font.Get();
-    if (!captionPrepared_ || !(caption == caption_) || captionText_ != GetText())
-    {
-        graphics->ResetClip();
-        graphics->SetClipRectangle(bar);
-        graphics->SetColor(color);
-        graphics->SetOpacity(caption.opacity);
-        graphics->SetDepth(caption.depth);
-        graphics->PrepareString(*GetTextDrawable(), caption.x, caption.y, GetText(), font);
-        caption_ = caption;
-        captionText_ = GetText();
-        captionPrepared_ = true;
-    }
-    graphics->SubmitString(GetTextDrawable());
+    CachedCaption::Look look;
+    look.x = bar.GetLeft();
+    look.y = lineHeight < bar.GetHeight() ? bar.GetBottom() + (bar.GetHeight() - lineHeight) / 2.0f
+                                          : bar.GetBottom();
+    look.clip = bar;
+    look.color = GetTextModulationColor();
+    look.opacity = GetOpacity();
+    look.depth = GetDepth() + 0.1f;
+    caption_.Draw(*graphics, GetTextDrawable(), look);
 }
 
 // --- Persistence ---------------------------------------------------------------
@@ -629,7 +612,7 @@ void Form::Read(Core::File& file)
     dragging_ = dragging;
     dragOffset_ = Math::Vector2D(dragOffset[0], dragOffset[1]);
     LoadPicture();
-    captionPrepared_ = false;
+    caption_.Forget();
     closeButton_->AddListener(Event::Click, this, &Form::Close);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Core_RefPtr.h"
 #include "gui/GUI_Button.h"
+#include "gui/GUI_Caption.h"
 #include "gui/GUI_Control.h"
 #include "gui/GUI_GuiImage.h"
 #include "gui/GUI_ImageEffect.h"
@@ -75,9 +76,9 @@ public:
     void ApplyOpacity() override;
     void Unfocus() override;
     void SetClientRectangle() override;
-    // Slot 49: the display took the form into its form list.
+    // Hook: the display took the form into its form list.
     virtual void OnAdded() {}
-    // Slot 50: the form is about to close.
+    // Hook: the form is about to close.
     virtual void OnClosing() {}
 
     // The close button's Click (and the script's "Close"): the closing
@@ -166,22 +167,7 @@ private:
     std::uint8_t dragging_ = 0;
     Math::Vector2D dragOffset_;
     Math::Vector4 frameColor_ = ActiveColor;
-    // What the caption's string context was last filled with: it is filled
-    // again only when one of these changes.
-    struct CaptionText
-    {
-        float x = 0.0f;
-        float y = 0.0f;
-        NRectangle bar;
-        float color[4] = {};
-        float opacity = 0.0f;
-        float depth = 0.0f;
-        const Engine::BitmapFont* font = nullptr;
-        bool operator==(const CaptionText&) const = default;
-    };
-    CaptionText caption_;
-    std::string captionText_;
-    bool captionPrepared_ = false;
+    CachedCaption caption_;
 };
 
 } // namespace GUI

@@ -245,7 +245,10 @@ void HUD::Clear()
 
 void HUD::AddForm(Form* form)
 {
-    if (form == nullptr)
+    // A form is updated and drawn once per listing, and a child form by
+    // its parent as well: a form already listed or with a parent is kept
+    // where it is.
+    if (form == nullptr || form->GetParent() != nullptr || IsForm(form))
     {
         return;
     }
@@ -253,6 +256,12 @@ void HUD::AddForm(Form* form)
     registered_.push_back(form);
     form->OnAdded();
     form->Activate();
+}
+
+bool HUD::IsForm(const Control* control) const
+{
+    return std::any_of(forms_.begin(), forms_.end(),
+                       [control](const Core::RefPtr<Form>& form) { return form.Get() == control; });
 }
 
 void HUD::RemoveForm(Control* control)
@@ -417,9 +426,10 @@ bool HUD::Load(Core::File& file)
         read = !file.Failed();
     }
     // Every slot and every queued control names a control of the lists; a
-    // form of the lists has no parent.
+    // form of the lists has no parent and is listed once.
     if (read)
     {
+        read = !HasRepeats(forms);
         std::unordered_set<const Control*> known;
         for (const auto& control : registered)
         {

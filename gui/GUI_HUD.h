@@ -32,6 +32,9 @@ class Form;
 // own what they name; a control that goes takes itself out of them.
 class HUD
 {
+    // Lets the tests plant a broken list for Validate to find.
+    friend struct HudTestAccess;
+
 public:
     static constexpr const char* ScriptTypeName = "HUD";
 
@@ -77,7 +80,11 @@ public:
     bool IsCursorVisible() const { return cursorVisible_ != 0; }
     bool IsLoading() const { return loading_ != 0; }
 
+    // Appends a root form. Null, a form already listed and a form that is
+    // another control's child are refused.
     void AddForm(Form* form);
+    // Whether `control` is one of the listed root forms.
+    bool IsForm(const Control* control) const;
     void RemoveForm(Control* control);
     void RegisterControl(Control* control);
     void UnregisterControl(Control* control);

@@ -4,6 +4,7 @@
 #include "core/Core_RefPtr.h"
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 namespace GUI
@@ -35,6 +36,20 @@ template <class T> bool ReadObjectList(Core::File& file, std::vector<Core::RefPt
         }
     }
     return true;
+}
+
+// Whether some object stands in the list more than once.
+template <class T> bool HasRepeats(const std::vector<Core::RefPtr<T>>& list)
+{
+    std::unordered_set<const T*> seen;
+    for (const Core::RefPtr<T>& entry : list)
+    {
+        if (!seen.insert(entry.Get()).second)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace GUI

@@ -102,7 +102,7 @@ bool RadioButton::AddCheckedChangedListener(std::unique_ptr<Listener> listener)
 
 void RadioButton::CheckedChanged()
 {
-    const Core::RefPtr<Control> keep(GetReferenceCount() > 0 ? this : nullptr);
+    const Core::RefPtr<Control> alive = KeepAlive();
     for (std::size_t i = 0; i < checkedChanged_.size(); ++i)
     {
         (*checkedChanged_[i])(this);
@@ -220,7 +220,7 @@ void RadioButton::MouseDown(const MouseEvent& event)
     {
         // The press moves the focus, whose look would hide the pressed one
         // for as long as the button is held: pressed shows after it.
-        const Core::RefPtr<Control> keep(GetReferenceCount() > 0 ? this : nullptr);
+        const Core::RefPtr<Control> alive = KeepAlive();
         Control::MouseDown(event);
         Show(PressedLook);
     }

@@ -69,7 +69,8 @@ public:
     void ApplyOpacity() override;
     void Focus() override;
     void Unfocus() override;
-    // Slot 49: calls every CheckedChanged listener with this radio button.
+    // Raised when the button becomes checked: calls every CheckedChanged
+    // listener with this radio button.
     virtual void CheckedChanged();
 
     // Checking an unchecked one raises CheckedChanged once, then unchecks

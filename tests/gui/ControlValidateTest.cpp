@@ -8,26 +8,12 @@
 #include <functional>
 #include <string>
 
-namespace GUI
-{
-
-// Reaches the links Validate checks, to break them.
-struct ControlTestAccess
-{
-    static void SetParent(Control& control, Control* parent) { control.parent_ = parent; }
-    static void SetLastAdded(Control& control, Control* child) { control.lastAddedChild_ = child; }
-    static void SetRemembered(Control& control, Control* child) { control.rememberedChild_ = child; }
-    static void AddChildLink(Control& control, Control* child) { control.children_.emplace_back(child); }
-    static void AddTabEntry(Control& control, Control* entry) { control.tabList_.emplace_back(entry); }
-};
-
-} // namespace GUI
-
 namespace
 {
 
 using Core::RefPtr;
 using GUI::ControlTestAccess;
+using GUI::HudTestAccess;
 
 class ControlValidate : public HudTest::HudTest
 {
@@ -75,6 +61,7 @@ TEST_F(ControlValidate, EachPlantedBreakStopsTheWalkNamingTheLink)
         {"the last added child is not a child", [&] { ControlTestAccess::SetLastAdded(*form, c.Get()); }},
         {"the remembered child is not a child", [&] { ControlTestAccess::SetRemembered(*b, a.Get()); }},
         {"a tab list entry is not a child", [&] { ControlTestAccess::AddTabEntry(*a, b.Get()); }},
+        {"a control is listed twice in the tab order", [&] { ControlTestAccess::AddTabEntry(*a, c.Get()); }},
     };
     for (const Case& broken : cases)
     {
@@ -93,6 +80,63 @@ TEST_F(ControlValidate, EachPlantedBreakStopsTheWalkNamingTheLink)
             hud->Validate();
         },
         "a child names another parent");
+    EXPECT_DEATH(
+        {
+            HudTestAccess::AddFormLink(*hud, form.Get());
+            hud->Validate();
+        },
+        "a form is listed twice in the display");
+    EXPECT_DEATH(
+        {
+            ControlTestAccess::SetParent(*form, b.Get());
+            hud->Validate();
+        },
+        "a form of the display has a parent");
+}
+
+TEST_F(ControlValidate, AControlAlreadyPlacedStaysWhereItIs)
+{
+    const RefPtr<GUI::Form> other = AddForm("G", 600, 100, 200, 200);
+    const RefPtr<GUI::Form> inner(new GUI::Form(Math::Vector2D(10, 10), 50, 50));
+    b->AddControl(inner.Get());
+    const std::size_t registered = hud->GetRegisteredControls().size();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> add;
+    };
+    const Case cases[] = {
+        {"a child added to its own parent again", [&] { form->AddControl(a.Get()); }},
+        {"a child added to another control", [&] { b->AddControl(c.Get()); }},
+        {"a child added to a root form", [&] { other->AddControl(c.Get()); }},
+        {"a root form added as a child", [&] { b->AddControl(other.Get()); }},
+        {"a form added to the display again", [&] { hud->AddForm(form.Get()); }},
+        {"a child form added to the display", [&] { hud->AddForm(inner.Get()); }},
+    };
+    for (const Case& refused : cases)
+    {
+        refused.add();
+        EXPECT_EQ(form->GetControlCount(), 3u) << refused.what; // A, B and the close button
+        EXPECT_EQ(a->GetControlCount(), 1u) << refused.what;
+        EXPECT_EQ(b->GetControlCount(), 1u) << refused.what;
+        EXPECT_EQ(other->GetControlCount(), 1u) << refused.what;
+        EXPECT_EQ(c->GetParent(), a.Get()) << refused.what;
+        EXPECT_EQ(inner->GetParent(), b.Get()) << refused.what;
+        EXPECT_EQ(other->GetParent(), nullptr) << refused.what;
+        EXPECT_EQ(hud->GetForms().size(), 2u) << refused.what;
+        EXPECT_EQ(hud->GetRegisteredControls().size(), registered) << refused.what;
+        EXPECT_EQ(form->GetTabList().size(), 2u) << refused.what;
+        Frame();
+        hud->Validate();
+    }
+    // Once it has left its parent, a control may be added elsewhere.
+    c->Destroy();
+    Frame();
+    ASSERT_EQ(c->GetParent(), nullptr);
+    b->AddControl(c.Get());
+    EXPECT_EQ(c->GetParent(), b.Get());
+    Frame();
+    hud->Validate();
 }
 
 } // namespace

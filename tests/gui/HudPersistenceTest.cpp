@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -115,6 +117,41 @@ TEST_F(HudPersistence, ControlRecordsRefuseBadLinks)
     RefPtr<GUI::Form> read;
     Core::ReadRefPtr(file, read);
     EXPECT_TRUE(file.Failed());
+}
+
+TEST_F(HudPersistence, ASaveListingAControlTwiceIsRefusedAndChangesNothing)
+{
+    Build();
+    GUI::Form& first = *hud->FindFormByName("First");
+    GUI::Control& panel = *first.GetControl("Panel");
+    const Bytes running = Save();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> plant;
+        std::function<void()> mend;
+    };
+    const Case cases[] = {
+        {"a child listed twice", [&] { GUI::ControlTestAccess::AddChildLink(first, &panel); },
+         [&] { GUI::ControlTestAccess::DropLastChildLink(first); }},
+        {"a tab entry listed twice", [&] { GUI::ControlTestAccess::AddTabEntry(first, &panel); },
+         [&] { GUI::ControlTestAccess::DropLastTabEntry(first); }},
+        {"a form listed twice", [&] { GUI::HudTestAccess::AddFormLink(*hud, &first); },
+         [&] { GUI::HudTestAccess::DropLastFormLink(*hud); }},
+    };
+    testing::internal::CaptureStderr();
+    for (const Case& twice : cases)
+    {
+        twice.plant();
+        const Bytes bad = Save();
+        twice.mend();
+        ASSERT_EQ(Save(), running) << twice.what;
+        Core::MemoryFile file(bad.data(), static_cast<std::uint32_t>(bad.size()));
+        EXPECT_FALSE(hud->Load(file)) << twice.what;
+        EXPECT_TRUE(file.Failed()) << twice.what;
+        EXPECT_EQ(Save(), running) << twice.what;
+    }
+    testing::internal::GetCapturedStderr();
 }
 
 } // namespace

@@ -13,6 +13,29 @@
 #include <string>
 #include <vector>
 
+namespace GUI
+{
+
+// Reaches the links Validate and the loads check, to break them.
+struct ControlTestAccess
+{
+    static void SetParent(Control& control, Control* parent) { control.parent_ = parent; }
+    static void SetLastAdded(Control& control, Control* child) { control.lastAddedChild_ = child; }
+    static void SetRemembered(Control& control, Control* child) { control.rememberedChild_ = child; }
+    static void AddChildLink(Control& control, Control* child) { control.children_.emplace_back(child); }
+    static void AddTabEntry(Control& control, Control* entry) { control.tabList_.emplace_back(entry); }
+    static void DropLastChildLink(Control& control) { control.children_.pop_back(); }
+    static void DropLastTabEntry(Control& control) { control.tabList_.pop_back(); }
+};
+
+struct HudTestAccess
+{
+    static void AddFormLink(HUD& hud, Form* form) { hud.forms_.emplace_back(form); }
+    static void DropLastFormLink(HUD& hud) { hud.forms_.pop_back(); }
+};
+
+} // namespace GUI
+
 namespace HudTest
 {
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/Core_RefPtr.h"
+#include "engine/Engine_BitmapFont.h"
+#include "engine/Engine_StringRenderContext.h"
+#include "gui/GUI_Rectangle.h"
+#include "math/Math_Vector4.h"
+
+#include <string>
+
+namespace GUI
+{
+
+class Graphics;
+
+// A control's caption: a line of text in a font at a place, cut by a clip,
+// with a colour, opacity and depth. Its string context is filled again only
+// when one of these changed since the last fill; an unchanged caption is
+// only resubmitted.
+class CachedCaption
+{
+public:
+    struct Look
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        NRectangle clip;
+        Math::Vector4 color;
+        float opacity = 0.0f;
+        float depth = 0.0f;
+    };
+
+    // Takes the caption's text and font for the next Draw and returns the
+    // text's width in the font, measured again only when either changed.
+    float SetText(const std::string& text, const Core::RefPtr<Engine::BitmapFont>& font);
+    // Fills `context` with the text and font last set when anything
+    // differs from the last fill, then submits it. The graphics' clip,
+    // colour, opacity and depth are left as the fill set them.
+    void Draw(Graphics& graphics, const Core::RefPtr<Engine::StringRenderContext>& context, const Look& look);
+    // The next Draw fills the context whatever it held (after a read
+    // replaced the context).
+    void Forget() { filled_ = false; }
+
+private:
+    bool SameLook(const Look& look) const;
+
+    std::string text_;
+    Core::RefPtr<Engine::BitmapFont> font_;
+    float textWidth_ = 0.0f;
+    Look look_;
+    bool filled_ = false;
+};
+
+} // namespace GUI
