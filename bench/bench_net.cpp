@@ -359,6 +359,13 @@ int main(int argc, char** argv)
         reporter.CompareWithTime("client pump of a frame's syncs of " + arg + " objects vs its 5 ms limit",
                                  "BM_ClientPump/" + arg + "/iterations:120/manual_time", 5e6);
     }
+    for (const int count : {1000, 12000})
+    {
+        const std::string arg = std::to_string(count);
+        reporter.Compare("client lookups of a frame's syncs of " + arg + " objects, id index vs list walk",
+                         "BM_SyncLookupsIndexed/" + arg + "/min_time:0.500/real_time",
+                         "BM_SyncLookupsListWalk/" + arg + "/min_time:0.500/real_time");
+    }
     // A game that never starts its layer still updates it every frame.
     reporter.CompareWithTime("inactive session layer's frame update vs 1 us", "BM_InactiveUpdate", 1000.0);
     benchmark::RunSpecifiedBenchmarks(&reporter);
