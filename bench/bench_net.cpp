@@ -282,6 +282,30 @@ void BM_SessionPingPong(benchmark::State& state)
     }
 }
 
+// As BM_SessionPingPong, but the client's channel queues its sends for the
+// network thread, which is woken when one is queued instead of finding it
+// when its 1 ms select timeout ends.
+void BM_QueuedSendPingPong(benchmark::State& state)
+{
+    Sessions sessions;
+    sessions.OpenDatagrams();
+    sessions.client->SetChannelFlags(5, Network::WatchedFlag | Network::QueuedFlag);
+    sessions.echo = true;
+    const std::uint8_t data[8] = {};
+    std::uint64_t expected = 0;
+    for (auto _ : state)
+    {
+        sessions.client->Send(5, 1, data, sizeof(data), sessions.hostAddress);
+        ++expected;
+        // Two receipts a round: the host's and the echo's.
+        while (sessions.received < expected * 2)
+        {
+            sessions.host->Pump(5, 0);
+            sessions.client->Pump(5, 0);
+        }
+    }
+}
+
 void BM_PlainPingPong(benchmark::State& state)
 {
     PlainUdp udp;
@@ -304,6 +328,7 @@ BENCHMARK(BM_SessionDatagram)->Arg(8)->Arg(64)->Arg(4096)->UseRealTime()->MinTim
 BENCHMARK(BM_PlainDatagram)->Arg(8)->Arg(64)->Arg(4096)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_SessionPingPong)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_PlainPingPong)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_QueuedSendPingPong)->UseRealTime()->MinTime(1.0);
 
 } // namespace
 
@@ -340,6 +365,9 @@ int main(int argc, char** argv)
     reporter.Compare("send to pumped handler ping-pong vs plain UDP ping-pong",
                      "BM_SessionPingPong/min_time:1.000/real_time",
                      "BM_PlainPingPong/min_time:1.000/real_time");
+    reporter.Compare("queued-send ping-pong vs direct-send ping-pong",
+                     "BM_QueuedSendPingPong/min_time:1.000/real_time",
+                     "BM_SessionPingPong/min_time:1.000/real_time");
     reporter.Compare("session join (connect to reply handled) vs plain UDP ping-pong",
                      "BM_SessionJoin/min_time:1.000/manual_time",
                      "BM_PlainPingPong/min_time:1.000/real_time");
@@ -358,6 +386,13 @@ int main(int argc, char** argv)
                          "BM_PlainSyncSends/" + arg + "/min_time:1.000/real_time");
         reporter.CompareWithTime("client pump of a frame's syncs of " + arg + " objects vs its 5 ms limit",
                                  "BM_ClientPump/" + arg + "/iterations:120/manual_time", 5e6);
+    }
+    for (const int count : {1000, 12000})
+    {
+        const std::string arg = std::to_string(count);
+        reporter.Compare("client lookups of a frame's syncs of " + arg + " objects, id index vs list walk",
+                         "BM_SyncLookupsIndexed/" + arg + "/min_time:0.500/real_time",
+                         "BM_SyncLookupsListWalk/" + arg + "/min_time:0.500/real_time");
     }
     // A game that never starts its layer still updates it every frame.
     reporter.CompareWithTime("inactive session layer's frame update vs 1 us", "BM_InactiveUpdate", 1000.0);

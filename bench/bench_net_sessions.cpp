@@ -7,6 +7,7 @@
 
 #include "framework/Velkor_Layer.h"
 #include "framework/Velkor_Level.h"
+#include "framework/Velkor_NetObjectList.h"
 #include "framework/Velkor_Network.h"
 #include "framework/Velkor_NetworkFile.h"
 #include "framework/Velkor_Sprite.h"
@@ -410,6 +411,71 @@ void BM_ClientPump(benchmark::State& state)
     net->Shutdown();
 }
 
+// A client's lookups of a frame's syncs, one per networked object (the
+// 12,000 of the largest join test and fewer), through the layer's id index,
+// beside the walk of the list that each lookup made before it.
+std::vector<Core::RefPtr<Velkor::GameObject>> NetworkedSprites(std::uint32_t count)
+{
+    std::vector<Core::RefPtr<Velkor::GameObject>> sprites;
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        Core::RefPtr<Velkor::GameObject> sprite(new Velkor::Sprite());
+        sprite->SetNetworkID(new Velkor::NetObjectID(1 + i % 4, 1000 + i));
+        sprites.push_back(sprite);
+    }
+    return sprites;
+}
+
+void BM_SyncLookupsIndexed(benchmark::State& state)
+{
+    const auto count = static_cast<std::uint32_t>(state.range(0));
+    Velkor::NetObjectList list;
+    for (const auto& sprite : NetworkedSprites(count))
+    {
+        list.Add(sprite);
+    }
+    for (auto _ : state)
+    {
+        // Syncs arrive in the host's order, which is the list's; ask in a
+        // scattered order so the cache does not favour either side.
+        for (std::uint32_t k = 0; k < count; ++k)
+        {
+            const std::uint32_t i = (k * 7919u) % count;
+            benchmark::DoNotOptimize(list.Find(1 + i % 4, 1000 + i));
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * count);
+}
+
+void BM_SyncLookupsListWalk(benchmark::State& state)
+{
+    const auto count = static_cast<std::uint32_t>(state.range(0));
+    const auto sprites = NetworkedSprites(count);
+    const auto find = [&sprites](std::uint32_t ownerId, std::uint32_t objectId) -> Velkor::GameObject*
+    {
+        for (const auto& object : sprites)
+        {
+            const auto& id = object->GetNetworkID();
+            if (!object->IsDestroyed() && id && id->GetOwnerID() == ownerId && id->GetObjectID() == objectId)
+            {
+                return object.Get();
+            }
+        }
+        return nullptr;
+    };
+    for (auto _ : state)
+    {
+        for (std::uint32_t k = 0; k < count; ++k)
+        {
+            const std::uint32_t i = (k * 7919u) % count;
+            benchmark::DoNotOptimize(find(1 + i % 4, 1000 + i));
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * count);
+}
+
+BENCHMARK(BM_SyncLookupsIndexed)->Arg(1000)->Arg(12000)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_SyncLookupsListWalk)->Arg(1000)->Arg(12000)->UseRealTime()->MinTime(0.5);
 BENCHMARK(BM_HostSync)->Arg(100)->Arg(1000)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_PlainSyncSends)->Arg(100)->Arg(1000)->UseRealTime()->MinTime(1.0);
 // Two seconds of frames each.

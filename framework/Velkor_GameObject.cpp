@@ -656,6 +656,10 @@ bool GameObject::IsNetworkClientObject() const
 void GameObject::SetNetworkID(NetObjectID* id)
 {
     networkId_ = id;
+    if (ZibNet* network = ZibNet::GetActive())
+    {
+        network->NetworkIDChanged(*this);
+    }
 }
 
 bool GameObject::ChangeNetworkOwner(ZibPlayer* owner)
@@ -671,6 +675,10 @@ bool GameObject::ChangeNetworkOwner(ZibPlayer* owner)
     }
     const std::uint32_t ownerId = owner != nullptr ? owner->GetID() : 0;
     networkId_ = new ("Velkor_GameObject", __LINE__) NetObjectID(ownerId, networkId_->GetObjectID());
+    if (ZibNet* network = ZibNet::GetActive())
+    {
+        network->NetworkIDChanged(*this);
+    }
     return true;
 }
 

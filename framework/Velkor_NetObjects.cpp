@@ -88,8 +88,7 @@ GameObject* ZibNet::FindBaseNetObject(const std::string& name) const
 bool ZibNet::AddNetworkGameObject(const Core::RefPtr<GameObject>& object, std::uint32_t layerIndex,
                                   ZibPlayer* owner)
 {
-    if (!object || !IsActive() || !IsNetworkGame() ||
-        std::find(netObjects_.begin(), netObjects_.end(), object) != netObjects_.end() || host_ == 0)
+    if (!object || !IsActive() || !IsNetworkGame() || netObjects_.Contains(object.Get()) || host_ == 0)
     {
         return false;
     }
@@ -106,7 +105,7 @@ bool ZibNet::AddNetworkGameObject(const Core::RefPtr<GameObject>& object, std::u
     {
         SendToGroup(CreateObjectMessage, file.GetData(), file.GetSize(), nullptr, true);
     }
-    netObjects_.push_back(object);
+    netObjects_.Add(object);
     return true;
 }
 
@@ -134,24 +133,13 @@ bool ZibNet::AddNetworkObject(GameObject* object)
     {
         return false;
     }
-    if (std::find(netObjects_.begin(), netObjects_.end(), object) == netObjects_.end())
-    {
-        netObjects_.emplace_back(object);
-    }
+    netObjects_.Add(Core::RefPtr<GameObject>(object));
     return true;
 }
 
 GameObject* ZibNet::FindNetObject(std::uint32_t ownerId, std::uint32_t objectId) const
 {
-    for (const Core::RefPtr<GameObject>& object : netObjects_)
-    {
-        const Core::RefPtr<NetObjectID>& id = object->GetNetworkID();
-        if (!object->IsDestroyed() && id && id->GetOwnerID() == ownerId && id->GetObjectID() == objectId)
-        {
-            return object.Get();
-        }
-    }
-    return nullptr;
+    return netObjects_.Find(ownerId, objectId);
 }
 
 void ZibNet::TakeOutOfLayer(GameObject& object)
@@ -164,15 +152,13 @@ void ZibNet::TakeOutOfLayer(GameObject& object)
 
 void ZibNet::ForgetNetObject(const GameObject* object)
 {
-    std::erase_if(netObjects_,
-                  [object](const Core::RefPtr<GameObject>& held) { return held.Get() == object; });
+    netObjects_.Remove(object);
 }
 
 void ZibNet::RemoveAllNetworkGameObjects()
 {
     Record("RemoveAllNetworkGameObjects");
-    const std::vector<Core::RefPtr<GameObject>> objects = std::move(netObjects_);
-    netObjects_.clear();
+    const NetObjectList::Items objects = netObjects_.TakeAll();
     for (const Core::RefPtr<GameObject>& object : objects)
     {
         TakeOutOfLayer(*object);
@@ -186,7 +172,7 @@ void ZibNet::RemoveNetObjectsControlledBy(ZibPlayer* player)
         return;
     }
     std::vector<Core::RefPtr<GameObject>> owned;
-    for (const Core::RefPtr<GameObject>& object : netObjects_)
+    for (const Core::RefPtr<GameObject>& object : netObjects_.GetItems())
     {
         if (object->GetNetworkID() && object->GetNetworkID()->GetOwnerID() == player->GetID())
         {
@@ -213,7 +199,7 @@ bool ZibNet::SendNetworkObjectsTo(ZibPlayer* player)
     // Always sent, empty too: the list is what lets the client take the
     // creations and syncs that follow it.
     std::vector<const GameObject*> listed;
-    for (const Core::RefPtr<GameObject>& object : netObjects_)
+    for (const Core::RefPtr<GameObject>& object : netObjects_.GetItems())
     {
         if (object->GetLayer() != nullptr)
         {
@@ -287,15 +273,16 @@ void ZibNet::SendOwedObjectLists()
 
 void ZibNet::ForgetDestroyedObjects()
 {
-    std::erase_if(netObjects_, [](const Core::RefPtr<GameObject>& object) { return object->IsDestroyed(); });
+    netObjects_.RemoveDestroyed();
 }
 
 void ZibNet::SyncObjects()
 {
-    const auto count = static_cast<std::uint32_t>(netObjects_.size());
-    for (std::size_t i = 0; i < netObjects_.size(); ++i)
+    const NetObjectList::Items& objects = netObjects_.GetItems();
+    const auto count = static_cast<std::uint32_t>(objects.size());
+    for (std::size_t i = 0; i < objects.size(); ++i)
     {
-        GameObject& object = *netObjects_[i];
+        GameObject& object = *objects[i];
         const Core::RefPtr<NetObjectID>& id = object.GetNetworkID();
         if (!id)
         {
@@ -373,7 +360,7 @@ bool ZibNet::ReadObjectEntry(NetworkFile& file)
     }
     if (layer->AddGameObject(copy.Get()))
     {
-        netObjects_.push_back(copy);
+        netObjects_.Add(copy);
     }
     return true;
 }
@@ -391,8 +378,7 @@ void ZibNet::ClientObjectList(const Network::SocketEvent& event)
         return;
     }
     // The list replaces the copies held so far, here as on the host.
-    const std::vector<Core::RefPtr<GameObject>> previous = std::move(netObjects_);
-    netObjects_.clear();
+    const NetObjectList::Items previous = netObjects_.TakeAll();
     for (const Core::RefPtr<GameObject>& object : previous)
     {
         TakeOutOfLayer(*object);

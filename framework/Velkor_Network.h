@@ -3,6 +3,7 @@
 #include "core/Core_Object.h"
 #include "core/Core_RefPtr.h"
 #include "framework/Velkor_NetMessage.h"
+#include "framework/Velkor_NetObjectList.h"
 #include "framework/Velkor_NetPlayer.h"
 #include "framework/Velkor_NetWire.h"
 #include "net/Network_Engine.h"
@@ -176,7 +177,11 @@ public:
     // Appends to the networked objects without announcing it.
     bool AddNetworkObject(GameObject* object);
     // The first networked object, not destroyed, with both ids; or null.
+    // Constant time: the objects are indexed by their ids.
     GameObject* FindNetObject(std::uint32_t ownerId, std::uint32_t objectId) const;
+    // Files a networked object under the ids it holds now; the game object
+    // calls it when its identity changes.
+    void NetworkIDChanged(const GameObject& object) { netObjects_.Rekey(object); }
     // Takes every networked object out of its layer (here only) and
     // forgets them.
     void RemoveAllNetworkGameObjects();
@@ -186,8 +191,15 @@ public:
     // Host: message 13 with every networked object (count 0 when none) to
     // that player.
     bool SendNetworkObjectsTo(ZibPlayer* player);
-    const std::vector<Core::RefPtr<GameObject>>& GetNetworkObjects() const { return netObjects_; }
+    const std::vector<Core::RefPtr<GameObject>>& GetNetworkObjects() const { return netObjects_.GetItems(); }
     const std::vector<Core::RefPtr<GameObject>>& GetBaseNetObjects() const { return baseNetObjects_; }
+
+    // Checks the session's lists: every player listed once in rising id
+    // order, each group listed once with members that are the session's
+    // players, and the networked objects listed once and indexed under the
+    // ids they hold. Stops the program at the first break. Trees built with
+    // ENGINE_VALIDATE run it after every Update.
+    void Validate() const;
 
     // --- Per frame ----------------------------------------------------------
     // Resets the keyboards of the players (the host leaves local ones alone).
@@ -348,7 +360,7 @@ private:
     float hostSilence_ = 0.0f;
     std::vector<Unjoined> unjoined_;
     LevelQuery currentLevel_;
-    std::vector<Core::RefPtr<GameObject>> netObjects_;
+    NetObjectList netObjects_;
     std::vector<Core::RefPtr<GameObject>> baseNetObjects_;
 };
 

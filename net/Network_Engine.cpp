@@ -1,8 +1,10 @@
 #include "net/Network_Engine.h"
 
 #include "core/Core_Stopwatch.h"
+#include "net/Network_Locks.h"
 
 #include <fcntl.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -146,8 +148,27 @@ bool Zib_Session::ReadLocalAddress()
     return true;
 }
 
+void Zib_Session::Wake()
+{
+    const std::uint64_t one = 1;
+    // A failed write leaves the thread to wake at its timeout, as without
+    // the signal; a full counter is already a pending wake.
+    [[maybe_unused]] const ssize_t written = write(wakeHandle_, &one, sizeof one);
+}
+
+void Zib_Session::ClearWake()
+{
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read = ::read(wakeHandle_, &count, sizeof count);
+}
+
 void Zib_Session::ReleaseLocks()
 {
+    if (wakeHandle_ >= 0)
+    {
+        close(wakeHandle_);
+        wakeHandle_ = -1;
+    }
     threads_.DestroyCondition(endCondition_);
     threads_.DestroyMutex(endMutex_);
     threads_.DestroyRWLock(lock_);
@@ -171,8 +192,9 @@ bool Zib_Session::Initialise(const std::string& name, const std::string& passwor
     lock_ = threads_.CreateRWLock();
     endMutex_ = threads_.CreateMutex(PAL::ThreadManager::NormalMutex);
     endCondition_ = threads_.CreateCondition();
+    wakeHandle_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     selectTimeoutMs_ = selectTimeoutMs;
-    if (lock_ != nullptr && endMutex_ != nullptr && endCondition_ != nullptr)
+    if (lock_ != nullptr && endMutex_ != nullptr && endCondition_ != nullptr && wakeHandle_ >= 0)
     {
         networkEnded_ = false;
         // Priority codes are not mapped to scheduler priorities: the thread
@@ -203,26 +225,27 @@ void Zib_Session::Shutdown()
     {
         return;
     }
-    threads_.LockMutex(endMutex_);
-    if (broadcastThread_ != nullptr)
     {
-        threads_.StopThread(broadcastThread_, false);
-        while (!broadcastEnded_)
+        MutexGuard ended(threads_, endMutex_);
+        if (broadcastThread_ != nullptr)
+        {
+            threads_.StopThread(broadcastThread_, false);
+            while (!broadcastEnded_)
+            {
+                threads_.WaitCondition(endCondition_, endMutex_);
+            }
+            broadcastThread_ = nullptr;
+        }
+        threads_.StopThread(networkThread_, false);
+        while (!networkEnded_)
         {
             threads_.WaitCondition(endCondition_, endMutex_);
         }
-        broadcastThread_ = nullptr;
+        networkThread_ = nullptr;
     }
-    threads_.StopThread(networkThread_, false);
-    while (!networkEnded_)
-    {
-        threads_.WaitCondition(endCondition_, endMutex_);
-    }
-    networkThread_ = nullptr;
-    threads_.UnlockMutex(endMutex_);
     PAL::Thread::Sleep(0);
 
-    threads_.WriteLock(lock_);
+    RWLockGuard guard(threads_, lock_, RWLockGuard::Write);
     for (SocketEvent& request : closeRequests_)
     {
         if (request.done != nullptr)
@@ -253,7 +276,7 @@ void Zib_Session::Shutdown()
     channels_.clear();
     accepted_.clear();
     listening_ = 0;
-    threads_.UnlockRWLock(lock_);
+    guard.Unlock();
 
     queue_.Stop();
     queue_.DispatchRemaining();
@@ -313,24 +336,20 @@ SocketRecord* Zib_Session::FindAccepted(std::uint32_t channel, const NetAddress&
 
 void Zib_Session::Acquire(SocketRecord* record)
 {
-    threads_.LockMutex(record->useMutex);
+    const MutexGuard guard(threads_, record->useMutex);
     ++record->useCount;
-    threads_.UnlockMutex(record->useMutex);
 }
 
 void Zib_Session::ReleaseUse(SocketRecord* record)
 {
-    threads_.LockMutex(record->useMutex);
+    const MutexGuard guard(threads_, record->useMutex);
     --record->useCount;
-    threads_.UnlockMutex(record->useMutex);
 }
 
 std::int32_t Zib_Session::GetUseCount(SocketRecord* record)
 {
-    threads_.LockMutex(record->useMutex);
-    const std::int32_t count = record->useCount;
-    threads_.UnlockMutex(record->useMutex);
-    return count;
+    const MutexGuard guard(threads_, record->useMutex);
+    return record->useCount;
 }
 
 bool Zib_Session::MakeMutexes(SocketRecord* record)
@@ -339,6 +358,11 @@ bool Zib_Session::MakeMutexes(SocketRecord* record)
     record->sendMutex = threads_.CreateMutex(PAL::ThreadManager::NormalMutex);
     record->useMutex = threads_.CreateMutex(PAL::ThreadManager::NormalMutex);
     return record->receiveMutex != nullptr && record->sendMutex != nullptr && record->useMutex != nullptr;
+}
+
+Zib_Session::OwnedRecord Zib_Session::MakeRecord()
+{
+    return OwnedRecord(new (std::nothrow) SocketRecord(), RecordDeleter{this});
 }
 
 void Zib_Session::DestroyRecord(SocketRecord* record)
@@ -360,18 +384,14 @@ bool Zib_Session::RequestCloseLocked(SocketRecord* record, std::atomic<std::uint
     request.peer = record->peer;
     request.done = done;
     closeRequests_.push_back(request);
+    Wake();
     return true;
 }
 
 bool Zib_Session::RequestClose(SocketRecord* record, std::atomic<std::uint8_t>* done)
 {
-    if (!threads_.WriteLock(lock_))
-    {
-        return false;
-    }
-    const bool requested = RequestCloseLocked(record, done);
-    threads_.UnlockRWLock(lock_);
-    return requested;
+    const RWLockGuard guard(threads_, lock_, RWLockGuard::Write);
+    return guard.Held() && RequestCloseLocked(record, done);
 }
 
 bool Zib_Session::WaitClosed(std::atomic<std::uint8_t>& done)
@@ -395,16 +415,16 @@ bool Zib_Session::WaitClosed(std::atomic<std::uint8_t>& done)
 SocketRecord* Zib_Session::CreateChannel(std::uint32_t channel, std::int32_t type, const NetAddress& address,
                                          std::uint32_t flags, std::uint32_t optionMask)
 {
-    if (open_ == 0 || (type != StreamSocket && type != DatagramSocket) || !threads_.WriteLock(lock_))
+    if (open_ == 0 || (type != StreamSocket && type != DatagramSocket))
     {
         return nullptr;
     }
-    if (FindChannel(channel) != nullptr)
+    RWLockGuard guard(threads_, lock_, RWLockGuard::Write);
+    if (!guard.Held() || FindChannel(channel) != nullptr)
     {
-        threads_.UnlockRWLock(lock_);
         return nullptr;
     }
-    auto* record = new (std::nothrow) SocketRecord();
+    OwnedRecord record = MakeRecord();
     bool made = record != nullptr;
     if (made)
     {
@@ -420,36 +440,37 @@ SocketRecord* Zib_Session::CreateChannel(std::uint32_t channel, std::int32_t typ
                     sizeof(sockaddr_in)) == 0 &&
                getsockname(record->handle, reinterpret_cast<sockaddr*>(&record->local.GetSockAddr()),
                            &length) == 0 &&
-               MakeMutexes(record);
+               MakeMutexes(record.get());
     }
     if (!made)
     {
-        if (record != nullptr)
-        {
-            DestroyRecord(record);
-        }
-        threads_.UnlockRWLock(lock_);
         return nullptr;
     }
     record->local.RefreshText();
-    channels_.push_back(record);
-    threads_.UnlockRWLock(lock_);
+    SocketRecord* listed = record.get();
+    channels_.push_back(record.release());
+    guard.Unlock();
 
-    SocketEvent created = MakeEvent(ChannelCreated, record);
+    SocketEvent created = MakeEvent(ChannelCreated, listed);
     EventQueue::Dispatch(handler_, created);
-    return record;
+    return listed;
 }
 
 bool Zib_Session::CloseRecord(std::uint32_t channel, const NetAddress* connection, bool wait)
 {
-    if (open_ == 0 || !threads_.WriteLock(lock_))
+    if (open_ == 0)
+    {
+        return false;
+    }
+    RWLockGuard guard(threads_, lock_, RWLockGuard::Write);
+    if (!guard.Held())
     {
         return false;
     }
     std::atomic<std::uint8_t> done{0};
     SocketRecord* record = connection != nullptr ? FindAccepted(channel, *connection) : FindChannel(channel);
     const bool requested = record != nullptr && RequestCloseLocked(record, wait ? &done : nullptr);
-    threads_.UnlockRWLock(lock_);
+    guard.Unlock();
     return requested && (!wait || WaitClosed(done));
 }
 
@@ -480,9 +501,10 @@ bool Zib_Session::OpenHost(const NetAddress& address, std::uint32_t backlog)
         CloseChannel(2, true);
         return false;
     }
-    threads_.WriteLock(lock_);
-    record->listening = 1;
-    threads_.UnlockRWLock(lock_);
+    {
+        const RWLockGuard guard(threads_, lock_, RWLockGuard::Write);
+        record->listening = 1;
+    }
     listening_ = 1;
     return true;
 }
@@ -514,14 +536,14 @@ bool Zib_Session::StopListening(bool wait)
 
 bool Zib_Session::Connect(std::uint32_t channel, const NetAddress& address)
 {
-    if (open_ == 0 || !threads_.WriteLock(lock_))
+    if (open_ == 0)
     {
         return false;
     }
-    SocketRecord* record = FindChannel(channel);
+    RWLockGuard guard(threads_, lock_, RWLockGuard::Write);
+    SocketRecord* record = guard.Held() ? FindChannel(channel) : nullptr;
     if (record == nullptr || record->connected != 0)
     {
-        threads_.UnlockRWLock(lock_);
         return false;
     }
     if (record->IsNonBlocking())
@@ -535,19 +557,18 @@ bool Zib_Session::Connect(std::uint32_t channel, const NetAddress& address)
             request.channel = channel;
             request.peer = address;
             connectRequests_.push_back(request);
+            Wake();
         }
-        threads_.UnlockRWLock(lock_);
         return queued;
     }
     Acquire(record);
-    threads_.UnlockRWLock(lock_);
+    guard.Unlock();
     const int result = ConnectWithin(record->handle, address, connectDeadlineMs_);
     if (result == 0)
     {
-        threads_.WriteLock(lock_);
+        const RWLockGuard relocked(threads_, lock_, RWLockGuard::Write);
         record->connected = 1;
         record->peer = address;
-        threads_.UnlockRWLock(lock_);
     }
     ReleaseUse(record);
     return result == 0;
@@ -555,17 +576,18 @@ bool Zib_Session::Connect(std::uint32_t channel, const NetAddress& address)
 
 bool Zib_Session::GetChannelAddress(std::uint32_t channel, NetAddress& outAddress)
 {
-    if (open_ == 0 || !threads_.ReadLock(lock_))
+    if (open_ == 0)
     {
         return false;
     }
-    SocketRecord* record = FindChannel(channel);
+    RWLockGuard guard(threads_, lock_, RWLockGuard::Read);
+    SocketRecord* record = guard.Held() ? FindChannel(channel) : nullptr;
     NetAddress address;
     socklen_t length = sizeof(sockaddr_in);
     const bool found =
         record != nullptr &&
         getsockname(record->handle, reinterpret_cast<sockaddr*>(&address.GetSockAddr()), &length) == 0;
-    threads_.UnlockRWLock(lock_);
+    guard.Unlock();
     if (found)
     {
         address.RefreshText();
@@ -576,31 +598,31 @@ bool Zib_Session::GetChannelAddress(std::uint32_t channel, NetAddress& outAddres
 
 bool Zib_Session::GetPeerAddress(std::uint32_t channel, NetAddress& outAddress)
 {
-    if (open_ == 0 || !threads_.ReadLock(lock_))
+    if (open_ == 0)
     {
         return false;
     }
-    SocketRecord* record = FindChannel(channel);
+    const RWLockGuard guard(threads_, lock_, RWLockGuard::Read);
+    SocketRecord* record = guard.Held() ? FindChannel(channel) : nullptr;
     if (record != nullptr)
     {
         outAddress = record->peer;
     }
-    threads_.UnlockRWLock(lock_);
     return record != nullptr;
 }
 
 bool Zib_Session::SetChannelFlags(std::uint32_t channel, std::uint32_t flags)
 {
-    if (open_ == 0 || !threads_.WriteLock(lock_))
+    if (open_ == 0)
     {
         return false;
     }
-    SocketRecord* record = FindChannel(channel);
+    const RWLockGuard guard(threads_, lock_, RWLockGuard::Write);
+    SocketRecord* record = guard.Held() ? FindChannel(channel) : nullptr;
     if (record != nullptr)
     {
         record->flags = flags;
     }
-    threads_.UnlockRWLock(lock_);
     return record != nullptr;
 }
 
@@ -623,12 +645,12 @@ bool Zib_Session::StartBroadcast(std::int32_t port, std::uint32_t addressClass, 
     {
         return false;
     }
-    auto* broadcast = new ("Network_Engine", __LINE__) Zib_Broadcast_Data();
+    // Held here until the broadcast thread takes it over.
+    std::unique_ptr<Zib_Broadcast_Data> broadcast(new ("Network_Engine", __LINE__) Zib_Broadcast_Data());
     std::uint8_t* message = AllocateMessage(size + HeaderSize);
     pthread_mutex_t* mutex = threads_.CreateMutex(PAL::ThreadManager::NormalMutex);
     if (broadcast == nullptr || message == nullptr || mutex == nullptr)
     {
-        delete broadcast;
         FreeMessage(message);
         threads_.DestroyMutex(mutex);
         CloseChannel(0, false);
@@ -639,14 +661,15 @@ bool Zib_Session::StartBroadcast(std::int32_t port, std::uint32_t addressClass, 
     {
         std::memcpy(message + HeaderSize, data, size);
     }
-    threads_.WriteLock(lock_);
-    NetAddress destination = local_;
-    destination.GetSockAddr().sin_port = htons(static_cast<std::uint16_t>(port));
-    destination.SetAddress(BroadcastAddressOf(local_.GetAddress(), addressClass));
-    destination.RefreshText();
-    record->peer = destination;
-    Acquire(record);
-    threads_.UnlockRWLock(lock_);
+    {
+        const RWLockGuard guard(threads_, lock_, RWLockGuard::Write);
+        NetAddress destination = local_;
+        destination.GetSockAddr().sin_port = htons(static_cast<std::uint16_t>(port));
+        destination.SetAddress(BroadcastAddressOf(local_.GetAddress(), addressClass));
+        destination.RefreshText();
+        record->peer = destination;
+        Acquire(record);
+    }
 
     broadcast->session = this;
     broadcast->record = record;
@@ -655,17 +678,20 @@ bool Zib_Session::StartBroadcast(std::int32_t port, std::uint32_t addressClass, 
     broadcast->capacity = size + HeaderSize;
     broadcast->intervalMs = intervalMs;
     broadcastEnded_ = false;
-    broadcast_ = broadcast;
-    broadcastThread_ = threads_.CreateThread(nullptr, &Zib_Broadcast_Data::ThreadMain, broadcast, 0, true);
+    broadcast_ = broadcast.get();
+    broadcastThread_ =
+        threads_.CreateThread(nullptr, &Zib_Broadcast_Data::ThreadMain, broadcast.get(), 0, true);
     if (broadcastThread_ == nullptr)
     {
         broadcastEnded_ = true;
         broadcast_ = nullptr;
         ReleaseUse(record);
-        delete broadcast;
+        broadcast.reset();
         CloseChannel(0, false);
         return false;
     }
+    // The thread frees it when it ends.
+    broadcast.release();
     return true;
 }
 
@@ -677,7 +703,7 @@ bool Zib_Session::UpdateBroadcast(const void* data, std::uint32_t size)
         return false;
     }
     Zib_Broadcast_Data& broadcast = *broadcast_;
-    threads_.LockMutex(broadcast.mutex);
+    const MutexGuard guard(threads_, broadcast.mutex);
     const std::uint32_t total = size + HeaderSize;
     bool updated = true;
     if (total > broadcast.capacity)
@@ -703,7 +729,6 @@ bool Zib_Session::UpdateBroadcast(const void* data, std::uint32_t size)
             std::memcpy(broadcast.message + HeaderSize, data, size);
         }
     }
-    threads_.UnlockMutex(broadcast.mutex);
     return updated;
 }
 
@@ -733,15 +758,14 @@ Zib_Session* Zib_Network_Manager::CreateSession(const std::string& name, const s
                                                 std::uint32_t maxThreads, std::uint32_t waitMs,
                                                 std::uint32_t selectTimeoutMs)
 {
-    auto* session = new ("Network_Engine", __LINE__) Zib_Session();
+    std::unique_ptr<Zib_Session> session(new ("Network_Engine", __LINE__) Zib_Session());
     if (!session->Initialise(name, password, passwordFlag, std::move(handler), priority, threaded, maxThreads,
                              waitMs, selectTimeoutMs))
     {
-        delete session;
         return nullptr;
     }
-    sessions_.push_back(session);
-    return session;
+    sessions_.push_back(session.get());
+    return session.release();
 }
 
 bool Zib_Network_Manager::DestroySession(Zib_Session* session)

@@ -11,6 +11,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -152,6 +153,15 @@ private:
     bool CloseRecord(std::uint32_t channel, const NetAddress* connection, bool wait);
     // Frees the record's mutexes and the record; the socket closes with it.
     void DestroyRecord(SocketRecord* record);
+    // A record not yet in a list: destroyed with its mutexes unless it is
+    // released into one.
+    struct RecordDeleter
+    {
+        Zib_Session* session;
+        void operator()(SocketRecord* record) const { session->DestroyRecord(record); }
+    };
+    using OwnedRecord = std::unique_ptr<SocketRecord, RecordDeleter>;
+    OwnedRecord MakeRecord();
     bool MakeMutexes(SocketRecord* record);
     // Builds id + payload into the record's send buffer (send mutex held).
     bool BuildInSendBuffer(SocketRecord* record, std::uint32_t messageId, const void* data,
@@ -162,6 +172,12 @@ private:
     SocketEvent MakeEvent(std::uint32_t kind, SocketRecord* record) const;
     [[nodiscard]] bool ReadLocalAddress();
     void ReleaseLocks();
+    // Cuts short the network thread's wait on its sockets, so that a request
+    // queued for it (a close, a connect, a queued send, bytes left pending)
+    // is served now rather than when the wait times out.
+    void Wake();
+    // Empties the wake signal once the thread is awake.
+    void ClearWake();
 
     // Declared first: destroyed last, after everything that uses its locks.
     PAL::ThreadManager threads_;
@@ -197,6 +213,9 @@ private:
     std::uint32_t receiveDeadlineMs_ = 5000;
     std::uint32_t connectDeadlineMs_ = 5000;
     std::uint32_t sendDeadlineMs_ = 0;
+
+    // Readable while a wake is pending; watched beside the sockets.
+    int wakeHandle_ = -1;
 
     // The network thread's pass state.
     std::vector<pollfd> pollSet_;

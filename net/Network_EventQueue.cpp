@@ -2,10 +2,13 @@
 
 #include "net/Network_Message.h"
 
+#include "core/Core_Assert.h"
 #include "core/Core_Clock.h"
+#include "net/Network_Locks.h"
 #include "pal/PAL_ThreadManager.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -124,7 +127,7 @@ bool EventQueue::Push(const SocketEvent& event, PAL::Thread* pushingThread)
     {
         return false;
     }
-    threads_->LockMutex(mutex_);
+    MutexGuard guard(*threads_, mutex_);
     const bool accepted = !stopped_;
     if (accepted)
     {
@@ -132,7 +135,7 @@ bool EventQueue::Push(const SocketEvent& event, PAL::Thread* pushingThread)
         queued_.store(events_.size(), std::memory_order_release);
     }
     const bool wake = accepted && pumpWaiting_;
-    threads_->UnlockMutex(mutex_);
+    guard.Unlock();
     if (wake)
     {
         threads_->SignalCondition(pushed_, false);
@@ -142,34 +145,37 @@ bool EventQueue::Push(const SocketEvent& event, PAL::Thread* pushingThread)
 
 bool EventQueue::TakeFront(SocketEvent& event)
 {
-    if (queued_.load(std::memory_order_acquire) == 0 || mutex_ == nullptr || !threads_->LockMutex(mutex_))
+    if (queued_.load(std::memory_order_acquire) == 0 || mutex_ == nullptr)
     {
         return false;
     }
-    const bool taken = !events_.empty();
+    const MutexGuard guard(*threads_, mutex_);
+    const bool taken = guard.Held() && !events_.empty();
     if (taken)
     {
         event = std::move(events_.front());
         events_.pop_front();
         queued_.store(events_.size(), std::memory_order_release);
     }
-    threads_->UnlockMutex(mutex_);
     return taken;
 }
 
 std::size_t EventQueue::GetQueued()
 {
-    if (mutex_ == nullptr || !threads_->LockMutex(mutex_))
+    if (mutex_ == nullptr)
     {
         return 0;
     }
-    const std::size_t count = events_.size();
-    threads_->UnlockMutex(mutex_);
-    return count;
+    const MutexGuard guard(*threads_, mutex_);
+    return guard.Held() ? events_.size() : 0;
 }
 
 void EventQueue::Dispatch(const EventHandler& handler, SocketEvent& event)
 {
+#if ENGINE_VALIDATE_ENABLED
+    // Handlers call back into the session, which takes its locks itself.
+    LockBalance::ExpectNone("an event handed to its handler");
+#endif
     event.Settle();
     if (event.kind == MessageReceived)
     {
@@ -188,17 +194,13 @@ void EventQueue::Dispatch(const EventHandler& handler, SocketEvent& event)
 
 void EventQueue::WaitForPush(double milliseconds)
 {
-    if (!threads_->LockMutex(mutex_))
-    {
-        return;
-    }
-    if (events_.empty())
+    const MutexGuard guard(*threads_, mutex_);
+    if (guard.Held() && events_.empty())
     {
         pumpWaiting_ = true;
         threads_->WaitConditionFor(pushed_, mutex_, milliseconds);
         pumpWaiting_ = false;
     }
-    threads_->UnlockMutex(mutex_);
 }
 
 void EventQueue::Pump(std::uint32_t maxMs, std::uint32_t idleMs, std::uint32_t* outDispatched,
@@ -267,20 +269,22 @@ void EventQueue::Stop()
     {
         return;
     }
-    threads_->LockMutex(mutex_);
-    stopped_ = true;
-    threads_->UnlockMutex(mutex_);
+    {
+        const MutexGuard guard(*threads_, mutex_);
+        stopped_ = true;
+    }
     if (dispatcher_ == nullptr)
     {
         return;
     }
     threads_->StopThread(dispatcher_, false);
-    threads_->LockMutex(threadMutex_);
-    while (!dispatcherEnded_ || runningThreads_ > 0)
     {
-        threads_->WaitCondition(threadCondition_, threadMutex_);
+        const MutexGuard guard(*threads_, threadMutex_);
+        while (!dispatcherEnded_ || runningThreads_ > 0)
+        {
+            threads_->WaitCondition(threadCondition_, threadMutex_);
+        }
     }
-    threads_->UnlockMutex(threadMutex_);
     dispatcher_ = nullptr;
 }
 
@@ -293,24 +297,30 @@ void EventQueue::DispatcherMain(PAL::Thread* thread)
         SocketEvent event;
         if (queue->mode_ == ThreadPerEvent)
         {
-            threads.LockMutex(queue->threadMutex_);
-            const bool room = queue->runningThreads_ < queue->maxThreads_;
-            threads.UnlockMutex(queue->threadMutex_);
+            bool room = false;
+            {
+                const MutexGuard guard(threads, queue->threadMutex_);
+                room = queue->runningThreads_ < queue->maxThreads_;
+            }
             if (room && queue->TakeFront(event))
             {
-                auto* job = new (std::nothrow) EventJob{queue, event};
-                threads.LockMutex(queue->threadMutex_);
-                ++queue->runningThreads_;
-                threads.UnlockMutex(queue->threadMutex_);
-                if (job == nullptr ||
-                    threads.CreateThread(nullptr, &EventThreadMain, job, queue->priority_, true) == nullptr)
+                // Held here until the event's thread takes it over.
+                std::unique_ptr<EventJob> job(new (std::nothrow) EventJob{queue, event});
+                {
+                    const MutexGuard guard(threads, queue->threadMutex_);
+                    ++queue->runningThreads_;
+                }
+                if (job != nullptr && threads.CreateThread(nullptr, &EventThreadMain, job.get(),
+                                                           queue->priority_, true) != nullptr)
+                {
+                    job.release();
+                }
+                else
                 {
                     // No thread for it: dispatch here rather than lose it.
                     Dispatch(queue->handler_, event);
-                    delete job;
-                    threads.LockMutex(queue->threadMutex_);
+                    const MutexGuard guard(threads, queue->threadMutex_);
                     --queue->runningThreads_;
-                    threads.UnlockMutex(queue->threadMutex_);
                 }
                 continue;
             }
@@ -322,23 +332,21 @@ void EventQueue::DispatcherMain(PAL::Thread* thread)
         }
         PAL::Thread::Sleep(queue->waitMs_, thread);
     }
-    threads.LockMutex(queue->threadMutex_);
+    const MutexGuard guard(threads, queue->threadMutex_);
     queue->dispatcherEnded_ = true;
     threads.SignalCondition(queue->threadCondition_, true);
-    threads.UnlockMutex(queue->threadMutex_);
 }
 
 void EventQueue::EventThreadMain(PAL::Thread* thread)
 {
-    auto* job = static_cast<EventJob*>(thread->GetArgument());
+    std::unique_ptr<EventJob> job(static_cast<EventJob*>(thread->GetArgument()));
     EventQueue* queue = job->queue;
     Dispatch(queue->handler_, job->event);
-    delete job;
+    job.reset();
     PAL::ThreadManager& threads = *queue->threads_;
-    threads.LockMutex(queue->threadMutex_);
+    const MutexGuard guard(threads, queue->threadMutex_);
     --queue->runningThreads_;
     threads.SignalCondition(queue->threadCondition_, true);
-    threads.UnlockMutex(queue->threadMutex_);
 }
 
 } // namespace Network

@@ -3,7 +3,9 @@
 
 #include "net/Network_Engine.h"
 
+#include "core/Core_Assert.h"
 #include "core/Core_Stopwatch.h"
+#include "net/Network_Locks.h"
 
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -189,16 +191,11 @@ void Zib_Session::Accept(SocketRecord* listener)
     {
         return;
     }
-    auto* record = new (std::nothrow) SocketRecord();
-    if (record == nullptr || !MakeMutexes(record) ||
-        !ApplyOptions(handle, listener->type, listener->optionMask))
+    OwnedRecord record = MakeRecord();
+    if (!record || !MakeMutexes(record.get()) || !ApplyOptions(handle, listener->type, listener->optionMask))
     {
         int closing = handle;
         CloseSocket(closing);
-        if (record != nullptr)
-        {
-            DestroyRecord(record);
-        }
         SocketEvent accepted = MakeEvent(ConnectionAccepted, nullptr);
         accepted.channel = listener->channel;
         accepted.failed = 1;
@@ -214,12 +211,14 @@ void Zib_Session::Accept(SocketRecord* listener)
     record->connected = 1;
     client.RefreshText();
     record->peer = client;
-    threads_.WriteLock(lock_);
-    // The flags may change under the lock (SetChannelFlags).
-    record->flags = listener->flags;
-    accepted_.push_back(record);
-    threads_.UnlockRWLock(lock_);
-    SocketEvent accepted = MakeEvent(ConnectionAccepted, record);
+    SocketRecord* listed = record.get();
+    {
+        const RWLockGuard guard(threads_, lock_, RWLockGuard::Write);
+        // The flags may change under the lock (SetChannelFlags).
+        record->flags = listener->flags;
+        accepted_.push_back(record.release());
+    }
+    SocketEvent accepted = MakeEvent(ConnectionAccepted, listed);
     accepted.peer = client;
     Queue(accepted);
 }
@@ -234,7 +233,7 @@ void Zib_Session::ReadDatagram(SocketRecord* record)
     // One byte more than the datagram: a datagram larger than announced
     // shows as a size that differs from its header and is dropped.
     const std::size_t room = std::min<std::size_t>(static_cast<std::size_t>(waiting), MaxDatagramLength) + 1;
-    threads_.LockMutex(record->receiveMutex);
+    MutexGuard receiving(threads_, record->receiveMutex);
     NetAddress sender;
     ssize_t received = -1;
     int error = 0;
@@ -250,7 +249,7 @@ void Zib_Session::ReadDatagram(SocketRecord* record)
     {
         message = CopyDatagram(record->receiveBuffer, static_cast<std::size_t>(received));
     }
-    threads_.UnlockMutex(record->receiveMutex);
+    receiving.Unlock();
     if (message.data != nullptr)
     {
         sender.RefreshText();
@@ -277,11 +276,13 @@ void Zib_Session::ReadStream(SocketRecord* record)
         return;
     }
     std::vector<OwnedMessage> messages;
-    threads_.LockMutex(record->receiveMutex);
-    SocketSource source(record->handle);
-    const StreamReader::Result result =
-        record->reader.Read(source, messages, static_cast<std::size_t>(MaxQueuedPerConnection - queued));
-    threads_.UnlockMutex(record->receiveMutex);
+    StreamReader::Result result;
+    {
+        const MutexGuard receiving(threads_, record->receiveMutex);
+        SocketSource source(record->handle);
+        result =
+            record->reader.Read(source, messages, static_cast<std::size_t>(MaxQueuedPerConnection - queued));
+    }
     for (const OwnedMessage& message : messages)
     {
         SocketEvent event = MakeEvent(MessageReceived, record);
@@ -323,7 +324,7 @@ void Zib_Session::FinishConnect(SocketRecord* record)
     {
         error = errno;
     }
-    threads_.WriteLock(lock_);
+    RWLockGuard guard(threads_, lock_, RWLockGuard::Write);
     SocketEvent finished = MakeEvent(ConnectFinished, record);
     for (auto request = connectRequests_.begin(); request != connectRequests_.end(); ++request)
     {
@@ -340,14 +341,14 @@ void Zib_Session::FinishConnect(SocketRecord* record)
         record->connected = 1;
         record->peer = finished.peer;
     }
-    threads_.UnlockRWLock(lock_);
+    guard.Unlock();
     finished.failed = error != 0 ? 1 : 0;
     Queue(finished);
 }
 
 void Zib_Session::ServeFirstSend(SocketRecord* record)
 {
-    threads_.WriteLock(lock_);
+    RWLockGuard guard(threads_, lock_, RWLockGuard::Write);
     SocketEvent request;
     bool found = false;
     for (auto entry = sendRequests_.begin(); entry != sendRequests_.end(); ++entry)
@@ -365,7 +366,7 @@ void Zib_Session::ServeFirstSend(SocketRecord* record)
     }
     const bool connected = record->connected != 0;
     const bool toPeer = record->peer == request.peer;
-    threads_.UnlockRWLock(lock_);
+    guard.Unlock();
     if (!found)
     {
         return;
@@ -379,9 +380,9 @@ void Zib_Session::ServeFirstSend(SocketRecord* record)
     }
     else if (connected && toPeer)
     {
-        threads_.LockMutex(record->sendMutex);
+        MutexGuard sending(threads_, record->sendMutex);
         sent = SendWhole(*record, request.message, request.length);
-        threads_.UnlockMutex(record->sendMutex);
+        sending.Unlock();
         if (!sent)
         {
             RequestClose(record, nullptr);
@@ -403,9 +404,9 @@ void Zib_Session::HandleWritable(SocketRecord* record)
     }
     if (record->hasPending.load(std::memory_order_acquire))
     {
-        threads_.LockMutex(record->sendMutex);
+        MutexGuard sending(threads_, record->sendMutex);
         const bool flushed = FlushPending(*record);
-        threads_.UnlockMutex(record->sendMutex);
+        sending.Unlock();
         if (!flushed)
         {
             RequestClose(record, nullptr);
@@ -426,19 +427,22 @@ void Zib_Session::ThreadMain(PAL::Thread* thread)
     double overshoot = 0.0;
     for (;;)
     {
-        threads.WriteLock(session->lock_);
-        if (!PAL::Thread::IsRunning(thread))
+#if ENGINE_VALIDATE_ENABLED
+        LockBalance::ExpectNone("the start of a network thread pass");
+#endif
         {
-            threads.UnlockRWLock(session->lock_);
-            break;
+            const RWLockGuard guard(threads, session->lock_, RWLockGuard::Write);
+            if (!PAL::Thread::IsRunning(thread))
+            {
+                break;
+            }
+            session->pollSet_.clear();
+            session->watches_.clear();
+            session->ServeCloseRequests();
+            session->ServeConnectRequests();
+            session->ServeSendRequests();
+            session->WatchSockets();
         }
-        session->pollSet_.clear();
-        session->watches_.clear();
-        session->ServeCloseRequests();
-        session->ServeConnectRequests();
-        session->ServeSendRequests();
-        session->WatchSockets();
-        threads.UnlockRWLock(session->lock_);
 
         const std::uint32_t timeout = session->selectTimeoutMs_;
         if (session->pollSet_.empty())
@@ -459,10 +463,16 @@ void Zib_Session::ThreadMain(PAL::Thread* thread)
             overshoot = std::max(0.0, start + idle.GetElapsed() - static_cast<double>(timeout));
             continue;
         }
+        // The wake signal is watched last, past the sockets' entries.
+        session->pollSet_.push_back(pollfd{session->wakeHandle_, POLLIN, 0});
         const int ready = poll(session->pollSet_.data(), session->pollSet_.size(), static_cast<int>(timeout));
         if (ready <= 0)
         {
             continue;
+        }
+        if ((session->pollSet_.back().revents & POLLIN) != 0)
+        {
+            session->ClearWake();
         }
         for (std::size_t i = 0; i < session->watches_.size(); ++i)
         {
@@ -479,10 +489,9 @@ void Zib_Session::ThreadMain(PAL::Thread* thread)
         }
     }
 
-    threads.LockMutex(session->endMutex_);
+    const MutexGuard ended(threads, session->endMutex_);
     session->networkEnded_ = true;
     threads.SignalCondition(session->endCondition_, true);
-    threads.UnlockMutex(session->endMutex_);
 }
 
 // ---------------------------------------------------------------------------
@@ -500,29 +509,29 @@ void Zib_Broadcast_Data::ThreadMain(PAL::Thread* thread)
     PAL::ThreadManager& threads = session->threads_;
     for (;;)
     {
-        threads.LockMutex(data->mutex);
-        if (!PAL::Thread::IsRunning(thread))
         {
-            threads.UnlockMutex(data->mutex);
-            break;
+            const MutexGuard guard(threads, data->mutex);
+            if (!PAL::Thread::IsRunning(thread))
+            {
+                break;
+            }
+            if (data->record->handle >= 0 && data->message != nullptr)
+            {
+                sendto(data->record->handle, data->message, ReadHeader(data->message).length, MSG_NOSIGNAL,
+                       reinterpret_cast<const sockaddr*>(&data->record->peer.GetSockAddr()),
+                       sizeof(sockaddr_in));
+            }
         }
-        if (data->record->handle >= 0 && data->message != nullptr)
-        {
-            sendto(data->record->handle, data->message, ReadHeader(data->message).length, MSG_NOSIGNAL,
-                   reinterpret_cast<const sockaddr*>(&data->record->peer.GetSockAddr()), sizeof(sockaddr_in));
-        }
-        threads.UnlockMutex(data->mutex);
         PAL::Thread::Sleep(data->intervalMs, thread);
     }
     session->ReleaseUse(data->record);
     threads.DestroyMutex(data->mutex);
     delete data;
 
-    threads.LockMutex(session->endMutex_);
+    const MutexGuard ended(threads, session->endMutex_);
     session->broadcast_ = nullptr;
     session->broadcastEnded_ = true;
     threads.SignalCondition(session->endCondition_, true);
-    threads.UnlockMutex(session->endMutex_);
 }
 
 } // namespace Network

@@ -3,6 +3,7 @@
 #include "net/Network_Engine.h"
 
 #include "core/Core_Stopwatch.h"
+#include "net/Network_Locks.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -32,15 +33,20 @@ bool Zib_Session::BuildInSendBuffer(SocketRecord* record, std::uint32_t messageI
 bool Zib_Session::SendStream(SocketRecord* record, std::uint32_t messageId, const void* data,
                              std::uint32_t size, std::uint32_t* outSent)
 {
-    threads_.LockMutex(record->sendMutex);
+    MutexGuard sending(threads_, record->sendMutex);
     const bool built = BuildInSendBuffer(record, messageId, data, size);
     const bool sent = built && SendWhole(*record, record->sendBuffer, size + HeaderSize, sendDeadlineMs_);
-    threads_.UnlockMutex(record->sendMutex);
+    sending.Unlock();
     if (built && !sent)
     {
         // Part of a message may be on the wire: the stream is out of frame
         // for good, so the connection goes.
         RequestClose(record, nullptr);
+    }
+    else if (record->hasPending.load(std::memory_order_acquire))
+    {
+        // What the socket did not take now waits for the network thread.
+        Wake();
     }
     ReleaseUse(record);
     if (sent && outSent != nullptr)
@@ -53,20 +59,19 @@ bool Zib_Session::SendStream(SocketRecord* record, std::uint32_t messageId, cons
 bool Zib_Session::Send(std::uint32_t channel, std::uint32_t messageId, const void* data, std::uint32_t size,
                        const NetAddress& address, std::uint32_t* outSent)
 {
-    if (open_ == 0 || size > MaxMessageLength - HeaderSize || (size > 0 && data == nullptr) ||
-        !threads_.ReadLock(lock_))
+    if (open_ == 0 || size > MaxMessageLength - HeaderSize || (size > 0 && data == nullptr))
     {
         return false;
     }
-    SocketRecord* record = FindChannel(channel);
+    RWLockGuard guard(threads_, lock_, RWLockGuard::Read);
+    SocketRecord* record = guard.Held() ? FindChannel(channel) : nullptr;
     if (record == nullptr)
     {
-        threads_.UnlockRWLock(lock_);
         return false;
     }
     if ((record->flags & QueuedFlag) != 0)
     {
-        threads_.UnlockRWLock(lock_);
+        guard.Unlock();
         const std::uint32_t total = size + HeaderSize;
         std::uint8_t* message = AllocateMessage(total);
         if (message == nullptr)
@@ -82,13 +87,16 @@ bool Zib_Session::Send(std::uint32_t channel, std::uint32_t messageId, const voi
         request.channel = channel;
         request.peer = address;
         request.AttachMessage(message, total);
-        threads_.WriteLock(lock_);
-        const bool live = FindChannel(channel) != nullptr;
-        if (live)
+        bool live = false;
         {
-            sendRequests_.push_back(request);
+            const RWLockGuard relocked(threads_, lock_, RWLockGuard::Write);
+            live = FindChannel(channel) != nullptr;
+            if (live)
+            {
+                sendRequests_.push_back(request);
+                Wake();
+            }
         }
-        threads_.UnlockRWLock(lock_);
         if (!live)
         {
             request.FreeMessage();
@@ -104,19 +112,18 @@ bool Zib_Session::Send(std::uint32_t channel, std::uint32_t messageId, const voi
     {
         if (size > MaxDatagramLength - HeaderSize)
         {
-            threads_.UnlockRWLock(lock_);
             return false;
         }
         Acquire(record);
-        threads_.UnlockRWLock(lock_);
-        threads_.LockMutex(record->sendMutex);
+        guard.Unlock();
+        MutexGuard sending(threads_, record->sendMutex);
         ssize_t result = -1;
         if (BuildInSendBuffer(record, messageId, data, size))
         {
             result = sendto(record->handle, record->sendBuffer, size + HeaderSize, MSG_NOSIGNAL,
                             reinterpret_cast<const sockaddr*>(&address.GetSockAddr()), sizeof(sockaddr_in));
         }
-        threads_.UnlockMutex(record->sendMutex);
+        sending.Unlock();
         ReleaseUse(record);
         if (result < 0)
         {
@@ -139,21 +146,21 @@ bool Zib_Session::Send(std::uint32_t channel, std::uint32_t messageId, const voi
     }
     if (target == nullptr)
     {
-        threads_.UnlockRWLock(lock_);
         return false;
     }
     Acquire(target);
-    threads_.UnlockRWLock(lock_);
+    guard.Unlock();
     return SendStream(target, messageId, data, size, outSent);
 }
 
 bool Zib_Session::Receive(std::uint32_t channel, std::vector<SocketEvent>& outEvents)
 {
-    if (open_ == 0 || !threads_.ReadLock(lock_))
+    if (open_ == 0)
     {
         return false;
     }
-    SocketRecord* record = FindChannel(channel);
+    RWLockGuard guard(threads_, lock_, RWLockGuard::Read);
+    SocketRecord* record = guard.Held() ? FindChannel(channel) : nullptr;
     const bool usable = record != nullptr && !record->IsNonBlocking() && record->type == StreamSocket;
     NetAddress peer;
     if (usable)
@@ -161,7 +168,7 @@ bool Zib_Session::Receive(std::uint32_t channel, std::vector<SocketEvent>& outEv
         Acquire(record);
         peer = record->peer;
     }
-    threads_.UnlockRWLock(lock_);
+    guard.Unlock();
     if (!usable)
     {
         return false;
@@ -169,7 +176,7 @@ bool Zib_Session::Receive(std::uint32_t channel, std::vector<SocketEvent>& outEv
 
     std::vector<OwnedMessage> messages;
     bool received = false;
-    threads_.LockMutex(record->receiveMutex);
+    MutexGuard receiving(threads_, record->receiveMutex);
     SocketSource source(record->handle);
     Core::Stopwatch waited;
     waited.Start();
@@ -201,7 +208,7 @@ bool Zib_Session::Receive(std::uint32_t channel, std::vector<SocketEvent>& outEv
             break;
         }
     }
-    threads_.UnlockMutex(record->receiveMutex);
+    receiving.Unlock();
     // The event is made while the use is held: once released, a close
     // waiting for it may free the record.
     const SocketEvent made = MakeEvent(MessageReceived, record);

@@ -573,7 +573,8 @@ TEST_F(NetObjectsTest, ACopyWhoseLifeEndsLeavesTheNetworkedObjects)
 
 // 12,000 balls pass the largest message: the list carries what fits and
 // the rest follow as creations, each message within the limit, and the
-// client ends with every ball.
+// client ends with every ball; a frame of syncs, one per ball, then moves
+// each copy (each sync finds its copy by id, so the frame is not N^2).
 TEST_F(NetObjectsTest, AHostWithTwelveThousandBallsGivesAJoiningClientEveryOne)
 {
     constexpr std::size_t Balls = 12000;
@@ -583,6 +584,11 @@ TEST_F(NetObjectsTest, AHostWithTwelveThousandBallsGivesAJoiningClientEveryOne)
         HostBall(static_cast<float>(i), 1.0f, static_cast<std::uint32_t>(i % 3));
     }
     Walk();
+    std::vector<std::uint32_t> ids;
+    for (const auto& ball : net->GetNetworkObjects())
+    {
+        ids.push_back(ball->GetNetworkID()->GetObjectID());
+    }
     sent.sent.clear();
     FromClient(Velkor::ObjectListRequestMessage, U32s({ClientId}));
     const std::vector<Velkor::RecordingTransport::Sent> messages = sent.sent;
@@ -606,6 +612,20 @@ TEST_F(NetObjectsTest, AHostWithTwelveThousandBallsGivesAJoiningClientEveryOne)
     Walk();
     EXPECT_EQ(net->GetNetworkObjects().size(), Balls);
     EXPECT_EQ(ObjectsInLevel(), Balls);
+
+    for (std::size_t i = 0; i < Balls; ++i)
+    {
+        FromHost(Velkor::SyncObjectMessage, Sync(HostId, ids[i], static_cast<float>(i), -1.0f),
+                 Velkor::ClientDatagramChannel);
+    }
+    std::size_t moved = 0;
+    for (std::size_t i = 0; i < Balls; ++i)
+    {
+        const Velkor::GameObject* copy = net->FindNetObject(HostId, ids[i]);
+        moved += copy != nullptr && copy->GetPosition() == Math::Vector2D(static_cast<float>(i), -1.0f) ? 1 : 0;
+    }
+    EXPECT_EQ(moved, Balls);
+    net->Validate();
 }
 
 // A client asking for the list again and again gets one list per frame.

@@ -89,6 +89,9 @@ public:
         net.sessions_.push_back(session);
     }
     static std::size_t PendingPings(const ZibNet& net) { return net.pings_.size(); }
+    // The session's lists, for planting breaks the validation walk finds.
+    static std::vector<Core::RefPtr<ZibGroup>>& Groups(ZibNet& net) { return net.groups_; }
+    static NetObjectList& Objects(ZibNet& net) { return net.netObjects_; }
 };
 
 } // namespace Velkor
