@@ -6,16 +6,10 @@
 
 #include "core/Core_MemoryFile.h"
 #include "game/Brillow_BlackHoleClass.h"
-#include "game/Brillow_BlackHoleClassT.h"
 #include "game/Brillow_BonusLazerClass.h"
-#include "game/Brillow_BonusLazerClassT.h"
-#include "game/Brillow_Lazer1Class.h"
-#include "game/Brillow_Lazer1ClassT.h"
 #include "game/Brillow_LazerClass.h"
-#include "game/Brillow_LazerClassT.h"
 #include "game/Brillow_SpikeBall.h"
 #include "game/Brillow_bubblesheildpowerup.h"
-#include "game/Brillow_bubblesheildpowerupT.h"
 
 #include <cstdio>
 #include <cstring>
