@@ -78,44 +78,42 @@ void Update(Velkor::Sprite& hole, BlackHoleState& state, bool pausable)
 
 } // namespace BlackHoleRules
 
-BRILLOW_DEFINE_GAME_CLASS_OWN_CLONE(BlackHoleClass)
-
-void BlackHoleClass::Write(Core::File& file) const
-{
-    BaseClass::Write(file);
-}
-
-void BlackHoleClass::Read(Core::File& file)
-{
-    BaseClass::Read(file);
-    BlackHoleRules::RestoreInert(*this, state);
-}
-
-BlackHoleClass::BlackHoleClass() = default;
-
-BlackHoleClass::BlackHoleClass(const AnimationList& animations) : Velkor::Sprite(animations)
+BlackHoleSprite::BlackHoleSprite(const AnimationList& animations) : Velkor::Sprite(animations)
 {
     state.inert = 1;
 }
 
-BlackHoleClass::BlackHoleClass(const BlackHoleClass& other) = default;
+BlackHoleSprite::~BlackHoleSprite() = default;
 
-BlackHoleClass::~BlackHoleClass() = default;
-
-Core::Object* BlackHoleClass::Clone() const
+void BlackHoleSprite::Read(Core::File& file)
 {
-    auto* copy = new ("Brillow_BlackHoleClass", __LINE__) BlackHoleClass(*this);
-    BlackHoleRules::PrepareClone(*copy, copy->state);
-    return copy;
+    Velkor::Sprite::Read(file);
+    BlackHoleRules::RestoreInert(*this, state);
 }
 
-void BlackHoleClass::OnStart()
+void BlackHoleSprite::OnStart()
 {
     state.activeCounter = 0;
     state.lifeCounter = 0;
 }
 
+void BlackHoleSprite::PrepareCopy()
+{
+    BlackHoleRules::PrepareClone(*this, state);
+}
+
+BRILLOW_DEFINE_GAME_CLASS_PREPARED_CLONE(BlackHoleClass)
+BRILLOW_DEFINE_GAME_CLASS_PERSISTENCE(BlackHoleClass)
+
 void BlackHoleClass::Update(float /*dt*/)
 {
     BlackHoleRules::Update(*this, state, true);
+}
+
+BRILLOW_DEFINE_GAME_CLASS_PREPARED_CLONE(BlackHoleClassT)
+BRILLOW_DEFINE_GAME_CLASS_PERSISTENCE(BlackHoleClassT)
+
+void BlackHoleClassT::Update(float /*dt*/)
+{
+    BlackHoleRules::Update(*this, state, false);
 }

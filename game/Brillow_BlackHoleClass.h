@@ -39,22 +39,50 @@ void Update(Velkor::Sprite& hole, BlackHoleState& state, bool pausable);
 
 } // namespace BlackHoleRules
 
-// The black-hole power-up; prototype "blackHolePU", clones "bhpu". The
-// player's first touch opens it for 240 frames; unopened it goes at frame
-// 300; the white laser removes it. Each way out lets the level offer the
-// next hole.
-class BlackHoleClass : public Velkor::Sprite
+// What the black-hole power-up of the play level and of the tutorial share:
+// prototype "blackHolePU", clones "bhpu". The player's first touch opens it
+// for 240 frames; unopened it goes at frame 300; the white laser removes it.
+// Each way out lets the level offer the next hole. The record is the
+// sprite's.
+class BlackHoleSprite : public Velkor::Sprite
 {
-    BRILLOW_DECLARE_GAME_CLASS(BlackHoleClass, Velkor::Sprite)
-
 public:
-    BlackHoleClass();
-    explicit BlackHoleClass(const AnimationList& animations);
-    BlackHoleClass(const BlackHoleClass& other);
-    ~BlackHoleClass() override;
+    BlackHoleSprite() = default;
+    // The prototype: inert.
+    explicit BlackHoleSprite(const AnimationList& animations);
+    BlackHoleSprite(const BlackHoleSprite& other) = default;
+    ~BlackHoleSprite() override;
 
+    void Read(Core::File& file) override;
     void OnStart() override;
-    void Update(float dt) override;
 
     BlackHoleState state;
+
+protected:
+    // Readies a copy made by Clone for play.
+    void PrepareCopy();
+};
+
+// The play level's black hole: it holds still, sound paused, while the game
+// is paused.
+class BlackHoleClass : public BlackHoleSprite
+{
+    BRILLOW_DECLARE_GAME_CLASS(BlackHoleClass, BlackHoleSprite)
+
+public:
+    using BlackHoleSprite::BlackHoleSprite;
+
+    void Update(float dt) override;
+};
+
+// The tutorial's black hole: no pause step; its way out sets the
+// tutorial's `blackHoleAllowed`.
+class BlackHoleClassT : public BlackHoleSprite
+{
+    BRILLOW_DECLARE_GAME_CLASS(BlackHoleClassT, BlackHoleSprite)
+
+public:
+    using BlackHoleSprite::BlackHoleSprite;
+
+    void Update(float dt) override;
 };

@@ -38,38 +38,37 @@ void StartSweep(Velkor::Sprite& laser)
 
 } // namespace BonusLazerRules
 
+BonusLazerSprite::~BonusLazerSprite() = default;
+
+void BonusLazerSprite::OnEnd()
+{
+    BonusLazerRules::StopSound();
+}
+
+void BonusLazerSprite::StartSweep()
+{
+    speed = BonusLazerRules::InSpeed;
+    BonusLazerRules::StartSweep(*this);
+}
+
 BRILLOW_DEFINE_GAME_CLASS(BonusLazerClass)
 BRILLOW_DEFINE_GAME_CLASS_PERSISTENCE(BonusLazerClass)
 
-BonusLazerClass::BonusLazerClass() = default;
-
-BonusLazerClass::BonusLazerClass(const AnimationList& animations) : Velkor::Sprite(animations) {}
-
-BonusLazerClass::BonusLazerClass(const BonusLazerClass& other) = default;
-
-BonusLazerClass::~BonusLazerClass() = default;
-
 void BonusLazerClass::OnStart()
 {
-    if (GetName() == "WhiteLazer")
+    if (IsPrototype())
     {
         return;
     }
-    speed = BonusLazerRules::InSpeed;
     velocityApplied = 1;
-    BonusLazerRules::StartSweep(*this);
+    StartSweep();
     zeroVector = Math::Vector2D(0.0f, 0.0f);
-}
-
-void BonusLazerClass::OnEnd()
-{
-    BonusLazerRules::StopSound();
 }
 
 void BonusLazerClass::Update(float /*dt*/)
 {
     BonusSound* sound = FindObject<BonusSound>("bonuslevels");
-    if (GetName() == "WhiteLazer")
+    if (IsPrototype())
     {
         return;
     }
@@ -100,6 +99,41 @@ void BonusLazerClass::Update(float /*dt*/)
     }
     savedVelocity = ObjectRules::GetVelocity(*this, savedVelocity);
     if (GetPositionX() <= BonusLazerRules::EndX)
+    {
+        BonusLazerRules::FinishSweep(*this);
+    }
+}
+
+BRILLOW_DEFINE_GAME_CLASS(BonusLazerClassT)
+BRILLOW_DEFINE_GAME_CLASS_PERSISTENCE(BonusLazerClassT)
+
+void BonusLazerClassT::OnStart()
+{
+    if (IsPrototype())
+    {
+        return;
+    }
+    StartSweep();
+    frameCounter = 0;
+}
+
+void BonusLazerClassT::Update(float /*dt*/)
+{
+    if (IsPrototype())
+    {
+        return;
+    }
+    ++frameCounter;
+    // The tutorial's sheet has one picture: a step past it is ignored.
+    if (frameCounter % 10 == 0)
+    {
+        SetCurrentFrameIndex(GetCurrentFrameIndex() + 1, false);
+        if (GetCurrentFrameIndex() == 10)
+        {
+            SetCurrentFrameIndex(7, false);
+        }
+    }
+    if (frameCounter == SweepFrames)
     {
         BonusLazerRules::FinishSweep(*this);
     }

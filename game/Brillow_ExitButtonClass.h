@@ -7,7 +7,7 @@
 // quit dialog.
 class ExitButtonClass : public OverlayButton
 {
-    BRILLOW_DECLARE_GAME_CLASS(ExitButtonClass, Velkor::Sprite)
+    BRILLOW_DECLARE_GAME_CLASS(ExitButtonClass, OverlayButton)
 
 public:
     ExitButtonClass();

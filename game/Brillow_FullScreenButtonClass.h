@@ -7,7 +7,7 @@
 // between window and full screen.
 class FullScreenButtonClass : public MenuButton
 {
-    BRILLOW_DECLARE_GAME_CLASS(FullScreenButtonClass, Velkor::Sprite)
+    BRILLOW_DECLARE_GAME_CLASS(FullScreenButtonClass, MenuButton)
 
 public:
     FullScreenButtonClass();

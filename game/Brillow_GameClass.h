@@ -45,6 +45,17 @@ public:                                                                         
     CORE_DEFINE_OBJECT_BASICS(Class, #Class, Class::BaseClass::ScriptTypeName, "Brillow_" #Class, __LINE__)  \
     static const Core::ClassRegistrar CORE_REGISTRAR_NAME(__LINE__)(#Class, &Class::Create);
 
+// As BRILLOW_DEFINE_GAME_CLASS for a class whose copies are readied for
+// play: Clone copies, then calls the copy's PrepareCopy.
+#define BRILLOW_DEFINE_GAME_CLASS_PREPARED_CLONE(Class)                                                      \
+    BRILLOW_DEFINE_GAME_CLASS_OWN_CLONE(Class)                                                               \
+    Core::Object* Class::Clone() const                                                                       \
+    {                                                                                                        \
+        auto* copy = new ("Brillow_" #Class, __LINE__) Class(*this);                                         \
+        copy->PrepareCopy();                                                                                 \
+        return copy;                                                                                         \
+    }
+
 // Save and load are the base's.
 #define BRILLOW_DEFINE_GAME_CLASS_PERSISTENCE(Class)                                                         \
     void Class::Write(Core::File& file) const                                                                \

@@ -2,7 +2,6 @@
 
 #include "framework/Velkor_Random.h"
 #include "game/Brillow_FindObjects.h"
-#include "game/Brillow_Lazer1Class.h"
 #include "game/Brillow_LazerClass.h"
 #include "game/Brillow_MyGame.h"
 #include "game/Brillow_ScoreTexts.h"

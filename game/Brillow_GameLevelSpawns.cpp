@@ -6,7 +6,6 @@
 #include "game/Brillow_CloneSpawns.h"
 #include "game/Brillow_FindObjects.h"
 #include "game/Brillow_GameLevel.h"
-#include "game/Brillow_Lazer1Class.h"
 #include "game/Brillow_LazerClass.h"
 #include "game/Brillow_MyGame.h"
 #include "game/Brillow_SpikeBall.h"

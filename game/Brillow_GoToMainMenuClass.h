@@ -7,7 +7,7 @@
 // and second lose screens.
 class GoToMainMenuClass : public MenuButton
 {
-    BRILLOW_DECLARE_GAME_CLASS(GoToMainMenuClass, Velkor::Sprite)
+    BRILLOW_DECLARE_GAME_CLASS(GoToMainMenuClass, MenuButton)
 
 public:
     GoToMainMenuClass();

@@ -6,7 +6,7 @@
 // The main menu's CREDIT button ("CreditButton"): asks for the credits.
 class MainMenuCreditButtonClass : public MainMenuButton
 {
-    BRILLOW_DECLARE_GAME_CLASS(MainMenuCreditButtonClass, Velkor::Sprite)
+    BRILLOW_DECLARE_GAME_CLASS(MainMenuCreditButtonClass, MainMenuButton)
 
 public:
     MainMenuCreditButtonClass();

@@ -6,7 +6,7 @@
 // The main menu's EXIT button ("ExitButton"): ends the program after the frame.
 class MainMenuExit : public MainMenuButton
 {
-    BRILLOW_DECLARE_GAME_CLASS(MainMenuExit, Velkor::Sprite)
+    BRILLOW_DECLARE_GAME_CLASS(MainMenuExit, MainMenuButton)
 
 public:
     MainMenuExit();

@@ -6,7 +6,7 @@
 // The main menu's OPTIONS button ("OptionsButton"): asks for the options screen.
 class MainMenuOptionsButtonClass : public MainMenuButton
 {
-    BRILLOW_DECLARE_GAME_CLASS(MainMenuOptionsButtonClass, Velkor::Sprite)
+    BRILLOW_DECLARE_GAME_CLASS(MainMenuOptionsButtonClass, MainMenuButton)
 
 public:
     MainMenuOptionsButtonClass();

@@ -9,7 +9,7 @@
 // 3 muted and idle.
 class MuteButtonClass : public GameButton
 {
-    BRILLOW_DECLARE_GAME_CLASS(MuteButtonClass, Velkor::Sprite)
+    BRILLOW_DECLARE_GAME_CLASS(MuteButtonClass, GameButton)
 
 public:
     static constexpr std::uint32_t SoundOnIdle = 0;

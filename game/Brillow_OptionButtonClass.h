@@ -7,7 +7,7 @@
 // click opens the quit dialog, as the exit button's does.
 class OptionButtonClass : public OverlayButton
 {
-    BRILLOW_DECLARE_GAME_CLASS(OptionButtonClass, Velkor::Sprite)
+    BRILLOW_DECLARE_GAME_CLASS(OptionButtonClass, OverlayButton)
 
 public:
     OptionButtonClass();

@@ -10,7 +10,7 @@
 #define BRILLOW_PAUSE_BUTTON(Class, Base)                                                                    \
     class Class : public Base                                                                                \
     {                                                                                                        \
-        BRILLOW_DECLARE_GAME_CLASS(Class, Velkor::Sprite)                                                    \
+        BRILLOW_DECLARE_GAME_CLASS(Class, Base)                                                              \
                                                                                                              \
     public:                                                                                                  \
         Class();                                                                                             \

@@ -3,39 +3,36 @@
 #include "game/Brillow_SpriteMouseClass.h"
 #include "game/Brillow_ball.h"
 
-BRILLOW_DEFINE_GAME_CLASS_OWN_CLONE(SpikeBall)
-BRILLOW_DEFINE_GAME_CLASS_PERSISTENCE(SpikeBall)
+SpikeBallSprite::~SpikeBallSprite() = default;
 
-SpikeBall::SpikeBall() = default;
-
-SpikeBall::SpikeBall(const AnimationList& animations) : Velkor::Sprite(animations) {}
-
-SpikeBall::SpikeBall(const SpikeBall& other) = default;
-
-SpikeBall::~SpikeBall() = default;
-
-Core::Object* SpikeBall::Clone() const
+void SpikeBallSprite::PrepareCopy()
 {
-    auto* copy = new ("Brillow_SpikeBall", __LINE__) SpikeBall(*this);
-    copy->Play(true);
-    copy->state.spawning = 1;
-    return copy;
+    Play(true);
+    state.spawning = 1;
 }
+
+void SpikeBallSprite::StartSpawning()
+{
+    state.spawning = 1;
+    state.spawnCounter = 0;
+}
+
+BRILLOW_DEFINE_GAME_CLASS_PREPARED_CLONE(SpikeBall)
+BRILLOW_DEFINE_GAME_CLASS_PERSISTENCE(SpikeBall)
 
 void SpikeBall::OnStart()
 {
     state.speed = 0.0f;
-    if (GetName() != "spikeball")
+    if (!IsPrototype())
     {
         state.savedVelocity = Math::Vector2D(0.0f, 0.0f);
-        state.spawning = 1;
-        state.spawnCounter = 0;
+        StartSpawning();
     }
 }
 
 void SpikeBall::Update(float /*dt*/)
 {
-    if (GetName() == "spikeball")
+    if (IsPrototype())
     {
         return;
     }
@@ -48,4 +45,25 @@ void SpikeBall::Update(float /*dt*/)
         return;
     }
     SpikeBallRules::ActiveUpdate<SpriteMouseClass, ball>(*this, state);
+}
+
+BRILLOW_DEFINE_GAME_CLASS_PREPARED_CLONE(SpikeBallT)
+BRILLOW_DEFINE_GAME_CLASS_PERSISTENCE(SpikeBallT)
+
+void SpikeBallT::OnStart()
+{
+    state.speed = 0.0f;
+    if (!IsPrototype())
+    {
+        StartSpawning();
+    }
+}
+
+void SpikeBallT::Update(float /*dt*/)
+{
+    if (IsPrototype())
+    {
+        return;
+    }
+    SpikeBallRules::ActiveUpdate<SpriteMouseClassT, ballT>(*this, state);
 }

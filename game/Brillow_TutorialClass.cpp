@@ -2,16 +2,15 @@
 
 #include "framework/Velkor_Random.h"
 #include "game/Brillow_FindObjects.h"
-#include "game/Brillow_Lazer1ClassT.h"
-#include "game/Brillow_LazerClassT.h"
+#include "game/Brillow_LazerClass.h"
 #include "game/Brillow_MyGame.h"
 #include "game/Brillow_ScoreTexts.h"
-#include "game/Brillow_SpikeBallT.h"
-#include "game/Brillow_SpriteMouseClassT.h"
+#include "game/Brillow_SpikeBall.h"
+#include "game/Brillow_SpriteMouseClass.h"
 #include "game/Brillow_VisibilityClasses.h"
-#include "game/Brillow_ballT.h"
-#include "game/Brillow_bubblesheildpowerupT.h"
-#include "game/Brillow_whiteballT.h"
+#include "game/Brillow_ball.h"
+#include "game/Brillow_bubblesheildpowerup.h"
+#include "game/Brillow_whiteball.h"
 #include "gui/GUI_HUD.h"
 
 #include <string>

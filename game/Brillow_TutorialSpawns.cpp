@@ -1,18 +1,17 @@
 // The tutorial's spawn operations: each clones a hidden prototype of
 // "layer1" (of the tutorial's classes), shows and renames the clone, places
 // it and adds it to "layer1". The table holds what differs between them.
-#include "game/Brillow_BlackHoleClassT.h"
-#include "game/Brillow_BonusLazerClassT.h"
+#include "game/Brillow_BlackHoleClass.h"
+#include "game/Brillow_BonusLazerClass.h"
 #include "game/Brillow_CloneSpawns.h"
-#include "game/Brillow_Lazer1ClassT.h"
-#include "game/Brillow_LazerClassT.h"
+#include "game/Brillow_LazerClass.h"
 #include "game/Brillow_MyGame.h"
-#include "game/Brillow_SpikeBallT.h"
-#include "game/Brillow_SpriteMouseClassT.h"
+#include "game/Brillow_SpikeBall.h"
+#include "game/Brillow_SpriteMouseClass.h"
 #include "game/Brillow_TutorialClass.h"
-#include "game/Brillow_ballT.h"
-#include "game/Brillow_bubblesheildpowerupT.h"
-#include "game/Brillow_whiteballT.h"
+#include "game/Brillow_ball.h"
+#include "game/Brillow_bubblesheildpowerup.h"
+#include "game/Brillow_whiteball.h"
 
 #include <algorithm>
 
@@ -25,7 +24,7 @@ enum SpawnKind : std::uint8_t
 {
     ColouredBalls,
     WhiteBalls,
-    SpikeBall,
+    SpikeBalls,
     ShieldPowerUp,
     BlackHole,
     Lazer,
@@ -65,7 +64,7 @@ void TutorialClass::SpawnWhiteBalls()
 
 void TutorialClass::SpawnSpikeBall()
 {
-    Spawn(*this, Spawns[SpikeBall]);
+    Spawn(*this, Spawns[SpikeBalls]);
 }
 
 void TutorialClass::SpawnShieldPowerUp()

@@ -6,11 +6,12 @@
 #include "game/Brillow_MachineTable.h"
 #include "game/Brillow_PlayLevelFlags.h"
 
-BRILLOW_DEFINE_GAME_CLASS(ball)
-
 namespace
 {
 
+// The colours in the order each ball's machine stores them.
+namespace PlayOrder
+{
 enum Colour : std::uint32_t
 {
     Green,
@@ -19,39 +20,44 @@ enum Colour : std::uint32_t
     Orange,
     Red,
 };
+} // namespace PlayOrder
+
+namespace TutorialOrder
+{
+enum Colour : std::uint32_t
+{
+    Green,
+    Orange,
+    Yellow,
+    Blue,
+};
+} // namespace TutorialOrder
 
 } // namespace
 
-void ball::Write(Core::File& file) const
+BRILLOW_DEFINE_GAME_CLASS(ball)
+BRILLOW_DEFINE_GAME_CLASS_PERSISTENCE(ball)
+
+ball::ball()
 {
-    Velkor::Sprite::Write(file);
-    GameClass::SaveMachine(colourSM, file);
+    colourSM = BuildColourSM();
 }
 
-void ball::Read(Core::File& file)
+ball::ball(const AnimationList& animations) : ColourMachineSprite(animations)
 {
-    Velkor::Sprite::Read(file);
-    GameClass::LoadMachine(colourSM, file);
+    colourSM = BuildColourSM();
 }
-
-ball::ball() : colourSM(BuildColourSM()) {}
-
-ball::ball(const AnimationList& animations) : Velkor::Sprite(animations), colourSM(BuildColourSM()) {}
 
 ball::ball(const ball& other)
-    : Velkor::Sprite(other), speed(static_cast<float>(Velkor::RandomInt(1, 3))), speedFactor(speed),
-      heading(other.heading), velocityApplied(other.velocityApplied), zero(other.zero),
-      colourSM(GameClass::CloneMachine(other.colourSM, this))
+    : ColourMachineSprite(other), speed(static_cast<float>(Velkor::RandomInt(1, 3))), speedFactor(speed),
+      heading(other.heading), velocityApplied(other.velocityApplied), zero(other.zero)
 {
-}
-
-ball::~ball()
-{
-    colourSM.Reset();
+    colourSM = GameClass::CloneMachine(other.colourSM, this);
 }
 
 Core::RefPtr<ball::Machine> ball::BuildColourSM()
 {
+    using namespace PlayOrder;
     return GameClass::BuildMachine<ball>(
         "ColourSM",
         {
@@ -92,10 +98,7 @@ void ball::Update(float dt)
     {
         return;
     }
-    if (colourSM)
-    {
-        colourSM->Update(this, dt);
-    }
+    UpdateMachine(dt);
     if (PlayLevelFlags::Read(PlayFlag::Paused) != 0)
     {
         SetVelocity(zero * speed);
@@ -112,5 +115,63 @@ void ball::Update(float dt)
         velocityApplied = true;
     }
     GetVelocity(heading);
+    ColouredBallRules::EatSweepOrLeave(*this, eatSound);
+}
+
+BRILLOW_DEFINE_GAME_CLASS(ballT)
+BRILLOW_DEFINE_GAME_CLASS_PERSISTENCE(ballT)
+
+ballT::ballT()
+{
+    colourSM = BuildColourSM();
+}
+
+ballT::ballT(const AnimationList& animations) : ColourMachineSprite(animations)
+{
+    colourSM = BuildColourSM();
+}
+
+ballT::ballT(const ballT& other)
+    : ColourMachineSprite(other), speed(static_cast<float>(Velkor::RandomInt(3, 4)))
+{
+    colourSM = GameClass::CloneMachine(other.colourSM, this);
+}
+
+Core::RefPtr<ballT::Machine> ballT::BuildColourSM()
+{
+    using namespace TutorialOrder;
+    return GameClass::BuildMachine<ballT>(
+        "ColourSM",
+        {
+            {"GREEN", &ballT::ShowAnimation<1>, {{Yellow, &ballT::IsStage<3>}}},
+            {"ORANGE", &ballT::ShowAnimation<3>, {}},
+            {"YELLOW", &ballT::ShowAnimation<2>, {{Orange, &ballT::IsStage<4>}}},
+            {"BLUE",
+             &ballT::ShowAnimation<0>,
+             {{Green, &ballT::IsStage<2>}, {Yellow, &ballT::IsStage<3>}, {Orange, &ballT::IsStage<4>}}},
+        },
+        Blue, this);
+}
+
+void ballT::OnStart()
+{
+    const float x = Velkor::RandomFloat(-10.0f, 10.0f);
+    const Math::Vector2D direction(x, Velkor::RandomFloat(-10.0f, 10.0f));
+    SetVelocity(direction * speed);
+    SetZOrder(0.0f);
+    if (Collision2D::DynamicObject* collision = GetDynamicCollisionObject())
+    {
+        collision->SetCanCollid(1, true);
+    }
+}
+
+void ballT::Update(float dt)
+{
+    Eatball* eatSound = FindObject<Eatball>("eatball");
+    if (GetName() == "ball")
+    {
+        return;
+    }
+    UpdateMachine(dt);
     ColouredBallRules::EatSweepOrLeave(*this, eatSound);
 }

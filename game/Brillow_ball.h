@@ -1,7 +1,6 @@
 #pragma once
 
-#include "framework/Velkor_Sprite.h"
-#include "game/Brillow_GameClass.h"
+#include "game/Brillow_ColourMachineSprite.h"
 #include "game/Brillow_StageColours.h"
 #include "math/Math_Vector2D.h"
 
@@ -10,18 +9,15 @@
 // arena, stands still while the play level is paused, and goes when the
 // player eats it, the white laser sweeps it or it leaves the field. Its
 // colour follows the stage through "ColourSM".
-class ball : public Velkor::Sprite, public StageColours<ball>
+class ball : public ColourMachineSprite<ball>, public StageColours<ball>
 {
-    BRILLOW_DECLARE_GAME_CLASS(ball, Velkor::Sprite)
+    BRILLOW_DECLARE_GAME_CLASS(ball, ColourMachineSprite<ball>)
 
 public:
-    using Machine = Velkor::StateMachine<ball>;
-
     ball();
     explicit ball(const AnimationList& animations);
     // Draws the copy's speed, 1 to 3.
     ball(const ball& other);
-    ~ball() override;
 
     void OnStart() override;
     void Update(float dt) override;
@@ -35,5 +31,24 @@ public:
     Math::Vector2D heading;
     bool velocityApplied = false;
     Math::Vector2D zero;
-    Core::RefPtr<Machine> colourSM;
+};
+
+// The tutorial's coloured ball: a `ball` without the pause freeze, faster
+// (3 or 4) and never red.
+class ballT : public ColourMachineSprite<ballT>, public StageColours<ballT>
+{
+    BRILLOW_DECLARE_GAME_CLASS(ballT, ColourMachineSprite<ballT>)
+
+public:
+    ballT();
+    explicit ballT(const AnimationList& animations);
+    // Draws the copy's speed, 3 or 4.
+    ballT(const ballT& other);
+
+    void OnStart() override;
+    void Update(float dt) override;
+
+    Core::RefPtr<Machine> BuildColourSM();
+
+    float speed = 0.0f;
 };

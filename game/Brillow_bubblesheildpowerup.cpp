@@ -17,29 +17,34 @@ void StartDrift(Velkor::Sprite& bubble, float& speed, std::int32_t& lifeCounter)
 
 } // namespace ShieldRules
 
-BRILLOW_DEFINE_GAME_CLASS(bubblesheildpowerup)
-BRILLOW_DEFINE_GAME_CLASS_PERSISTENCE(bubblesheildpowerup)
+ShieldBubble::~ShieldBubble() = default;
 
-bubblesheildpowerup::bubblesheildpowerup() = default;
-
-bubblesheildpowerup::bubblesheildpowerup(const AnimationList& animations) : Velkor::Sprite(animations) {}
-
-bubblesheildpowerup::bubblesheildpowerup(const bubblesheildpowerup& other) = default;
-
-bubblesheildpowerup::~bubblesheildpowerup() = default;
-
-void bubblesheildpowerup::OnStart()
+void ShieldBubble::OnStart()
 {
-    if (GetName() != "sheildpowerup")
+    if (!IsPrototype())
     {
         ShieldRules::StartDrift(*this, speed, lifeCounter);
     }
 }
 
+BRILLOW_DEFINE_GAME_CLASS(bubblesheildpowerup)
+BRILLOW_DEFINE_GAME_CLASS_PERSISTENCE(bubblesheildpowerup)
+
 void bubblesheildpowerup::Update(float /*dt*/)
 {
-    if (GetName() != "sheildpowerup")
+    if (!IsPrototype())
     {
         ShieldRules::Update<SpriteMouseClass>(*this, lifeCounter);
+    }
+}
+
+BRILLOW_DEFINE_GAME_CLASS(bubblesheildpowerupT)
+BRILLOW_DEFINE_GAME_CLASS_PERSISTENCE(bubblesheildpowerupT)
+
+void bubblesheildpowerupT::Update(float /*dt*/)
+{
+    if (!IsPrototype())
+    {
+        ShieldRules::Update<SpriteMouseClassT>(*this, lifeCounter);
     }
 }

@@ -41,20 +41,44 @@ template <class Player> void Update(Velkor::Sprite& bubble, std::int32_t& lifeCo
 
 } // namespace ShieldRules
 
-// The shield power-up; prototype "sheildpowerup", clones "bup".
-class bubblesheildpowerup : public Velkor::Sprite
+// What the shield power-up of the play level and of the tutorial share:
+// prototype "sheildpowerup", clones "bup"; a clone drifts from OnStart. The
+// record is the sprite's.
+class ShieldBubble : public Velkor::Sprite
 {
-    BRILLOW_DECLARE_GAME_CLASS(bubblesheildpowerup, Velkor::Sprite)
-
 public:
-    bubblesheildpowerup();
-    explicit bubblesheildpowerup(const AnimationList& animations);
-    bubblesheildpowerup(const bubblesheildpowerup& other);
-    ~bubblesheildpowerup() override;
+    ShieldBubble() = default;
+    explicit ShieldBubble(const AnimationList& animations) : Velkor::Sprite(animations) {}
+    ShieldBubble(const ShieldBubble& other) = default;
+    ~ShieldBubble() override;
 
     void OnStart() override;
-    void Update(float dt) override;
 
     float speed = 0.0f;
     std::int32_t lifeCounter = 0;
+
+protected:
+    bool IsPrototype() const { return GetName() == "sheildpowerup"; }
+};
+
+// The play level's shield power-up: it asks the play level's player ball.
+class bubblesheildpowerup : public ShieldBubble
+{
+    BRILLOW_DECLARE_GAME_CLASS(bubblesheildpowerup, ShieldBubble)
+
+public:
+    using ShieldBubble::ShieldBubble;
+
+    void Update(float dt) override;
+};
+
+// The tutorial's shield power-up: it asks the tutorial's player ball.
+class bubblesheildpowerupT : public ShieldBubble
+{
+    BRILLOW_DECLARE_GAME_CLASS(bubblesheildpowerupT, ShieldBubble)
+
+public:
+    using ShieldBubble::ShieldBubble;
+
+    void Update(float dt) override;
 };

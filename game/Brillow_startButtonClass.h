@@ -6,7 +6,7 @@
 // The main menu's START button ("startButton"): asks for the play level.
 class startButtonClass : public MainMenuButton
 {
-    BRILLOW_DECLARE_GAME_CLASS(startButtonClass, Velkor::Sprite)
+    BRILLOW_DECLARE_GAME_CLASS(startButtonClass, MainMenuButton)
 
 public:
     startButtonClass();

@@ -6,7 +6,7 @@
 // The main menu's TUTORIAL button ("tutorialButton"): asks for the tutorial.
 class tutorialButtonClass : public MainMenuButton
 {
-    BRILLOW_DECLARE_GAME_CLASS(tutorialButtonClass, Velkor::Sprite)
+    BRILLOW_DECLARE_GAME_CLASS(tutorialButtonClass, MainMenuButton)
 
 public:
     tutorialButtonClass();

@@ -1,25 +1,18 @@
 #include "game/Brillow_whiteball.h"
 
+#include "framework/Velkor_Random.h"
 #include "game/Brillow_BlackHoleClass.h"
 #include "game/Brillow_SpriteMouseClass.h"
 
-BRILLOW_DEFINE_GAME_CLASS_OWN_CLONE(whiteball)
-BRILLOW_DEFINE_GAME_CLASS_PERSISTENCE(whiteball)
+WhiteBallSprite::~WhiteBallSprite() = default;
 
-whiteball::whiteball() = default;
-
-whiteball::whiteball(const AnimationList& animations) : Velkor::Sprite(animations) {}
-
-whiteball::whiteball(const whiteball& other) = default;
-
-whiteball::~whiteball() = default;
-
-Core::Object* whiteball::Clone() const
+void WhiteBallSprite::PrepareCopy()
 {
-    auto* copy = new ("Brillow_whiteball", __LINE__) whiteball(*this);
-    copy->Play(true);
-    return copy;
+    Play(true);
 }
+
+BRILLOW_DEFINE_GAME_CLASS_PREPARED_CLONE(whiteball)
+BRILLOW_DEFINE_GAME_CLASS_PERSISTENCE(whiteball)
 
 void whiteball::OnStart()
 {
@@ -58,4 +51,33 @@ void whiteball::Update(float /*dt*/)
         return;
     }
     WhiteBallRules::ActiveStep<SpriteMouseClass, BlackHoleClass>(*this, state, &heading, true);
+}
+
+BRILLOW_DEFINE_GAME_CLASS_PREPARED_CLONE(whiteballT)
+BRILLOW_DEFINE_GAME_CLASS_PERSISTENCE(whiteballT)
+
+void whiteballT::OnStart()
+{
+    if (GetName() == "whiteball")
+    {
+        return;
+    }
+    // A stage without a row of its own keeps this first draw.
+    state.behaviour = Velkor::RandomInt(1, 2);
+    MyGame* game = ObjectRules::Data();
+    WhiteBallRules::Start(*this, state, WhiteBallRules::TutorialRows, 4, game != nullptr ? game->stage : 0);
+}
+
+void whiteballT::Update(float /*dt*/)
+{
+    if (GetName() != "wb")
+    {
+        return;
+    }
+    ObjectRules::SetCanCollide(*this, 2, false);
+    if (RunSpawnPhase(*this, state.spawning, state.spawnCounter, state.speed))
+    {
+        return;
+    }
+    WhiteBallRules::ActiveStep<SpriteMouseClassT, BlackHoleClassT>(*this, state, nullptr, false);
 }

@@ -6,22 +6,15 @@
 #include "game/Brillow_AddScoreClass.h"
 #include "game/Brillow_AddScoreClass0.h"
 #include "game/Brillow_BlackHoleClass.h"
-#include "game/Brillow_BlackHoleClassT.h"
 #include "game/Brillow_BonusLazerClass.h"
-#include "game/Brillow_BonusLazerClassT.h"
 #include "game/Brillow_BonusTextThing.h"
 #include "game/Brillow_BorderClass.h"
-#include "game/Brillow_BorderClassT.h"
-#include "game/Brillow_GameLevel.h"
 #include "game/Brillow_ExitButtonClass.h"
 #include "game/Brillow_FullScreenButtonClass.h"
+#include "game/Brillow_GameLevel.h"
 #include "game/Brillow_GoToMainMenuClass.h"
 #include "game/Brillow_IntroClass.h"
-#include "game/Brillow_Lazer1Class.h"
-#include "game/Brillow_Lazer1ClassT.h"
 #include "game/Brillow_LazerClass.h"
-#include "game/Brillow_LazerClassT.h"
-#include "game/Brillow_PauseOverlay.h"
 #include "game/Brillow_Level_Class0.h"
 #include "game/Brillow_Lose.h"
 #include "game/Brillow_MainMenuCreditButtonClass.h"
@@ -30,24 +23,20 @@
 #include "game/Brillow_MuteButtonClass.h"
 #include "game/Brillow_OptionButtonClass.h"
 #include "game/Brillow_PauseButtons.h"
+#include "game/Brillow_PauseOverlay.h"
 #include "game/Brillow_Sounds.h"
 #include "game/Brillow_SpikeBall.h"
-#include "game/Brillow_SpikeBallT.h"
 #include "game/Brillow_SpriteMouseClass.h"
-#include "game/Brillow_SpriteMouseClassT.h"
+#include "game/Brillow_TutorialClass.h"
+#include "game/Brillow_VisibilityClasses.h"
 #include "game/Brillow_Win.h"
 #include "game/Brillow_ball.h"
-#include "game/Brillow_ballT.h"
 #include "game/Brillow_bubblesheildpowerup.h"
-#include "game/Brillow_bubblesheildpowerupT.h"
 #include "game/Brillow_copy1Lose.h"
 #include "game/Brillow_introBG.h"
 #include "game/Brillow_startButtonClass.h"
 #include "game/Brillow_tutorialButtonClass.h"
 #include "game/Brillow_whiteball.h"
-#include "game/Brillow_whiteballT.h"
-#include "game/Brillow_TutorialClass.h"
-#include "game/Brillow_VisibilityClasses.h"
 
 #include <map>
 
@@ -207,7 +196,7 @@ Velkor::Level* MakeLevelObject(std::uint32_t index)
 {
     using LevelMaker = Velkor::Level* (*)();
     static constexpr LevelMaker makers[] = {
-        &MakeLevel<Level_Class0>,  &MakeLevel<GameLevel>, &MakeLevel<Lose>,
+        &MakeLevel<Level_Class0>,  &MakeLevel<GameLevel>,     &MakeLevel<Lose>,
         &MakeLevel<Win>,           &MakeLevel<TutorialClass>, &MakeLevel<Velkor::Level>,
         &MakeLevel<Velkor::Level>, &MakeLevel<Velkor::Level>, &MakeLevel<copy1Lose>,
     };

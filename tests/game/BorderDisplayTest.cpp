@@ -4,9 +4,7 @@
 #include "GameTestSupport.h"
 
 #include "game/Brillow_BorderClass.h"
-#include "game/Brillow_BorderClassT.h"
 #include "game/Brillow_SpriteMouseClass.h"
-#include "game/Brillow_SpriteMouseClassT.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "GameTestSupport.h"
 
 #include "collision/Collision_DynamicObject.h"
+#include "core/Core_MemoryFile.h"
 #include "game/Brillow_ExitButtonClass.h"
 #include "game/Brillow_FullScreenButtonClass.h"
 #include "game/Brillow_GoToMainMenuClass.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -281,6 +283,37 @@ TEST_F(ButtonTest, OverlayButtonsShowWhilePausedAndHideForTheDialogAndThePrompt)
         EXPECT_FALSE(button.GetVisible());
         button.Destroy();
     }
+}
+
+// An exit button's record is its button bases' and the sprite's: read into
+// one made by its class name it gives the same button, which writes the
+// same bytes. The button has no collision object (as on a network client),
+// so that its record reads on its own.
+TEST_F(ButtonTest, AnExitButtonsRecordReadsBackIntoOneMadeByItsName)
+{
+    ExitButtonClass& button = AddButton<ExitButtonClass>(false);
+    button.SetName("ExitButton");
+    button.SetPosition(Vec(12.0f, -7.0f));
+    button.SetCurrentFrameIndex(1, false);
+    button.SetVisible(true);
+    Core::MemoryFile written;
+    written.WriteObject(&button);
+
+    Core::MemoryFile reader(written.GetData(), written.GetSize());
+    Core::RefPtr<Core::Object> read(reader.ReadObject());
+    ASSERT_FALSE(reader.Failed()) << Core::GetFileErrorText(reader.GetError());
+    auto* copy = dynamic_cast<ExitButtonClass*>(read.Get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetName(), "ExitButton");
+    EXPECT_EQ(copy->GetPositionX(), 12.0f);
+    EXPECT_EQ(copy->GetPositionY(), -7.0f);
+    EXPECT_EQ(copy->GetCurrentFrameIndex(), 1u);
+    EXPECT_TRUE(copy->GetVisible());
+    EXPECT_EQ(reader.GetReadPosition(), written.GetSize());
+    Core::MemoryFile again;
+    again.WriteObject(copy);
+    ASSERT_EQ(again.GetSize(), written.GetSize());
+    EXPECT_EQ(std::memcmp(again.GetData(), written.GetData(), written.GetSize()), 0);
 }
 
 // A network client's buttons have no collision object: never pointed at.

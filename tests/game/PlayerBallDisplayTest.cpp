@@ -4,7 +4,6 @@
 #include "collision/Collision_DynamicObject.h"
 #include "core/Core_MemoryFile.h"
 #include "game/Brillow_SpriteMouseClass.h"
-#include "game/Brillow_SpriteMouseClassT.h"
 
 #include <gtest/gtest.h>
 

@@ -14,25 +14,16 @@
 // the target and by how close the enemies come to it over the next frames
 // (their motion is read from their last two positions).
 #include "game/Brillow_BlackHoleClass.h"
-#include "game/Brillow_BlackHoleClassT.h"
 #include "game/Brillow_FindObjects.h"
-#include "game/Brillow_Lazer1Class.h"
-#include "game/Brillow_Lazer1ClassT.h"
 #include "game/Brillow_LazerClass.h"
-#include "game/Brillow_LazerClassT.h"
 #include "game/Brillow_MyGame.h"
 #include "game/Brillow_ObjectRules.h"
 #include "game/Brillow_PlayLevelFlags.h"
 #include "game/Brillow_SpikeBall.h"
-#include "game/Brillow_SpikeBallT.h"
 #include "game/Brillow_SpriteMouseClass.h"
-#include "game/Brillow_SpriteMouseClassT.h"
 #include "game/Brillow_ball.h"
-#include "game/Brillow_ballT.h"
 #include "game/Brillow_bubblesheildpowerup.h"
-#include "game/Brillow_bubblesheildpowerupT.h"
 #include "game/Brillow_whiteball.h"
-#include "game/Brillow_whiteballT.h"
 
 #include "math/Math_Circle2D.h"
 

@@ -4,7 +4,6 @@
 #include "PlayLevelTestSupport.h"
 
 #include "game/Brillow_ball.h"
-#include "game/Brillow_ballT.h"
 
 #include <cmath>
 #include <map>

@@ -16,15 +16,14 @@ namespace
 using namespace BrillowTest;
 using Event = Harness::InputEvent;
 
-// Window pixels (y up) of field points: the field's origin is the window's
-// centre.
+// Window pixels (y up) of field points.
 constexpr std::int32_t X(float fieldX)
 {
-    return static_cast<std::int32_t>(fieldX) + 512;
+    return static_cast<std::int32_t>(fieldX) + FieldOriginX;
 }
 constexpr std::int32_t Y(float fieldY)
 {
-    return static_cast<std::int32_t>(fieldY) + 384;
+    return static_cast<std::int32_t>(fieldY) + FieldOriginY;
 }
 
 // Where the player ball waits, and the buttons' centres.

@@ -7,7 +7,6 @@
 #include "framework/Velkor_Random.h"
 #include "framework/Velkor_Text.h"
 #include "game/Brillow_BlackHoleClass.h"
-#include "game/Brillow_Lazer1Class.h"
 #include "game/Brillow_LazerClass.h"
 #include "game/Brillow_SpikeBall.h"
 #include "game/Brillow_SpriteMouseClass.h"

@@ -188,7 +188,7 @@ protected:
     // then frames until the level `index` is current (at most `limit`).
     bool ClickAndWaitFor(std::int32_t x, std::int32_t y, std::uint32_t index, std::uint32_t limit)
     {
-        Point(Math::Vector2D(static_cast<float>(x - 512), static_cast<float>(y - 384)));
+        Point(Math::Vector2D(static_cast<float>(x - FieldOriginX), static_cast<float>(y - FieldOriginY)));
         Step();
         Step();
         Press(true);

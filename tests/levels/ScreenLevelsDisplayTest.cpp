@@ -222,12 +222,12 @@ protected:
     // The mouse onto world point (x, y), a few frames to settle, then a click.
     void ClickAt(float x, float y)
     {
-        auto& input = dynamic_cast<Input::ScriptedInputSource&>(Input::InputSource::GetCurrent());
-        input.SetCursor(static_cast<std::int32_t>(x) + 512, 383 - static_cast<std::int32_t>(y));
+        Input::ScriptedInputSource& input = harness->GetInputSource();
+        MovePointer(input, Math::Vector2D(x, y));
         Frame(4);
-        input.SetKeyDown(1, true);
+        PressPointer(input, true);
         Frame();
-        input.SetKeyDown(1, false);
+        PressPointer(input, false);
     }
 
     std::string ScoreFont() const

@@ -10,7 +10,7 @@
 #include "engine/Engine_Text.h"
 #include "framework/Velkor_Sound.h"
 #include "framework/Velkor_Text.h"
-#include "game/Brillow_ballT.h"
+#include "game/Brillow_ball.h"
 
 #include <map>
 #include <set>

@@ -6,11 +6,11 @@
 #include "core/Core_ClassRegistry.h"
 #include "core/Core_MemoryFile.h"
 #include "framework/Velkor_Text.h"
-#include "game/Brillow_BlackHoleClassT.h"
-#include "game/Brillow_SpikeBallT.h"
-#include "game/Brillow_SpriteMouseClassT.h"
-#include "game/Brillow_ballT.h"
-#include "game/Brillow_whiteballT.h"
+#include "game/Brillow_BlackHoleClass.h"
+#include "game/Brillow_SpikeBall.h"
+#include "game/Brillow_SpriteMouseClass.h"
+#include "game/Brillow_ball.h"
+#include "game/Brillow_whiteball.h"
 #include "input/Input_KeyCodes.h"
 
 #include <algorithm>

@@ -10,8 +10,8 @@
 // in the build tree).
 #include "PlayThroughSupport.h"
 
-#include "game/Brillow_BonusLazerClassT.h"
-#include "game/Brillow_SpikeBallT.h"
+#include "game/Brillow_BonusLazerClass.h"
+#include "game/Brillow_SpikeBall.h"
 #include "game/Brillow_TutorialClass.h"
 #include "game/Brillow_VisibilityClasses.h"
 #include "input/Input_KeyCodes.h"

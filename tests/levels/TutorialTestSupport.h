@@ -6,11 +6,11 @@
 #include "PlayLevelTestSupport.h"
 
 #include "Harness_InputScript.h"
-#include "game/Brillow_SpikeBallT.h"
+#include "game/Brillow_SpikeBall.h"
 #include "game/Brillow_TutorialClass.h"
 #include "game/Brillow_VisibilityClasses.h"
-#include "game/Brillow_ballT.h"
-#include "game/Brillow_whiteballT.h"
+#include "game/Brillow_ball.h"
+#include "game/Brillow_whiteball.h"
 
 #include <functional>
 
