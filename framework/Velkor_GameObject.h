@@ -332,8 +332,10 @@ protected:
     // its "NetworkSyncReceive" hook reads them; then the fields.
     void ApplySyncRecord(SyncRecord& record);
 
-    // What the saved record's Read changes of the base, kept by a derived
-    // class whose own part follows, and put back when that part fails.
+    // The base's fields of the saved record, which Read reads whole before
+    // it takes them; and what Read changes of the base, kept by a derived
+    // class whose own part follows and put back when that part fails (the
+    // collision flag and the managed objects are kept only for that).
     struct BaseRecordState
     {
         Math::Vector2D position;
@@ -369,6 +371,15 @@ protected:
     BaseRecordState KeepBaseRecord() const;
     // The collision object the failed read took goes back to no owner.
     void RestoreBaseRecord(BaseRecordState&& state);
+
+private:
+    // The record's base fields, refused (false, the file failed) when they
+    // run short, hold a reference of the wrong class or a null child, or
+    // name a script outside the scripts folder.
+    static bool ReadBaseRecord(Core::File& file, BaseRecordState& record);
+    // The record's fields into the object, all but the collision flag and
+    // the managed objects.
+    void PutBaseRecord(BaseRecordState&& state);
 
 private:
     friend class Layer;

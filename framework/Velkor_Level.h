@@ -74,8 +74,8 @@ public:
     JukeBox* GetJukeBox() const { return jukeBox_.Get(); }
     // Kept alive until Clear; a level (this one or another, which could
     // manage this one in turn) is refused, and so is a name that
-    // ScriptAttachment::IsManagedObjectName does not take.
-    void AddManagedObject(Core::Object* object, const std::string& name);
+    // ScriptAttachment::IsManagedObjectName does not take (false).
+    bool AddManagedObject(Core::Object* object, const std::string& name);
     const std::vector<Core::RefPtr<Core::Object>>& GetManagedObjects() const { return managedObjects_; }
 
     // --- Script -------------------------------------------------------------------
@@ -106,7 +106,8 @@ public:
     // sides and make no cycle.
     bool CheckObjectLinks(const Core::File& file) const;
     // For a loader that gives the level it read up: the managed game
-    // objects drop their links (see GameObject::ForgetLoadedLinks).
+    // objects drop their links (see GameObject::ForgetLoadedLinks) and the
+    // level lets them go.
     void ForgetManagedLinks();
 
     // --- Per frame ----------------------------------------------------------
