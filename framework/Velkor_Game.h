@@ -67,7 +67,8 @@ class GameObject;
 // the game's OnPostCollision; physics post-collision (contacts); the network
 // layer; the online-session list; the objects' transformations; the scene
 // graph; the optional screen clear; the level's viewports; the heads-up
-// display.
+// display. Trees built with ENGINE_VALIDATE then walk the level's object
+// graph (Level::Validate).
 //
 // Shutdown ends the network game and the level, releases the managed
 // objects and the collision assets, then destroys the engines. From then

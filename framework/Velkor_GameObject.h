@@ -265,6 +265,10 @@ public:
     // that ScriptAttachment::IsManagedObjectName does not take.
     bool AddManagedObject(GameObject* object, const std::string& name);
     const std::vector<Core::RefPtr<GameObject>>& GetManagedObjects() const { return managedObjects_; }
+    // The object's own links (see Level::Validate): its support lists it
+    // once, its children name it as their support, no object is its own
+    // ancestor, and its managed objects and names agree in count.
+    void Validate() const;
     // Visits every managed object, and theirs, depth first.
     template <class Visit> void ForEachManagedObject(Visit&& visit) const
     {
@@ -383,6 +387,7 @@ private:
 
 private:
     friend class Layer;
+    friend struct ObjectGraphTestAccess;
 
     // The collision world while the object's collision object is in it.
     Collision2D::CollisionEngine* OwnCollision() const;

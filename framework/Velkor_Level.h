@@ -110,6 +110,17 @@ public:
     // level lets them go.
     void ForgetManagedLinks();
 
+    // The validation walk of the level's object graph: the layers are marked
+    // as in a level at the index of their place; each object is held by one
+    // layer and names it (or, detached, none); every object reached, from
+    // the layers and the level's managed objects through what each keeps
+    // alive (see ForEachKeptAlive), passes GameObject::Validate, lists as
+    // many managed names as objects, keeps no level alive and keeps nothing
+    // that keeps it alive. A break stops the program naming the link (see
+    // ENGINE_CHECK). Trees built with ENGINE_VALIDATE run it after every
+    // frame update.
+    void Validate() const;
+
     // --- Per frame ----------------------------------------------------------
     // The Update hook, the layers' walks, the sound listener to the active
     // listener camera (x, y, its layer's z), then the jukebox.
@@ -127,6 +138,8 @@ public:
     bool IsCleared() const { return cleared_; }
 
 private:
+    friend struct ObjectGraphTestAccess;
+
     // A hook runs with a loaded script.
     void RunScriptHook(const char* name) const;
     void ReadScriptPart(Core::File& file, const std::string& scriptFile);

@@ -83,6 +83,8 @@ protected:
     virtual bool ReadFields(Core::File& file);
 
 private:
+    friend struct ObjectGraphTestAccess;
+
     // The script settings as a record carries them, and what a read that
     // fails puts back.
     struct ScriptRecord
