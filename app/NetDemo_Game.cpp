@@ -47,7 +47,6 @@ void OnReportSignal(int)
     g_reportRequested.store(1);
 }
 
-
 std::string NameOf(const Velkor::ZibPlayer* player)
 {
     return player != nullptr ? std::to_string(player->GetID()) + " " + player->GetName() : "? ?";
@@ -92,35 +91,74 @@ int GetNetDemoExitStatus()
     return g_exitStatus;
 }
 
-Engine::CommandLine MakeNetDemoCommandLine(NetDemoOptions& o)
+namespace
 {
-    Engine::CommandLine c("net_demo");
-    const auto count = [](const char* option, std::uint32_t& target, std::uint32_t least, std::uint32_t most)
+
+// The parsers the options share: each writes its target and answers the
+// problem with the value, or nothing.
+Engine::CommandLine::Reader Count(const char* option, std::uint32_t& target, std::uint32_t least,
+                                  std::uint32_t most)
+{
+    return [option, &target, least, most](const std::string& value) -> std::string
     {
-        return [option, &target, least, most](const std::string& value) -> std::string
+        std::uint32_t read = 0;
+        if (!Engine::ReadCount(value, read) || read < least || read > most)
         {
-            std::uint32_t read = 0;
-            if (!Engine::ReadCount(value, read) || read < least || read > most)
-            {
-                return std::string(option) + " takes a count from " + std::to_string(least) + " to " +
-                       std::to_string(most) + ", not \"" + value + "\"";
-            }
-            target = read;
-            return {};
-        };
+            return std::string(option) + " takes a count from " + std::to_string(least) + " to " +
+                   std::to_string(most) + ", not \"" + value + "\"";
+        }
+        target = read;
+        return {};
     };
-    const auto text = [](std::string& target)
+}
+
+Engine::CommandLine::Reader Text(std::string& target)
+{
+    return [&target](const std::string& value) -> std::string
     {
-        return [&target](const std::string& value) -> std::string
-        {
-            target = value;
-            return {};
-        };
+        target = value;
+        return {};
     };
-    c.AddOption("--host", "NAME", "host a session of that name", text(o.host));
-    c.AddOption("--max", "N", "players the hosted session holds (4)", count("--max", o.maxPlayers, 1, 64));
+}
+
+Engine::CommandLine::Reader Framed(const char* option, std::map<std::uint32_t, std::string>& target)
+{
+    return [option, &target](const std::string& value) -> std::string
+    {
+        std::uint32_t frame = 0;
+        std::string rest;
+        if (!SplitFrame(value, frame, rest))
+        {
+            return std::string(option) + " takes FRAME:TEXT with a frame above 0, not \"" + value + "\"";
+        }
+        target[frame] = rest;
+        return {};
+    };
+}
+
+Engine::CommandLine::Reader FramedCount(const char* option, std::map<std::uint32_t, std::uint32_t>& target)
+{
+    return [option, &target](const std::string& value) -> std::string
+    {
+        std::uint32_t frame = 0;
+        std::uint32_t n = 0;
+        std::string rest;
+        if (!SplitFrame(value, frame, rest) || !Engine::ReadCount(rest, n) || n == 0 || n > 10000)
+        {
+            return std::string(option) + " takes FRAME:N with N from 1 to 10000, not \"" + value + "\"";
+        }
+        target[frame] = n;
+        return {};
+    };
+}
+
+// The session: host or join, and how.
+void AddSessionOptions(Engine::CommandLine& c, NetDemoOptions& o)
+{
+    c.AddOption("--host", "NAME", "host a session of that name", Text(o.host));
+    c.AddOption("--max", "N", "players the hosted session holds (4)", Count("--max", o.maxPlayers, 1, 64));
     c.AddOption("--password", "P", "the session's password (host) or the one to give (client)",
-                text(o.password));
+                Text(o.password));
     c.AddOption("--join", "first|HOST:PORT", "join the first session found, or the one at HOST:PORT",
                 [&o](const std::string& value) -> std::string
                 {
@@ -131,25 +169,30 @@ Engine::CommandLine MakeNetDemoCommandLine(NetDemoOptions& o)
                     o.join = value;
                     return {};
                 });
-    c.AddOption("--name", "N", "this player's name (player)", text(o.name));
+    c.AddOption("--name", "N", "this player's name (player)", Text(o.name));
     static std::uint32_t discovery = 3000;
     static std::uint32_t port = 0;
     c.AddOption("--discovery", "PORT", "the port sessions are announced on (3000)",
-                [&o, fn = count("--discovery", discovery, 1, 65535)](const std::string& v)
+                [&o, fn = Count("--discovery", discovery, 1, 65535)](const std::string& v)
                 {
                     std::string problem = fn(v);
                     o.discoveryPort = static_cast<std::uint16_t>(discovery);
                     return problem;
                 });
     c.AddOption("--port", "PORT", "the host's port (any free one)",
-                [&o, fn = count("--port", port, 0, 65535)](const std::string& v)
+                [&o, fn = Count("--port", port, 0, 65535)](const std::string& v)
                 {
                     std::string problem = fn(v);
                     o.hostPort = static_cast<std::uint16_t>(port);
                     return problem;
                 });
     c.AddOption("--join-timeout", "MS", "how long a join may wait for the host (5000)",
-                count("--join-timeout", o.joinTimeoutMs, 1, 600000));
+                Count("--join-timeout", o.joinTimeoutMs, 1, 600000));
+}
+
+// How long the run lasts and how fast it goes.
+void AddRunOptions(Engine::CommandLine& c, NetDemoOptions& o)
+{
     c.AddOption("--timeout", "S", "end the run after S seconds with status 3 (30)",
                 [&o](const std::string& value) -> std::string
                 {
@@ -161,7 +204,7 @@ Engine::CommandLine MakeNetDemoCommandLine(NetDemoOptions& o)
                     o.timeoutSeconds = seconds;
                     return {};
                 });
-    c.AddOption("--frames", "N", "end the run after N frames", count("--frames", o.frames, 1, 0xFFFFFFFFu));
+    c.AddOption("--frames", "N", "end the run after N frames", Count("--frames", o.frames, 1, 0xFFFFFFFFu));
     c.AddOption("--fps", "N", "frames per second (60; 0 runs unlimited)",
                 [&o](const std::string& value) -> std::string
                 {
@@ -179,24 +222,15 @@ Engine::CommandLine MakeNetDemoCommandLine(NetDemoOptions& o)
                     o.refuse = value == "yes";
                     return o.refuse ? std::string() : "--refuse takes \"yes\"";
                 });
-    const auto framed = [](const char* option, std::map<std::uint32_t, std::string>& target)
-    {
-        return [option, &target](const std::string& value) -> std::string
-        {
-            std::uint32_t frame = 0;
-            std::string rest;
-            if (!SplitFrame(value, frame, rest))
-            {
-                return std::string(option) + " takes FRAME:TEXT with a frame above 0, not \"" + value + "\"";
-            }
-            target[frame] = rest;
-            return {};
-        };
-    };
+}
+
+// The actions at given frames of the session.
+void AddActionOptions(Engine::CommandLine& c, NetDemoOptions& o)
+{
     c.AddOption("--say", "FRAME:TEXT", "send TEXT to every player at that frame of the session",
-                framed("--say", o.say));
+                Framed("--say", o.say));
     c.AddOption("--forge", "FRAME:TEXT", "send TEXT naming another player as its sender",
-                framed("--forge", o.forge));
+                Framed("--forge", o.forge));
     c.AddOption(
         "--press", "FRAME:KEY", "hold virtual key KEY for 20 frames from that frame",
         [&o](const std::string& value) -> std::string
@@ -231,45 +265,37 @@ Engine::CommandLine MakeNetDemoCommandLine(NetDemoOptions& o)
                     return {};
                 });
     c.AddOption("--leave", "FRAME", "leave the session at that frame",
-                count("--leave", o.leaveAt, 1, 0xFFFFFFFFu));
+                Count("--leave", o.leaveAt, 1, 0xFFFFFFFFu));
     c.AddOption("--chat", "N", "send a numbered text every N frames of the session",
-                count("--chat", o.chatEvery, 1, 0xFFFFFFFFu));
+                Count("--chat", o.chatEvery, 1, 0xFFFFFFFFu));
     c.AddOption("--after", "N", "count the session's frames once it holds N players (1)",
-                count("--after", o.after, 1, 64));
+                Count("--after", o.after, 1, 64));
     c.AddOption("--cycles", "N", "join HOST:PORT and leave again N times, then end",
-                count("--cycles", o.cycles, 1, 0xFFFFFFFFu));
-    const auto framedCount = [](const char* option, std::map<std::uint32_t, std::uint32_t>& target)
-    {
-        return [option, &target](const std::string& value) -> std::string
+                Count("--cycles", o.cycles, 1, 0xFFFFFFFFu));
+}
+
+// The ball scene.
+void AddSceneOptions(Engine::CommandLine& c, NetDemoOptions& o)
+{
+    c.AddOption("--balls", "FRAME:N", "the host adds N bouncing balls at that frame",
+                FramedCount("--balls", o.balls), true);
+    c.AddOption("--remove", "FRAME:N", "the host removes its first N balls at that frame",
+                FramedCount("--remove", o.remove), true);
+    c.AddOption("--switch", "FRAME:LEVEL", "the host goes to level Lobby, Arena or Court at that frame",
+                Framed("--switch", o.switchTo), true);
+    c.AddOption(
+        "--steal", "FRAME", "a client asks the host to remove one of the host's balls",
+        [&o](const std::string& value) -> std::string
         {
             std::uint32_t frame = 0;
-            std::uint32_t n = 0;
-            std::string rest;
-            if (!SplitFrame(value, frame, rest) || !Engine::ReadCount(rest, n) || n == 0 || n > 10000)
+            if (!Engine::ReadCount(value, frame) || frame == 0)
             {
-                return std::string(option) + " takes FRAME:N with N from 1 to 10000, not \"" + value + "\"";
+                return CountProblem("--steal", value);
             }
-            target[frame] = n;
+            o.steal[frame] = true;
             return {};
-        };
-    };
-    c.AddOption("--balls", "FRAME:N", "the host adds N bouncing balls at that frame", framedCount("--balls", o.balls), true);
-    c.AddOption("--remove", "FRAME:N", "the host removes its first N balls at that frame",
-                framedCount("--remove", o.remove), true);
-    c.AddOption("--switch", "FRAME:LEVEL", "the host goes to level Lobby, Arena or Court at that frame",
-                framed("--switch", o.switchTo), true);
-    c.AddOption("--steal", "FRAME", "a client asks the host to remove one of the host's balls",
-                [&o](const std::string& value) -> std::string
-                {
-                    std::uint32_t frame = 0;
-                    if (!Engine::ReadCount(value, frame) || frame == 0)
-                    {
-                        return CountProblem("--steal", value);
-                    }
-                    o.steal[frame] = true;
-                    return {};
-                },
-                true);
+        },
+        true);
     c.AddOption("--print-objects", "FROM:TO", "print every ball's id and position in those frames",
                 [&o](const std::string& value) -> std::string
                 {
@@ -281,8 +307,21 @@ Engine::CommandLine MakeNetDemoCommandLine(NetDemoOptions& o)
                     }
                     return {};
                 });
-    c.AddOption("--rejoin", "N", "join again N frames after leaving", count("--rejoin", o.rejoinAfter, 1, 100000));
-    c.AddOption("--seed", "N", "where the balls start and how they move (1)", count("--seed", o.seed, 0, 0xFFFFFFFFu));
+    c.AddOption("--rejoin", "N", "join again N frames after leaving",
+                Count("--rejoin", o.rejoinAfter, 1, 100000));
+    c.AddOption("--seed", "N", "where the balls start and how they move (1)",
+                Count("--seed", o.seed, 0, 0xFFFFFFFFu));
+}
+
+} // namespace
+
+Engine::CommandLine MakeNetDemoCommandLine(NetDemoOptions& o)
+{
+    Engine::CommandLine c("net_demo");
+    AddSessionOptions(c, o);
+    AddRunOptions(c, o);
+    AddActionOptions(c, o);
+    AddSceneOptions(c, o);
     return c;
 }
 
@@ -323,7 +362,8 @@ void NetDemoInput::GetKeyboardState(std::uint8_t (&state)[256])
 // ---------------------------------------------------------------------------
 
 NetDemo::NetDemo(const NetDemoOptions& options)
-    : Velkor::Game(new NetDemoScene::Factory(), {WindowWidth, WindowHeight, 60, 0, false, false}, 0), options_(options)
+    : Velkor::Game(new NetDemoScene::Factory(), {WindowWidth, WindowHeight, 60, 0, false, false}, 0),
+      options_(options)
 {
     std::signal(SIGTERM, &OnStopSignal);
     std::signal(SIGINT, &OnStopSignal);

@@ -3,6 +3,7 @@
 #include "audio/Sound_Engine.h"
 #include "collision/Collision_CollisionActor.h"
 #include "collision/Collision_CollisionEngine.h"
+#include "core/Core_Assert.h"
 #include "core/Core_Clock.h"
 #include "core/Core_String.h"
 #include "engine/Engine_SceneGraph.h"
@@ -205,6 +206,12 @@ void Game::FrameUpdate(float dt)
     {
         hud_->Render();
     }
+#if ENGINE_VALIDATE_ENABLED
+    if (currentLevel_)
+    {
+        currentLevel_->Validate();
+    }
+#endif
 }
 
 void Game::PresentFrame()

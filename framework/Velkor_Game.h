@@ -67,7 +67,8 @@ class GameObject;
 // the game's OnPostCollision; physics post-collision (contacts); the network
 // layer; the online-session list; the objects' transformations; the scene
 // graph; the optional screen clear; the level's viewports; the heads-up
-// display.
+// display. Trees built with ENGINE_VALIDATE then walk the level's object
+// graph (Level::Validate).
 //
 // Shutdown ends the network game and the level, releases the managed
 // objects and the collision assets, then destroys the engines. From then
@@ -349,10 +350,31 @@ private:
     // The request of the starting replay: save the running game, load the
     // recording's start.
     void StartReplayFromSaves();
+    // What a load that is refused leaves running.
+    enum class LoadOutcome
+    {
+        Loaded,
+        RunningGameKept,
+        // The running game could not be brought back: its level starts
+        // again.
+        LevelRestarts,
+    };
+    // LoadGame, saying what runs after a refusal.
+    LoadOutcome LoadGameFrom(const std::vector<std::uint8_t>& bytes, std::string& error);
     // Reads a saved game into the torn-down game; false, with `error`, on
     // any problem. Without `commit` the file is only read and checked: the
     // game takes nothing of it.
     bool ReadGame(Core::File& file, std::string& error, bool commit);
+    // The steps of ReadGame: the collision assets and world (read into the
+    // game's own, which a failed read leaves to the caller to drop); the
+    // level, settings and physics world, read aside; the objects the bodies
+    // go back to (false when two objects name one body or one names none);
+    // then, on commit, the game takes what was read.
+    struct SavedGame;
+    bool ReadCollisionPart(Core::File& file, std::string& error);
+    static bool ReadSavedGame(Core::File& file, SavedGame& saved, std::string& error);
+    static bool FindBodyOwners(SavedGame& saved);
+    void TakeSavedGame(SavedGame&& saved);
     // The check of LoadGame: `bytes` read whole on worlds of their own,
     // everything the read changes of the running game put back.
     bool CheckSave(const std::vector<std::uint8_t>& bytes, std::string& error);
@@ -402,8 +424,6 @@ private:
     float masterVolume_ = 1.0f;
     bool levelCreationFailed_ = false;
     std::string lastSaveError_;
-    // False when the last failed load could not bring the running game back.
-    bool runningGameKept_ = true;
     bool shutDown_ = false;
 };
 

@@ -265,6 +265,10 @@ public:
     // that ScriptAttachment::IsManagedObjectName does not take.
     bool AddManagedObject(GameObject* object, const std::string& name);
     const std::vector<Core::RefPtr<GameObject>>& GetManagedObjects() const { return managedObjects_; }
+    // The object's own links (see Level::Validate): its support lists it
+    // once, its children name it as their support, no object is its own
+    // ancestor, and its managed objects and names agree in count.
+    void Validate() const;
     // Visits every managed object, and theirs, depth first.
     template <class Visit> void ForEachManagedObject(Visit&& visit) const
     {
@@ -332,8 +336,10 @@ protected:
     // its "NetworkSyncReceive" hook reads them; then the fields.
     void ApplySyncRecord(SyncRecord& record);
 
-    // What the saved record's Read changes of the base, kept by a derived
-    // class whose own part follows, and put back when that part fails.
+    // The base's fields of the saved record, which Read reads whole before
+    // it takes them; and what Read changes of the base, kept by a derived
+    // class whose own part follows and put back when that part fails (the
+    // collision flag and the managed objects are kept only for that).
     struct BaseRecordState
     {
         Math::Vector2D position;
@@ -371,7 +377,17 @@ protected:
     void RestoreBaseRecord(BaseRecordState&& state);
 
 private:
+    // The record's base fields, refused (false, the file failed) when they
+    // run short, hold a reference of the wrong class or a null child, or
+    // name a script outside the scripts folder.
+    static bool ReadBaseRecord(Core::File& file, BaseRecordState& record);
+    // The record's fields into the object, all but the collision flag and
+    // the managed objects.
+    void PutBaseRecord(BaseRecordState&& state);
+
+private:
     friend class Layer;
+    friend struct ObjectGraphTestAccess;
 
     // The collision world while the object's collision object is in it.
     Collision2D::CollisionEngine* OwnCollision() const;

@@ -68,95 +68,15 @@ void GameObject::Write(Core::File& file) const
 
 void GameObject::Read(Core::File& file)
 {
-    Math::Vector2D position;
-    Math::Vector2D center;
-    float rotation = 0.0f;
-    file >> position.x >> position.y >> center.x >> center.y >> rotation;
-    std::uint32_t childCount = 0;
-    // Every reference takes at least one byte.
-    if (!file.ReadExact(&childCount, sizeof childCount) || !file.Require(childCount))
+    BaseRecordState record;
+    if (!ReadBaseRecord(file, record))
     {
         return;
     }
-    std::vector<GameObject*> children;
-    children.reserve(childCount);
-    for (std::uint32_t i = 0; i < childCount; ++i)
-    {
-        GameObject* child = nullptr;
-        if (!ReadReference(file, child))
-        {
-            return;
-        }
-        if (child == nullptr)
-        {
-            file.SetError(Core::FileError::BadData);
-            return;
-        }
-        children.push_back(child);
-    }
-    GameObject* support = nullptr;
-    Layer* layer = nullptr;
-    if (!ReadReference(file, support) || !ReadReference(file, layer))
-    {
-        return;
-    }
-    std::string name;
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    float opacity = 1.0f;
-    Math::Vector4 color;
-    bool visible = true;
-    float lifeTime = 0.0f;
-    float age = 0.0f;
-    float zOrder = 0.0f;
-    std::uint32_t id = 0;
-    Collision2D::CollisionId collisionId = 0;
-    std::uint32_t physicsId = 0;
-    bool destroyed = false;
-    bool beingDestroyed = false;
-    bool transformEnabled = true;
-    bool detached = false;
-    bool scriptEnabled = false;
-    std::string scriptFile;
-    bool clonedScript = false;
-    bool scriptLoaded = false;
-    file >> name >> scaleX >> scaleY >> opacity >> color.x >> color.y >> color.z >> color.w >> visible;
-    file >> lifeTime >> age >> zOrder >> id >> collisionId >> physicsId;
-    file >> destroyed >> beingDestroyed >> transformEnabled >> detached;
-    file >> scriptEnabled >> scriptFile >> clonedScript >> scriptLoaded;
-    if (file.Failed())
-    {
-        return;
-    }
-    if (!ScriptAttachment::IsFileNameInFolder(scriptFile))
-    {
-        file.SetError(Core::FileError::BadData);
-        return;
-    }
-
-    position_ = position;
-    center_ = center;
-    rotation_ = rotation;
-    children_ = std::move(children);
-    support_ = support;
-    layer_ = layer;
-    name_ = std::move(name);
-    scaleX_ = scaleX;
-    scaleY_ = scaleY;
-    opacity_ = opacity;
-    color_ = color;
-    node_->SetVisible(visible, false);
-    lifeTime_ = lifeTime;
-    age_ = age;
-    zOrder_ = zOrder;
+    const bool scriptPart =
+        ScriptAttachment::RecordHasPart(record.scriptEnabled, record.scriptLoaded, record.scriptFile);
     // The ids are restored, not taken anew.
-    id_ = id;
-    collisionId_ = collisionId;
-    physicsId_ = physicsId;
-    destroyed_ = destroyed;
-    beingDestroyed_ = beingDestroyed;
-    transformEnabled_ = transformEnabled;
-    detached_ = detached;
+    PutBaseRecord(std::move(record));
     // The other ends of the mount links are known once the whole graph is.
     file.AtEndOfRead(
         [this, &file]
@@ -185,15 +105,87 @@ void GameObject::Read(Core::File& file)
         collisionActive_ = true;
     }
 
-    script_.SetEnabled(scriptEnabled);
-    script_.SetFile(scriptFile);
-    script_.SetCloned(clonedScript);
-    script_.SetLoaded(scriptLoaded);
     script_.ClearSource();
-    if (ScriptAttachment::RecordHasPart(scriptEnabled, scriptLoaded, scriptFile))
+    if (scriptPart)
     {
         ReadScriptPart(file);
     }
+}
+
+bool GameObject::ReadBaseRecord(Core::File& file, BaseRecordState& record)
+{
+    file >> record.position.x >> record.position.y >> record.center.x >> record.center.y >> record.rotation;
+    std::uint32_t childCount = 0;
+    // Every reference takes at least one byte.
+    if (!file.ReadExact(&childCount, sizeof childCount) || !file.Require(childCount))
+    {
+        return false;
+    }
+    record.children.reserve(childCount);
+    for (std::uint32_t i = 0; i < childCount; ++i)
+    {
+        GameObject* child = nullptr;
+        if (!ReadReference(file, child))
+        {
+            return false;
+        }
+        if (child == nullptr)
+        {
+            file.SetError(Core::FileError::BadData);
+            return false;
+        }
+        record.children.push_back(child);
+    }
+    if (!ReadReference(file, record.support) || !ReadReference(file, record.layer))
+    {
+        return false;
+    }
+    file >> record.name >> record.scaleX >> record.scaleY >> record.opacity >> record.color.x >>
+        record.color.y >> record.color.z >> record.color.w >> record.visible;
+    file >> record.lifeTime >> record.age >> record.zOrder >> record.id >> record.collisionId >>
+        record.physicsId;
+    file >> record.destroyed >> record.beingDestroyed >> record.transformEnabled >> record.detached;
+    file >> record.scriptEnabled >> record.scriptFile >> record.scriptCloned >> record.scriptLoaded;
+    if (file.Failed())
+    {
+        return false;
+    }
+    if (!ScriptAttachment::IsFileNameInFolder(record.scriptFile))
+    {
+        file.SetError(Core::FileError::BadData);
+        return false;
+    }
+    return true;
+}
+
+void GameObject::PutBaseRecord(BaseRecordState&& state)
+{
+    position_ = state.position;
+    center_ = state.center;
+    rotation_ = state.rotation;
+    children_ = std::move(state.children);
+    support_ = state.support;
+    layer_ = state.layer;
+    name_ = std::move(state.name);
+    scaleX_ = state.scaleX;
+    scaleY_ = state.scaleY;
+    opacity_ = state.opacity;
+    color_ = state.color;
+    node_->SetVisible(state.visible, false);
+    lifeTime_ = state.lifeTime;
+    age_ = state.age;
+    zOrder_ = state.zOrder;
+    id_ = state.id;
+    collisionId_ = state.collisionId;
+    physicsId_ = state.physicsId;
+    destroyed_ = state.destroyed;
+    beingDestroyed_ = state.beingDestroyed;
+    transformEnabled_ = state.transformEnabled;
+    detached_ = state.detached;
+    script_.SetEnabled(state.scriptEnabled);
+    script_.SetFile(state.scriptFile);
+    script_.SetCloned(state.scriptCloned);
+    script_.SetLoaded(state.scriptLoaded);
 }
 
 GameObject::BaseRecordState GameObject::KeepBaseRecord() const
@@ -245,35 +237,10 @@ void GameObject::RestoreBaseRecord(BaseRecordState&& state)
             object->SetOwner(0);
         }
     }
-    position_ = state.position;
-    center_ = state.center;
-    rotation_ = state.rotation;
-    children_ = std::move(state.children);
-    support_ = state.support;
-    layer_ = state.layer;
-    name_ = std::move(state.name);
-    scaleX_ = state.scaleX;
-    scaleY_ = state.scaleY;
-    opacity_ = state.opacity;
-    color_ = state.color;
-    node_->SetVisible(state.visible, false);
-    lifeTime_ = state.lifeTime;
-    age_ = state.age;
-    zOrder_ = state.zOrder;
-    id_ = state.id;
-    collisionId_ = state.collisionId;
-    physicsId_ = state.physicsId;
-    destroyed_ = state.destroyed;
-    beingDestroyed_ = state.beingDestroyed;
-    transformEnabled_ = state.transformEnabled;
-    detached_ = state.detached;
     collisionActive_ = state.collisionActive;
-    script_.SetEnabled(state.scriptEnabled);
-    script_.SetFile(state.scriptFile);
-    script_.SetCloned(state.scriptCloned);
-    script_.SetLoaded(state.scriptLoaded);
     managedObjects_ = std::move(state.managedObjects);
     managedObjectNames_ = std::move(state.managedObjectNames);
+    PutBaseRecord(std::move(state));
 }
 
 bool GameObject::MendMountLinks()
@@ -325,36 +292,17 @@ void GameObject::ReadScriptPart(Core::File& file)
         return;
     }
     LoadScript(false);
-    std::vector<Core::RefPtr<GameObject>> objects;
-    std::vector<std::string> names;
     if (!script_.IsRunning())
     {
         // The part is in the bytes, and only the script can read it: without
         // it, what follows would be read from the wrong place.
         file.SetError(Core::FileError::BadData);
     }
-    else if (ReadManagedRecords(file, objects, names))
+    else
     {
-        // The saved objects take the place of what the "Constructor" made,
-        // under the same names; those go as any object does, and so do the
-        // names it gave them: one the save lacks would name an object that
-        // nothing keeps.
-        script_.ClearGlobals(managedObjectNames_);
-        managedObjects_.clear();
-        managedObjectNames_.clear();
-        for (std::size_t i = 0; i < objects.size(); ++i)
-        {
-            if (!AddManagedObject(objects[i].Get(), names[i]))
-            {
-                file.SetError(Core::FileError::BadData);
-                break;
-            }
-            script_.SetGlobal(names[i].c_str(), objects[i].Get());
-        }
-        if (!file.Failed())
-        {
-            script_.Call("Load");
-        }
+        AdoptManagedRecords(file, script_, managedObjects_, managedObjectNames_,
+                            [this](GameObject* object, const std::string& name)
+                            { return AddManagedObject(object, name); });
     }
     if (file.Failed())
     {

@@ -203,11 +203,14 @@ bool Game::LoadSave(const std::string& path)
         return false;
     }
     std::string error;
-    if (!LoadGame(bytes, error))
+    const LoadOutcome outcome = LoadGameFrom(bytes, error);
+    if (outcome != LoadOutcome::Loaded)
     {
         lastSaveError_ = path + ": " + error;
-        Core::ReportUnreadableResource(
-            path, error, runningGameKept_ ? "the running game is kept" : "the running level starts again");
+        Core::ReportUnreadableResource(path, error,
+                                       outcome == LoadOutcome::RunningGameKept
+                                           ? "the running game is kept"
+                                           : "the running level starts again");
         return false;
     }
     return true;
@@ -395,17 +398,21 @@ bool Game::CheckSave(const std::vector<std::uint8_t>& bytes, std::string& error)
 
 bool Game::LoadGame(const std::vector<std::uint8_t>& bytes, std::string& error)
 {
+    return LoadGameFrom(bytes, error) == LoadOutcome::Loaded;
+}
+
+Game::LoadOutcome Game::LoadGameFrom(const std::vector<std::uint8_t>& bytes, std::string& error)
+{
     if (!collisionEngine_ || !physicsEngine_)
     {
         error = "the game has no worlds";
-        return false;
+        return LoadOutcome::RunningGameKept;
     }
     // A file that does not read whole is refused before the running game
     // is touched.
     if (!CheckSave(bytes, error))
     {
-        runningGameKept_ = true;
-        return false;
+        return LoadOutcome::RunningGameKept;
     }
     Core::MemoryFile snapshot;
     SaveGame(snapshot);
@@ -424,62 +431,47 @@ bool Game::LoadGame(const std::vector<std::uint8_t>& bytes, std::string& error)
         ForgetReadLinks(file);
         return false;
     };
-    if (read(bytes.data(), static_cast<std::uint32_t>(bytes.size()), error))
+    LoadOutcome outcome = LoadOutcome::Loaded;
+    if (!read(bytes.data(), static_cast<std::uint32_t>(bytes.size()), error))
     {
-        runningGameKept_ = true;
-        lastTimeStamp_ = Core::GetMilliseconds();
-        return true;
-    }
-    TearDownForLoad(false);
-    std::string restoreError;
-    runningGameKept_ = read(snapshot.GetData(), snapshot.GetSize(), restoreError);
-    if (!runningGameKept_)
-    {
-        // Nothing of the copy stays: the level is made anew on the next
-        // frame, as at the start.
         TearDownForLoad(false);
-        error += "; the running game could not be brought back (" + restoreError + ")";
+        std::string restoreError;
+        outcome = LoadOutcome::RunningGameKept;
+        if (!read(snapshot.GetData(), snapshot.GetSize(), restoreError))
+        {
+            // Nothing of the copy stays: the level is made anew on the next
+            // frame, as at the start.
+            TearDownForLoad(false);
+            error += "; the running game could not be brought back (" + restoreError + ")";
+            outcome = LoadOutcome::LevelRestarts;
+        }
     }
     lastTimeStamp_ = Core::GetMilliseconds();
+    return outcome;
+}
+
+namespace
+{
+
+// Fails the read with `what` as the error, and the file's own failure after
+// it when it has one.
+bool Fail(Core::File& file, std::string& error, const std::string& what)
+{
+    error = what + (file.Failed() ? " (" + DescribeFailure(file) + ")" : std::string());
+    if (!file.Failed())
+    {
+        file.SetError(Core::FileError::BadData);
+    }
     return false;
 }
 
-bool Game::ReadGame(Core::File& file, std::string& error, bool commit)
+} // namespace
+
+// The game's part of a saved game, read whole before the game takes any of
+// it, with the objects its physics world's bodies go back to.
+struct Game::SavedGame
 {
-    auto fail = [&file, &error](const std::string& what)
-    {
-        error = what + (file.Failed() ? " (" + DescribeFailure(file) + ")" : std::string());
-        if (!file.Failed())
-        {
-            file.SetError(Core::FileError::BadData);
-        }
-        return false;
-    };
-    std::uint32_t actorCount = 0;
-    // An actor record takes at least its 4-byte animation count.
-    if (!file.ReadExact(&actorCount, sizeof actorCount) || !file.Require(std::uint64_t{actorCount} * 4))
-    {
-        return fail("the collision assets run past the end");
-    }
-    for (std::uint32_t i = 0; i < actorCount; ++i)
-    {
-        auto actor = std::make_unique<Collision2D::CollisionActor>();
-        if (!actor->Read(file))
-        {
-            return fail("collision asset " + std::to_string(i) + " is damaged");
-        }
-        collisionAssets_.push_back(std::move(actor));
-    }
-    if (!collisionEngine_->Read(file))
-    {
-        return fail("the collision world is damaged");
-    }
     Core::RefPtr<Level> level;
-    Core::ReadRefPtr(file, level);
-    if (file.Failed())
-    {
-        return fail("the level is damaged");
-    }
     double elapsed = 0.0;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
@@ -490,41 +482,105 @@ bool Game::ReadGame(Core::File& file, std::string& error, bool commit)
     bool oneWay = false;
     bool recording = false;
     std::string title;
-    file >> elapsed >> width >> height >> current >> starting >> pending >> switchPending >> oneWay >>
-        recording;
-    file >> title;
-    Camera* listener = Camera::LoadActiveListener(file);
+    Camera* listener = nullptr;
     std::uint32_t counter = 0;
     std::uint32_t bridge = 0;
     std::uint32_t userData = 0;
-    file >> counter >> bridge >> userData;
+    Core::RefPtr<Physics2D::PhysicsEngine> physics;
+    std::uint32_t randomState = 0;
+    // Each body's object by its physics id, and whether the listener camera
+    // is held by a layer of the level read.
+    std::unordered_map<std::uint32_t, GameObject*> bodyOwners;
+    bool listenerHeld = false;
+};
+
+bool Game::ReadGame(Core::File& file, std::string& error, bool commit)
+{
+    SavedGame saved;
+    if (!ReadCollisionPart(file, error) || !ReadSavedGame(file, saved, error))
+    {
+        return false;
+    }
+    if (!FindBodyOwners(saved))
+    {
+        return Fail(file, error, "objects name bodies wrongly");
+    }
+    // The derived game's record comes last and is read last, so its part
+    // changes only when everything before it is sound.
+    if (!LoadGameState(file))
+    {
+        return Fail(file, error, "the game's own record is damaged");
+    }
+    if (commit)
+    {
+        TakeSavedGame(std::move(saved));
+    }
+    return true;
+}
+
+bool Game::ReadCollisionPart(Core::File& file, std::string& error)
+{
+    std::uint32_t actorCount = 0;
+    // An actor record takes at least its 4-byte animation count.
+    if (!file.ReadExact(&actorCount, sizeof actorCount) || !file.Require(std::uint64_t{actorCount} * 4))
+    {
+        return Fail(file, error, "the collision assets run past the end");
+    }
+    for (std::uint32_t i = 0; i < actorCount; ++i)
+    {
+        auto actor = std::make_unique<Collision2D::CollisionActor>();
+        if (!actor->Read(file))
+        {
+            return Fail(file, error, "collision asset " + std::to_string(i) + " is damaged");
+        }
+        collisionAssets_.push_back(std::move(actor));
+    }
+    if (!collisionEngine_->Read(file))
+    {
+        return Fail(file, error, "the collision world is damaged");
+    }
+    return true;
+}
+
+bool Game::ReadSavedGame(Core::File& file, SavedGame& saved, std::string& error)
+{
+    Core::ReadRefPtr(file, saved.level);
     if (file.Failed())
     {
-        return fail("the game's settings are damaged");
+        return Fail(file, error, "the level is damaged");
     }
-    Core::RefPtr<Physics2D::PhysicsEngine> physics;
-    Core::ReadRefPtr(file, physics);
-    std::uint32_t randomState = 0;
-    file >> randomState;
-    if (file.Failed() || !physics)
+    file >> saved.elapsed >> saved.width >> saved.height >> saved.current >> saved.starting >>
+        saved.pending >> saved.switchPending >> saved.oneWay >> saved.recording;
+    file >> saved.title;
+    saved.listener = Camera::LoadActiveListener(file);
+    file >> saved.counter >> saved.bridge >> saved.userData;
+    if (file.Failed())
     {
-        return fail("the physics world is damaged");
+        return Fail(file, error, "the game's settings are damaged");
+    }
+    Core::ReadRefPtr(file, saved.physics);
+    file >> saved.randomState;
+    if (file.Failed() || !saved.physics)
+    {
+        return Fail(file, error, "the physics world is damaged");
     }
     // The objects' mount links were checked as their reads ended; a level
     // checks its layers' hold on its objects as well.
-    if (level && !level->CheckObjectLinks(file))
+    if (saved.level && !saved.level->CheckObjectLinks(file))
     {
-        return fail("objects are linked wrongly");
+        return Fail(file, error, "objects are linked wrongly");
     }
+    return true;
+}
 
+bool Game::FindBodyOwners(SavedGame& saved)
+{
     // Bodies go back to the objects whose physics id is their slot: over
     // the id maps and both queues, so a queued object gets its body too.
-    std::unordered_map<std::uint32_t, GameObject*> byPhysicsId;
-    bool listenerHeld = false;
-    bool unique = true;
-    const auto& bodies = physics->GetRigidBodies();
-    bool named = true;
     // Managed objects the scripts keep may have bodies too.
+    const auto& bodies = saved.physics->GetRigidBodies();
+    bool unique = true;
+    bool named = true;
     auto bind = [&](const GameObject& object)
     {
         const std::uint32_t id = object.GetPhysicsId();
@@ -532,75 +588,65 @@ bool Game::ReadGame(Core::File& file, std::string& error, bool commit)
         {
             return;
         }
-        auto [entry, added] = byPhysicsId.emplace(id, const_cast<GameObject*>(&object));
+        auto [entry, added] = saved.bodyOwners.emplace(id, const_cast<GameObject*>(&object));
         unique = unique && (added || entry->second == &object);
         named = named && id <= bodies.size() && bodies[id - 1];
     };
-    if (level)
-    {
-        for (const Core::RefPtr<Layer>& layer : level->GetLayers())
-        {
-            layer->ForEachHeldObject(
-                [&](GameObject& object)
-                {
-                    listenerHeld = listenerHeld || &object == listener;
-                    bind(object);
-                    object.ForEachManagedObject(bind);
-                });
-        }
-        for (const Core::RefPtr<Core::Object>& managed : level->GetManagedObjects())
-        {
-            if (const auto* object = dynamic_cast<const GameObject*>(managed.Get()))
-            {
-                bind(*object);
-                object->ForEachManagedObject(bind);
-            }
-        }
-    }
-    if (!unique || !named)
-    {
-        return fail("objects name bodies wrongly");
-    }
-    // The derived game's record comes last and is read last, so its part
-    // changes only when everything before it is sound.
-    if (!LoadGameState(file))
-    {
-        return fail("the game's own record is damaged");
-    }
-    if (!commit)
+    if (!saved.level)
     {
         return true;
     }
+    for (const Core::RefPtr<Layer>& layer : saved.level->GetLayers())
+    {
+        layer->ForEachHeldObject(
+            [&](GameObject& object)
+            {
+                saved.listenerHeld = saved.listenerHeld || &object == saved.listener;
+                bind(object);
+                object.ForEachManagedObject(bind);
+            });
+    }
+    for (const Core::RefPtr<Core::Object>& managed : saved.level->GetManagedObjects())
+    {
+        if (const auto* object = dynamic_cast<const GameObject*>(managed.Get()))
+        {
+            bind(*object);
+            object->ForEachManagedObject(bind);
+        }
+    }
+    return unique && named;
+}
 
-    // Nothing fails from here on.
-    currentLevel_ = level;
-    elapsedTime_ = elapsed;
-    resolutionWidth_ = width;
-    resolutionHeight_ = height;
-    currentLevelIndex_ = current;
-    startingLevelIndex_ = starting;
-    pendingLevelIndex_ = pending;
-    levelSwitchPending_ = switchPending;
-    SetOneWayCollision(oneWay);
-    recording_ = recording;
-    SetTitle(title);
+void Game::TakeSavedGame(SavedGame&& saved)
+{
+    currentLevel_ = std::move(saved.level);
+    elapsedTime_ = saved.elapsed;
+    resolutionWidth_ = saved.width;
+    resolutionHeight_ = saved.height;
+    currentLevelIndex_ = saved.current;
+    startingLevelIndex_ = saved.starting;
+    pendingLevelIndex_ = saved.pending;
+    levelSwitchPending_ = saved.switchPending;
+    SetOneWayCollision(saved.oneWay);
+    recording_ = saved.recording;
+    SetTitle(saved.title);
     // Only a camera of the loaded level may stay the listener.
-    Camera::SetActiveListener(listenerHeld ? listener : nullptr);
-    SetObjectCounter(counter);
-    physicsEngine_ = physics;
-    physicsEngine_->SetContactListUpdate(bridge == 1 ? &Game::UpdateContactList : nullptr);
-    physicsEngine_->SetContactListUpdateData(userData == 1 ? this : nullptr);
+    Camera::SetActiveListener(saved.listenerHeld ? saved.listener : nullptr);
+    SetObjectCounter(saved.counter);
+    physicsEngine_ = std::move(saved.physics);
+    physicsEngine_->SetContactListUpdate(saved.bridge == 1 ? &Game::UpdateContactList : nullptr);
+    physicsEngine_->SetContactListUpdateData(saved.userData == 1 ? this : nullptr);
+    const auto& bodies = physicsEngine_->GetRigidBodies();
     GameObject::RestoreBodyCallbacks(bodies);
     for (std::size_t k = 0; k < bodies.size(); ++k)
     {
         if (bodies[k])
         {
-            const auto found = byPhysicsId.find(static_cast<std::uint32_t>(k + 1));
-            bodies[k]->SetData(found != byPhysicsId.end() ? found->second : nullptr);
+            const auto found = saved.bodyOwners.find(static_cast<std::uint32_t>(k + 1));
+            bodies[k]->SetData(found != saved.bodyOwners.end() ? found->second : nullptr);
         }
     }
-    Core::SetRandomState(randomState);
-    return true;
+    Core::SetRandomState(saved.randomState);
 }
 
 } // namespace Velkor

@@ -167,17 +167,18 @@ void Level::SetJukeBox(JukeBox* jukeBox)
     jukeBox_ = jukeBox;
 }
 
-void Level::AddManagedObject(Core::Object* object, const std::string& name)
+bool Level::AddManagedObject(Core::Object* object, const std::string& name)
 {
     // The level's record holds its managed objects' records: not its own,
     // nor another level's, which could hold this one's in turn.
     if (dynamic_cast<const Level*>(object) != nullptr ||
         !ScriptAttachment::IsManagedObjectName(name, managedObjectNames_))
     {
-        return;
+        return false;
     }
     managedObjects_.emplace_back(object);
     managedObjectNames_.push_back(name);
+    return true;
 }
 
 void Level::FrameUpdate(float dt)
@@ -403,50 +404,22 @@ void Level::ReadScriptPart(Core::File& file, const std::string& scriptFile)
         script_.Release();
         return;
     }
-    // The saved objects take the place of what the "Constructor" made,
-    // under the same names.
-    std::vector<Core::RefPtr<Core::Object>> objects;
-    std::vector<std::string> names;
-    if (ReadManagedRecords(file, objects, names))
+    if (AdoptManagedRecords(file, script_, managedObjects_, managedObjectNames_,
+                            [this](Core::Object* object, const std::string& name)
+                            { return AddManagedObject(object, name); }))
     {
-        bool namesFit = true;
-        std::vector<std::string> given;
-        for (std::size_t i = 0; i < names.size() && namesFit; ++i)
-        {
-            namesFit = ScriptAttachment::IsManagedObjectName(names[i], given);
-            given.push_back(names[i]);
-        }
-        if (!namesFit || std::any_of(objects.begin(), objects.end(),
-                                     [](const Core::RefPtr<Core::Object>& object)
-                                     { return dynamic_cast<const Level*>(object.Get()) != nullptr; }))
-        {
-            file.SetError(Core::FileError::BadData);
-        }
-        else
-        {
-            // The names the "Constructor" gave go with its objects: one the
-            // save lacks would name an object that nothing keeps.
-            script_.ClearGlobals(managedObjectNames_);
-            managedObjects_ = std::move(objects);
-            managedObjectNames_ = std::move(names);
-            for (std::size_t i = 0; i < managedObjects_.size(); ++i)
-            {
-                script_.SetGlobal(managedObjectNames_[i].c_str(), managedObjects_[i].Get());
-            }
-            script_.Call("Load");
-            return;
-        }
+        return;
     }
     // A part that does not read leaves no script and no managed objects.
     ForgetManagedLinks();
-    managedObjects_.clear();
-    managedObjectNames_.clear();
     script_.Release();
 }
 
 void Level::ForgetManagedLinks()
 {
     GameObject::ForgetLoadedLinks(managedObjects_);
+    managedObjects_.clear();
+    managedObjectNames_.clear();
 }
 
 bool Level::CheckObjectLinks(const Core::File& file) const

@@ -74,8 +74,8 @@ public:
     JukeBox* GetJukeBox() const { return jukeBox_.Get(); }
     // Kept alive until Clear; a level (this one or another, which could
     // manage this one in turn) is refused, and so is a name that
-    // ScriptAttachment::IsManagedObjectName does not take.
-    void AddManagedObject(Core::Object* object, const std::string& name);
+    // ScriptAttachment::IsManagedObjectName does not take (false).
+    bool AddManagedObject(Core::Object* object, const std::string& name);
     const std::vector<Core::RefPtr<Core::Object>>& GetManagedObjects() const { return managedObjects_; }
 
     // --- Script -------------------------------------------------------------------
@@ -106,8 +106,20 @@ public:
     // sides and make no cycle.
     bool CheckObjectLinks(const Core::File& file) const;
     // For a loader that gives the level it read up: the managed game
-    // objects drop their links (see GameObject::ForgetLoadedLinks).
+    // objects drop their links (see GameObject::ForgetLoadedLinks) and the
+    // level lets them go.
     void ForgetManagedLinks();
+
+    // The validation walk of the level's object graph: the layers are marked
+    // as in a level at the index of their place; each object is held by one
+    // layer and names it (or, detached, none); every object reached, from
+    // the layers and the level's managed objects through what each keeps
+    // alive (see ForEachKeptAlive), passes GameObject::Validate, lists as
+    // many managed names as objects, keeps no level alive and keeps nothing
+    // that keeps it alive. A break stops the program naming the link (see
+    // ENGINE_CHECK). Trees built with ENGINE_VALIDATE run it after every
+    // frame update.
+    void Validate() const;
 
     // --- Per frame ----------------------------------------------------------
     // The Update hook, the layers' walks, the sound listener to the active
@@ -126,6 +138,8 @@ public:
     bool IsCleared() const { return cleared_; }
 
 private:
+    friend struct ObjectGraphTestAccess;
+
     // A hook runs with a loaded script.
     void RunScriptHook(const char* name) const;
     void ReadScriptPart(Core::File& file, const std::string& scriptFile);

@@ -35,26 +35,31 @@ bool Reaches(const Core::Object* from, const Core::Object* to)
         {
             return true;
         }
-        if (const auto* emitter = dynamic_cast<const ParticleEmitter*>(object))
-        {
-            for (const Core::RefPtr<Core::Object>& managed : emitter->GetManagedObjects())
-            {
-                visit(managed.Get());
-            }
-        }
-        if (const auto* system = dynamic_cast<const ParticleSystem*>(object))
-        {
-            visit(system->GetEmitter());
-        }
-        if (const auto* gameObject = dynamic_cast<const GameObject*>(object))
-        {
-            for (const Core::RefPtr<GameObject>& managed : gameObject->GetManagedObjects())
-            {
-                visit(managed.Get());
-            }
-        }
+        ForEachKeptAlive(*object, visit);
     }
     return false;
+}
+
+void ForEachKeptAlive(const Core::Object& object, const std::function<void(const Core::Object*)>& visit)
+{
+    if (const auto* emitter = dynamic_cast<const ParticleEmitter*>(&object))
+    {
+        for (const Core::RefPtr<Core::Object>& managed : emitter->GetManagedObjects())
+        {
+            visit(managed.Get());
+        }
+    }
+    if (const auto* system = dynamic_cast<const ParticleSystem*>(&object))
+    {
+        visit(system->GetEmitter());
+    }
+    if (const auto* gameObject = dynamic_cast<const GameObject*>(&object))
+    {
+        for (const Core::RefPtr<GameObject>& managed : gameObject->GetManagedObjects())
+        {
+            visit(managed.Get());
+        }
+    }
 }
 
 } // namespace Velkor

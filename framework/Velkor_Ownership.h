@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace Core
 {
 class Object;
@@ -15,5 +17,10 @@ namespace Velkor
 // the link would close a loop of references that nothing frees (and a record
 // that holds its own record).
 bool Reaches(const Core::Object* from, const Core::Object* to);
+
+// Visits what `object` itself keeps alive, one step: a game object's managed
+// objects, a particle system's emitter, an emitter's managed objects (null
+// entries included).
+void ForEachKeptAlive(const Core::Object& object, const std::function<void(const Core::Object*)>& visit);
 
 } // namespace Velkor

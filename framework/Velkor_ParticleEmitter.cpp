@@ -54,17 +54,18 @@ ParticleEmitter::ParticleEmitter(const ParticleEmitter& other) : Core::Object(ot
 
 ParticleEmitter::~ParticleEmitter() = default;
 
-void ParticleEmitter::AddManagedObject(Core::Object* object, const std::string& name)
+bool ParticleEmitter::AddManagedObject(Core::Object* object, const std::string& name)
 {
     // A level writes its managed records inside its own: one managed here
     // would be written inside itself without end.
     if (object == nullptr || Reaches(object, this) || dynamic_cast<const Level*>(object) != nullptr ||
         !ScriptAttachment::IsManagedObjectName(name, managedObjectNames_))
     {
-        return;
+        return false;
     }
     managedObjects_.emplace_back(object);
     managedObjectNames_.push_back(name);
+    return true;
 }
 
 void ParticleEmitter::ForgetManagedLinks()
@@ -152,37 +153,14 @@ bool ParticleEmitter::ReadScriptPart(Core::File& file)
         file.SetError(Core::FileError::BadData);
         return false;
     }
-    std::vector<Core::RefPtr<Core::Object>> objects;
-    std::vector<std::string> names;
-    if (!ReadManagedRecords(file, objects, names))
-    {
-        return false;
-    }
-    // The saved objects take the place of what the "Constructor" made,
-    // under the same names; the names it gave go with its objects, as one
-    // the save lacks would name an object that nothing keeps.
-    script_.ClearGlobals(managedObjectNames_);
-    managedObjects_.clear();
-    managedObjectNames_.clear();
-    for (std::size_t i = 0; i < objects.size(); ++i)
-    {
-        // An object whose read has not ended holds this record: managing it
-        // would close a loop that nothing frees.
-        if (file.IsBeingRead(objects[i].Get()))
-        {
-            file.SetError(Core::FileError::BadData);
-            return false;
-        }
-        AddManagedObject(objects[i].Get(), names[i]);
-        if (managedObjects_.size() != i + 1)
-        {
-            file.SetError(Core::FileError::BadData);
-            return false;
-        }
-        script_.SetGlobal(names[i].c_str(), objects[i].Get());
-    }
-    script_.Call("Load");
-    return true;
+    return AdoptManagedRecords(file, script_, managedObjects_, managedObjectNames_,
+                               [this, &file](Core::Object* object, const std::string& name)
+                               {
+                                   // An object whose read has not ended holds this
+                                   // record: managing it would close a loop that
+                                   // nothing frees.
+                                   return !file.IsBeingRead(object) && AddManagedObject(object, name);
+                               });
 }
 
 void ParticleEmitter::WriteFields(Core::File&) const {}

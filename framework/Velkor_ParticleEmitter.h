@@ -68,8 +68,8 @@ public:
     // managing it, a particle system it drives), is refused: the emitter's
     // record holds its managed objects' records, and the two would keep
     // each other alive. So is a name that ScriptAttachment::
-    // IsManagedObjectName does not take.
-    void AddManagedObject(Core::Object* object, const std::string& name);
+    // IsManagedObjectName does not take (false).
+    bool AddManagedObject(Core::Object* object, const std::string& name);
     const std::vector<Core::RefPtr<Core::Object>>& GetManagedObjects() const { return managedObjects_; }
     const std::vector<std::string>& GetManagedObjectNames() const { return managedObjectNames_; }
     // For a loader that gives up what it read: the managed game objects
@@ -83,6 +83,8 @@ protected:
     virtual bool ReadFields(Core::File& file);
 
 private:
+    friend struct ObjectGraphTestAccess;
+
     // The script settings as a record carries them, and what a read that
     // fails puts back.
     struct ScriptRecord
@@ -96,8 +98,6 @@ private:
     // Runs the script part of a record that carries one; false (the file
     // failed) when it does not read.
     bool ReadScriptPart(Core::File& file);
-    // Whether `object` is this emitter or reaches it through managed
-    // objects and particle systems' emitters.
 
     // The hooks run with a loaded script and the loaded flag.
     bool ScriptRuns() const { return script_.IsLoaded() && script_.IsRunning(); }

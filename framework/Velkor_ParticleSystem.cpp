@@ -327,13 +327,14 @@ void ParticleSystem::Read(Core::File& file)
     // scope closes, because an outermost read runs its end-of-read link checks
     // there, and those can still refuse the record.
     BaseRecordState kept = KeepBaseRecord();
-    std::function<void()> applyParticlePart;
+    ParticlePart part;
+    bool partRead = false;
     {
         const Core::File::ReadingScope scope(file, *this);
         GameObject::Read(file);
-        applyParticlePart = ReadParticlePart(file);
+        partRead = ReadParticlePart(file, part);
     }
-    if (!file.Failed() && !applyParticlePart)
+    if (!file.Failed() && !partRead)
     {
         file.SetError(Core::FileError::BadData);
     }
@@ -342,101 +343,81 @@ void ParticleSystem::Read(Core::File& file)
         RestoreBaseRecord(std::move(kept));
         return;
     }
-    applyParticlePart();
+    ApplyParticlePart(std::move(part));
 }
 
-std::function<void()> ParticleSystem::ReadParticlePart(Core::File& file)
+bool ParticleSystem::ReadParticlePart(Core::File& file, ParticlePart& part) const
 {
-    NodeRecord node;
-    ReadNodeRecord(file, node);
+    ReadNodeRecord(file, part.node);
     std::uint32_t poolSize = 0;
     if (!file.ReadExact(&poolSize, sizeof poolSize))
     {
-        return {};
+        return false;
     }
     // One pool slot per engine record: every update writes record i from
     // slot i.
-    if (poolSize != node.records.size())
+    if (poolSize != part.node.records.size())
     {
         file.SetError(Core::FileError::BadData);
-        return {};
+        return false;
     }
     if (!file.Require(static_cast<std::uint64_t>(poolSize) * SavedParticleBytes))
     {
-        return {};
+        return false;
     }
-    std::vector<Particle> pool(poolSize);
-    for (Particle& particle : pool)
+    part.pool.resize(poolSize);
+    for (Particle& particle : part.pool)
     {
         ReadParticle(file, particle);
     }
-    Math::Vector2D gravity;
-    Math::Vector2D previousPosition;
-    ParticleRange<Math::Vector4> startingColor{};
-    ParticleRange<Math::Vector4> endingColor{};
-    ParticleRange<Math::Vector2D> startingScale{};
-    ParticleRange<Math::Vector2D> endingScale{};
-    file >> gravity >> previousPosition;
-    ReadRange(file, startingColor);
-    ReadRange(file, endingColor);
-    ReadRange(file, startingScale);
-    ReadRange(file, endingScale);
-    Core::RefPtr<ParticleEmitter> emitter;
-    Core::ReadRefPtr(file, emitter);
-    std::uint32_t direction = 0;
-    std::uint32_t dead = 0;
-    std::uint32_t emitted = 0;
-    ParticleRange<float> lifeTime{};
-    ParticleRange<float> rotationSpeed{};
-    ParticleRange<float> speed{};
-    ParticleRange<float> rate{};
-    float accumulator = 0.0f;
-    bool recycle = false;
-    bool destroy = false;
-    bool first = false;
-    file >> direction >> dead >> emitted;
-    ReadRange(file, lifeTime);
-    ReadRange(file, rotationSpeed);
-    ReadRange(file, speed);
-    ReadRange(file, rate);
-    file >> accumulator >> recycle >> destroy >> first;
+    file >> part.gravity >> part.previousPosition;
+    ReadRange(file, part.startingColor);
+    ReadRange(file, part.endingColor);
+    ReadRange(file, part.startingScale);
+    ReadRange(file, part.endingScale);
+    Core::ReadRefPtr(file, part.emitter);
+    file >> part.direction >> part.dead >> part.emitted;
+    ReadRange(file, part.lifeTime);
+    ReadRange(file, part.rotationSpeed);
+    ReadRange(file, part.speed);
+    ReadRange(file, part.rate);
+    file >> part.accumulator >> part.recycle >> part.destroy >> part.first;
     if (file.Failed())
     {
-        return {};
+        return false;
     }
     // An emitter whose read has not ended holds this record among its
     // managed objects: driving it would close a loop that nothing frees.
-    if (emitter && (file.IsBeingRead(emitter.Get()) || Reaches(emitter.Get(), this)))
+    if (part.emitter && (file.IsBeingRead(part.emitter.Get()) || Reaches(part.emitter.Get(), this)))
     {
         file.SetError(Core::FileError::BadData);
-        return {};
+        return false;
     }
+    return true;
+}
 
-    return [this, node = std::move(node), pool = std::move(pool), gravity, previousPosition, startingColor,
-            endingColor, startingScale, endingScale, emitter = std::move(emitter), direction, dead, emitted,
-            lifeTime, rotationSpeed, speed, rate, accumulator, recycle, destroy, first]() mutable
-    {
-        ApplyNodeRecord(std::move(node));
-        particles_ = std::move(pool);
-        gravity_ = gravity;
-        previousPosition_ = previousPosition;
-        startingColor_ = startingColor;
-        endingColor_ = endingColor;
-        startingScale_ = startingScale;
-        endingScale_ = endingScale;
-        emitter_ = std::move(emitter);
-        particleDirection_ = direction;
-        deadCount_ = dead;
-        emittedCount_ = emitted;
-        lifeTime_ = lifeTime;
-        rotationSpeed_ = rotationSpeed;
-        speed_ = speed;
-        emissionRate_ = rate;
-        emissionAccumulator_ = accumulator;
-        recycleParticles_ = recycle;
-        destroyIfNotRecycling_ = destroy;
-        firstUpdate_ = first;
-    };
+void ParticleSystem::ApplyParticlePart(ParticlePart&& part)
+{
+    ApplyNodeRecord(std::move(part.node));
+    particles_ = std::move(part.pool);
+    gravity_ = part.gravity;
+    previousPosition_ = part.previousPosition;
+    startingColor_ = part.startingColor;
+    endingColor_ = part.endingColor;
+    startingScale_ = part.startingScale;
+    endingScale_ = part.endingScale;
+    emitter_ = std::move(part.emitter);
+    particleDirection_ = part.direction;
+    deadCount_ = part.dead;
+    emittedCount_ = part.emitted;
+    lifeTime_ = part.lifeTime;
+    rotationSpeed_ = part.rotationSpeed;
+    speed_ = part.speed;
+    emissionRate_ = part.rate;
+    emissionAccumulator_ = part.accumulator;
+    recycleParticles_ = part.recycle;
+    destroyIfNotRecycling_ = part.destroy;
+    firstUpdate_ = part.first;
 }
 
 } // namespace Velkor

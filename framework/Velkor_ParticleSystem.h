@@ -7,7 +7,6 @@
 #include "math/Math_Vector4.h"
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace Velkor
@@ -145,9 +144,34 @@ private:
     void Emit(Particle& particle, float dt, const Math::Vector2D& displacement);
     // Record `index` from slot `index`.
     void WriteRecord(std::uint32_t index);
-    // Reads the saved record's own part, after the base's, and returns what
-    // applies it whole; nothing when the part cannot be read.
-    std::function<void()> ReadParticlePart(Core::File& file);
+    // The saved record's own part, after the base's, read whole before the
+    // system takes any of it.
+    struct ParticlePart
+    {
+        NodeRecord node;
+        std::vector<Particle> pool;
+        Math::Vector2D gravity;
+        Math::Vector2D previousPosition;
+        ParticleRange<Math::Vector4> startingColor{};
+        ParticleRange<Math::Vector4> endingColor{};
+        ParticleRange<Math::Vector2D> startingScale{};
+        ParticleRange<Math::Vector2D> endingScale{};
+        Core::RefPtr<ParticleEmitter> emitter;
+        std::uint32_t direction = 0;
+        std::uint32_t dead = 0;
+        std::uint32_t emitted = 0;
+        ParticleRange<float> lifeTime{};
+        ParticleRange<float> rotationSpeed{};
+        ParticleRange<float> speed{};
+        ParticleRange<float> rate{};
+        float accumulator = 0.0f;
+        bool recycle = false;
+        bool destroy = false;
+        bool first = false;
+    };
+    // False when the part cannot be read or is refused.
+    bool ReadParticlePart(Core::File& file, ParticlePart& part) const;
+    void ApplyParticlePart(ParticlePart&& part);
 
     std::vector<Particle> particles_;
     Math::Vector2D gravity_;

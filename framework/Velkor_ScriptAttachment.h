@@ -231,6 +231,40 @@ bool ReadManagedRecords(Core::File& file, std::vector<Core::RefPtr<T>>& objects,
     return true;
 }
 
+// The owner's side of a record's script part: the managed objects read (see
+// ReadManagedRecords) take the place of what the "Constructor" made, under
+// the names saved. The names the "Constructor" gave go with its objects (one
+// the save lacks would name an object that nothing keeps); each object read
+// is added through `add(object, name)`, which answers whether the owner
+// takes it, and becomes the script's global of its name; then the script's
+// "Load" runs. False, with the file failed, for a part that does not read or
+// an object the owner refuses; the caller drops what was taken.
+template <class T, class Add>
+bool AdoptManagedRecords(Core::File& file, const ScriptAttachment& script,
+                         std::vector<Core::RefPtr<T>>& managed, std::vector<std::string>& names, Add&& add)
+{
+    std::vector<Core::RefPtr<T>> objects;
+    std::vector<std::string> readNames;
+    if (!ReadManagedRecords(file, objects, readNames))
+    {
+        return false;
+    }
+    script.ClearGlobals(names);
+    managed.clear();
+    names.clear();
+    for (std::size_t i = 0; i < objects.size(); ++i)
+    {
+        if (!add(objects[i].Get(), readNames[i]))
+        {
+            file.SetError(Core::FileError::BadData);
+            return false;
+        }
+        script.SetGlobal(readNames[i].c_str(), objects[i].Get());
+    }
+    script.Call("Load");
+    return true;
+}
+
 // The script method "ObjectFunction" on the globals of `target`: the
 // function named by argument 1 of `caller` gets its arguments from 3 on and
 // is asked for argument 2's number of results (0 when absent), which are

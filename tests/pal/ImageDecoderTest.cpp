@@ -180,18 +180,19 @@ TEST(ImageDecoder, DecodesTheThreeFormatsByTheirContent)
     EXPECT_EQ(image.rgba, Pixels(4));
 }
 
-// Each case damages a good file in one place; the decoder must never see it
-// and the image handed in stays as it was.
-TEST(ImageDecoder, RefusesDamagedFilesBeforeDecoding)
+// A good file damaged in one place, and what the refusal must say.
+struct DamagedFile
 {
-    struct Case
-    {
-        const char* name;
-        std::function<Bytes()> make;
-        // A part of the reason given to the person who named the file.
-        const char* reason;
-    };
-    const Case cases[] = {
+    const char* name;
+    std::function<Bytes()> make;
+    // A part of the reason given to the person who named the file.
+    const char* reason;
+};
+
+// Files of no known kind and damaged PNGs.
+std::vector<DamagedFile> DamagedPngs()
+{
+    return {
         {"no known signature", [] { return Bytes{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 8, 0, 32, 0}; },
          "it is no PNG, BMP or JPEG image"},
         {"png side past the limit",
@@ -227,6 +228,12 @@ TEST(ImageDecoder, RefusesDamagedFilesBeforeDecoding)
              return b;
          },
          "PNG chunk \"IENX\""},
+    };
+}
+
+std::vector<DamagedFile> DamagedBmps()
+{
+    return {
         {"bmp rows past the end",
          []
          {
@@ -251,6 +258,30 @@ TEST(ImageDecoder, RefusesDamagedFilesBeforeDecoding)
              return b;
          },
          "it is a BMP of 2 bits a pixel"},
+        {"bmp 4-bit run-length coded",
+         [] {
+             return PaletteBmp(6, 3, 4, 2, Rle8Palette, {6, 0x12, 0, 1});
+         },
+         "it is a 4-bit BMP with 4-bit run-length compression, which is not supported"},
+        {"bmp run-length colour past the palette",
+         [] {
+             return PaletteBmp(6, 3, 8, 1, Rle8Palette, {2, 3, 0, 1});
+         },
+         "colours past the end of its palette"},
+        {"bmp run-length with a palette past its pixels",
+         []
+         {
+             Bytes b = PaletteBmp(6, 3, 8, 1, Rle8Palette, Rle8Pixels);
+             b[46] = 200; // 200 colours used
+             return b;
+         },
+         "its palette does not fit"},
+    };
+}
+
+std::vector<DamagedFile> DamagedJpegs()
+{
+    return {
         {"jpeg scan names an undefined Huffman table",
          []
          {
@@ -295,24 +326,6 @@ TEST(ImageDecoder, RefusesDamagedFilesBeforeDecoding)
              return b;
          },
          "its compressed JPEG data are damaged or cut off"},
-        {"bmp 4-bit run-length coded",
-         [] {
-             return PaletteBmp(6, 3, 4, 2, Rle8Palette, {6, 0x12, 0, 1});
-         },
-         "it is a 4-bit BMP with 4-bit run-length compression, which is not supported"},
-        {"bmp run-length colour past the palette",
-         [] {
-             return PaletteBmp(6, 3, 8, 1, Rle8Palette, {2, 3, 0, 1});
-         },
-         "colours past the end of its palette"},
-        {"bmp run-length with a palette past its pixels",
-         []
-         {
-             Bytes b = PaletteBmp(6, 3, 8, 1, Rle8Palette, Rle8Pixels);
-             b[46] = 200; // 200 colours used
-             return b;
-         },
-         "its palette does not fit"},
         {"jpeg arithmetic coding",
          []
          {
@@ -322,7 +335,18 @@ TEST(ImageDecoder, RefusesDamagedFilesBeforeDecoding)
          },
          "arithmetic-coded JPEG"},
     };
-    for (const Case& c : cases)
+}
+
+// Each case damages a good file in one place; the decoder must never see it
+// and the image handed in stays as it was.
+TEST(ImageDecoder, RefusesDamagedFilesBeforeDecoding)
+{
+    std::vector<DamagedFile> cases = DamagedPngs();
+    for (std::vector<DamagedFile> more : {DamagedBmps(), DamagedJpegs()})
+    {
+        cases.insert(cases.end(), more.begin(), more.end());
+    }
+    for (const DamagedFile& c : cases)
     {
         SCOPED_TRACE(c.name);
         const Bytes bytes = c.make();

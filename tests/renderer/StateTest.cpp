@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <typeinfo>
 #include <vector>
 
@@ -52,7 +53,10 @@ std::string Call(const char* name, const char* fields)
     return std::string(name) + fields;
 }
 
-std::vector<std::pair<std::string, StateCase>> AllStates()
+using StateRows = std::vector<std::pair<std::string, StateCase>>;
+
+// The material, the normals and the lighting.
+StateRows LightingStates()
 {
     return {
         {"SetMaterial",
@@ -77,6 +81,12 @@ std::vector<std::pair<std::string, StateCase>> AllStates()
                   s.enabled = true;
               }),
           "((0.2, 0.2, 0.2, 1), true, false)"}},
+    };
+}
+
+StateRows TextureUnitStates()
+{
+    return {
         {"SetTextureUnit7",
          {Make<TextureUnit7State>, Change<TexturingState>(ChangeTexturing), TexturingDefaults}},
         {"SetTextureUnit6",
@@ -93,6 +103,13 @@ std::vector<std::pair<std::string, StateCase>> AllStates()
          {Make<TextureUnit1State>, Change<TexturingState>(ChangeTexturing), TexturingDefaults}},
         {"SetTextureUnit0",
          {Make<TextureUnit0State>, Change<TexturingState>(ChangeTexturing), TexturingDefaults}},
+    };
+}
+
+// Lines, points, dithering, offsets and the stencil and depth buffers.
+StateRows RasterStates()
+{
+    return {
         {"SetLine", {Make<LineState>, Change<LineState>([](auto& s) { s.width = 3; }), "(1)"}},
         {"SetPoint", {Make<PointState>, Change<PointState>([](auto& s) { s.size = 4; }), "(1)"}},
         {"SetDithering",
@@ -132,6 +149,13 @@ std::vector<std::pair<std::string, StateCase>> AllStates()
                   s.writeEnabled = false;
               }),
           "(1, true, true)"}},
+    };
+}
+
+// Shading, filling, fog, culling, the fragment tests and the colour.
+StateRows FragmentStates()
+{
+    return {
         {"SetShading",
          {Make<ShadingState>, Change<ShadingState>([](auto& s) { s.model = ShadingFlat; }), "(1)"}},
         {"SetFilling",
@@ -203,6 +227,16 @@ std::vector<std::pair<std::string, StateCase>> AllStates()
           Change<CurrentColorState>([](auto& s) { s.color = Math::Vector4(0.5f, 0, 1, 0); }),
           "((1, 1, 1, 1))"}},
     };
+}
+
+StateRows AllStates()
+{
+    StateRows rows;
+    for (StateRows part : {LightingStates(), TextureUnitStates(), RasterStates(), FragmentStates()})
+    {
+        rows.insert(rows.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    }
+    return rows;
 }
 
 TEST(RenderState, DefaultsAndResetFollowTheTableInFieldOrder)
