@@ -214,12 +214,18 @@ void* MemoryManager::AllocateBatch(std::size_t size, std::uint32_t count, std::u
     return first;
 }
 
-void MemoryManager::DeallocateBatch(void* first, void* last, std::size_t size)
+MemoryManager::SizeClass* MemoryManager::GetReleaseClass(const void* first, std::size_t size) const
 {
     ENGINE_ASSERT(size < SizeClassCount);
     SizeClass* sizeClass = classes_[size];
     ENGINE_ASSERT(sizeClass != nullptr && "block released with a size it was not allocated with");
     ENGINE_ASSERT(reinterpret_cast<std::uintptr_t>(first) % BlockAlignment == 0 && "not a pool block");
+    return sizeClass;
+}
+
+void MemoryManager::DeallocateBatch(void* first, void* last, std::size_t size)
+{
+    SizeClass* sizeClass = GetReleaseClass(first, size);
     if (sizeClass == nullptr)
     {
         return;
@@ -230,10 +236,7 @@ void MemoryManager::DeallocateBatch(void* first, void* last, std::size_t size)
 
 void MemoryManager::DeallocateFullBatch(void* first, std::size_t size)
 {
-    ENGINE_ASSERT(size < SizeClassCount);
-    SizeClass* sizeClass = classes_[size];
-    ENGINE_ASSERT(sizeClass != nullptr && "block released with a size it was not allocated with");
-    ENGINE_ASSERT(reinterpret_cast<std::uintptr_t>(first) % BlockAlignment == 0 && "not a pool block");
+    SizeClass* sizeClass = GetReleaseClass(first, size);
     if (sizeClass == nullptr)
     {
         return;

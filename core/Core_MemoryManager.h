@@ -93,6 +93,10 @@ private:
     };
 
     SizeClass* GetOrCreateClass(std::size_t size);
+    // The size class a release of `first` goes to: the checks both release
+    // forms share (a pooled size that was allocated, an aligned block).
+    // Null when the size was never allocated.
+    SizeClass* GetReleaseClass(const void* first, std::size_t size) const;
     static void Refill(SizeClass& sizeClass);
 
     SizeClass* classes_[SizeClassCount] = {};

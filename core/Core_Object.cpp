@@ -1,5 +1,6 @@
 #include "core/Core_Object.h"
 
+#include "core/Core_Assert.h"
 #include "core/Core_MemoryManager.h"
 
 #include <atomic>
@@ -121,6 +122,7 @@ Object* Object::Create()
 
 void Object::ReleaseReference()
 {
+    ENGINE_ASSERT(referenceCount_ > 0 && "a reference released that was never taken");
     if (--referenceCount_ == 0)
     {
         delete this;

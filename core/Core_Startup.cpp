@@ -1,5 +1,6 @@
 #include "core/Core_Startup.h"
 
+#include "core/Core_Assert.h"
 #include "core/Core_Clock.h"
 #include "core/Core_MemoryManager.h"
 
@@ -81,7 +82,9 @@ Startup::Startup()
 
 Startup::~Startup()
 {
-    if (g_guardCount.fetch_sub(1) != 1)
+    const std::int32_t before = g_guardCount.fetch_sub(1);
+    ENGINE_ASSERT(before > 0);
+    if (before != 1)
     {
         return;
     }

@@ -1,3 +1,4 @@
+#include "core/Core_Assert.h"
 #include "core/Core_MemoryManager.h"
 #include "core/Core_Startup.h"
 
@@ -6,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -133,6 +135,29 @@ TEST(MemoryManager, FullBatchesAreStackedWhole)
     }
     EXPECT_EQ(pool.GetChunkCount(size), 1u);
 }
+
+#if ENGINE_ASSERTS_ENABLED
+// Both release forms refuse a size that was never allocated and a block that
+// is not aligned as every pool block is, before touching any list.
+TEST(MemoryManagerDeathTest, ReleasesCheckTheSizeAndTheBlock)
+{
+    MemoryManager& pool = MemoryManager::GetInstance();
+    constexpr std::size_t neverAllocated = 3020;
+    constexpr std::size_t used = 3021;
+    void* block = pool.Allocate(used);
+    void* misaligned = static_cast<unsigned char*>(block) + sizeof(void*);
+    const std::function<void(void*, std::size_t)> releases[] = {
+        [&pool](void* first, std::size_t size) { pool.DeallocateBatch(first, first, size); },
+        [&pool](void* first, std::size_t size) { pool.DeallocateFullBatch(first, size); },
+    };
+    for (const auto& release : releases)
+    {
+        EXPECT_DEATH(release(block, neverAllocated), "released with a size it was not allocated with");
+        EXPECT_DEATH(release(misaligned, used), "not a pool block");
+    }
+    pool.Deallocate(block, used);
+}
+#endif
 
 TEST(MemoryManager, PoolEntryPoints)
 {

@@ -1,3 +1,4 @@
+#include "core/Core_Assert.h"
 #include "core/Core_ClassRegistry.h"
 #include "core/Core_Object.h"
 #include "core/Core_RefPtr.h"
@@ -47,6 +48,16 @@ TEST(Object, LastReleaseDestroysOnce)
     }
     EXPECT_EQ(Probe::destroyed, 1);
 }
+
+#if ENGINE_ASSERTS_ENABLED
+// A release with no reference taken would wrap the count and keep the object
+// forever instead of destroying it.
+TEST(ObjectDeathTest, ReleasingAnUnreferencedObjectAborts)
+{
+    Probe probe;
+    EXPECT_DEATH(probe.ReleaseReference(), "a reference released that was never taken");
+}
+#endif
 
 TEST(Object, SelfAssignmentChangesNothing)
 {
