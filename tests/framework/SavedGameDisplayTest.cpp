@@ -366,6 +366,13 @@ TEST_F(SavedGameDisplayTest, SaveLoadSaveGivesTheSameBytesAndBindsEveryBody)
 TEST_F(SavedGameDisplayTest, DamagedSavesLeaveTheRunningGameAsItWas)
 {
     StartSavedLevel();
+    // The walk below runs no frames, so the jukebox never starts its track
+    // again, and on a slow or busy machine it outlasts the 30 s track: the
+    // save's "music is playing" flag would then change in real time. The
+    // level lets its jukebox go first (a stopped one would not do: a load
+    // always resumes the music); that refused loads leave the music playing
+    // is the next test's subject.
+    Level().SetJukeBox(nullptr);
     const std::vector<std::uint8_t> good = SaveNow();
     WorldTest::ExpectDamagedSavesLeaveTheGame(
         *game, good, [this] { return SaveNow(); }, 12345);
