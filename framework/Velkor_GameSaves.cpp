@@ -26,6 +26,7 @@
 #include "physics/Physics_PhysicsEngine.h"
 #include "physics/Physics_RigidBody.h"
 #include "physics/Physics_Simulation.h"
+#include "physics/Physics_SimulationState.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -323,33 +324,6 @@ struct CollisionCounters
     }
 };
 
-// The state shared by every physics world, which reading one sets.
-struct SimulationState
-{
-    float scale = Physics2D::Simulation::scale;
-    float epsilon = Physics2D::Simulation::epsilon;
-    float plusInfinity = Physics2D::Simulation::plusInfinity;
-    float step = Physics2D::Simulation::step;
-    float inverseStep = Physics2D::Simulation::inverseStep;
-    float maximumStep = Physics2D::Simulation::maximumStep;
-    Physics2D::RigidBody* staticBody = Physics2D::Simulation::staticBody;
-    float maximumAngularVelocity = Physics2D::RigidBody::GetMaximumAngularVelocity();
-    std::uint8_t correctionPhase = Physics2D::Joint::PositionCorrectionPhase;
-
-    void Restore() const
-    {
-        Physics2D::Simulation::scale = scale;
-        Physics2D::Simulation::epsilon = epsilon;
-        Physics2D::Simulation::plusInfinity = plusInfinity;
-        Physics2D::Simulation::step = step;
-        Physics2D::Simulation::inverseStep = inverseStep;
-        Physics2D::Simulation::maximumStep = maximumStep;
-        Physics2D::Simulation::staticBody = staticBody;
-        Physics2D::RigidBody::SetMaximumAngularVelocity(maximumAngularVelocity);
-        Physics2D::Joint::PositionCorrectionPhase = correctionPhase;
-    }
-};
-
 } // namespace
 
 bool Game::CheckSave(const std::vector<std::uint8_t>& bytes, std::string& error)
@@ -358,7 +332,7 @@ bool Game::CheckSave(const std::vector<std::uint8_t>& bytes, std::string& error)
     // objects take their collision objects and assets from, the settings
     // every collision and physics world shares, the object counter, the
     // generator.
-    const SimulationState simulation;
+    const Physics2D::SimulationState simulation;
     const CollisionCounters collisionCounters;
     const std::uint32_t counter = GetObjectCounter();
     const std::uint32_t randomState = Core::GetRandomState();

@@ -8,6 +8,7 @@
 #include "physics/Physics_PhysicsEngine.h"
 #include "physics/Physics_RigidBody.h"
 #include "physics/Physics_Simulation.h"
+#include "physics/Physics_SimulationState.h"
 
 #include <cmath>
 
@@ -18,31 +19,8 @@ namespace Fuzz
 // inputs do not depend on each other.
 struct ClassWideValues
 {
-    ClassWideValues()
-        : scale(Physics2D::Simulation::scale), epsilon(Physics2D::Simulation::epsilon),
-          plusInfinity(Physics2D::Simulation::plusInfinity), step(Physics2D::Simulation::step),
-          inverseStep(Physics2D::Simulation::inverseStep), maximumStep(Physics2D::Simulation::maximumStep),
-          staticBody(Physics2D::Simulation::staticBody),
-          spinLimit(Physics2D::RigidBody::GetMaximumAngularVelocity()),
-          phase(Physics2D::Joint::PositionCorrectionPhase)
-    {
-    }
-    ~ClassWideValues()
-    {
-        Physics2D::Simulation::scale = scale;
-        Physics2D::Simulation::epsilon = epsilon;
-        Physics2D::Simulation::plusInfinity = plusInfinity;
-        Physics2D::Simulation::step = step;
-        Physics2D::Simulation::inverseStep = inverseStep;
-        Physics2D::Simulation::maximumStep = maximumStep;
-        Physics2D::Simulation::staticBody = staticBody;
-        Physics2D::RigidBody::SetMaximumAngularVelocity(spinLimit);
-        Physics2D::Joint::PositionCorrectionPhase = phase;
-    }
-    float scale, epsilon, plusInfinity, step, inverseStep, maximumStep;
-    Physics2D::RigidBody* staticBody;
-    float spinLimit;
-    std::uint8_t phase;
+    ~ClassWideValues() { state.Restore(); }
+    Physics2D::SimulationState state;
 };
 
 inline bool IsNaN(const Physics2D::RigidBody& body)
