@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace Physics2D
 {
@@ -224,21 +225,75 @@ void RigidBody::CorrectPosition(const Math::Vector2D& offset, float radians)
     RebuildTransform();
 }
 
+namespace
+{
+// a x b with every term written out, in Matrix3's order: each entry is
+// (a_r0 b_0c + a_r1 b_1c) + a_r2 b_2c. Inline and unrolled, the compiler
+// sees which entries of a rotation or translation are the constants 0 and
+// 1 and drops the terms that are exact whatever the operands (x 1, + -0,
+// products of constants) and nothing else, so the bits are the product's.
+[[gnu::always_inline]] inline Math::Matrix3 Product(const Math::Matrix3& a, const Math::Matrix3& b)
+{
+    const float* x = a.m;
+    const float* y = b.m;
+    Math::Matrix3 out;
+    out.m[0] = x[0] * y[0] + x[1] * y[3] + x[2] * y[6];
+    out.m[1] = x[0] * y[1] + x[1] * y[4] + x[2] * y[7];
+    out.m[2] = x[0] * y[2] + x[1] * y[5] + x[2] * y[8];
+    out.m[3] = x[3] * y[0] + x[4] * y[3] + x[5] * y[6];
+    out.m[4] = x[3] * y[1] + x[4] * y[4] + x[5] * y[7];
+    out.m[5] = x[3] * y[2] + x[4] * y[5] + x[5] * y[8];
+    out.m[6] = x[6] * y[0] + x[7] * y[3] + x[8] * y[6];
+    out.m[7] = x[6] * y[1] + x[7] * y[4] + x[8] * y[7];
+    out.m[8] = x[6] * y[2] + x[7] * y[5] + x[8] * y[8];
+    return out;
+}
+
+// Matrix3::Rotation(degrees) with its structure in view of the compiler:
+// the same sine and cosine of the same angle.
+[[gnu::always_inline]] inline Math::Matrix3 RotationOf(float degrees)
+{
+    const float radians = degrees * Math::DegreesToRadians;
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    Math::Matrix3 out;
+    out.m[0] = c;
+    out.m[1] = -s;
+    out.m[3] = s;
+    out.m[4] = c;
+    return out;
+}
+} // namespace
+
 RigidBody::Placement::Placement(const Math::Vector2D& position, float orientation,
                                 const Math::Vector2D& centerOfMass)
 {
-    rotation = Math::Matrix3::Rotation(orientation * Math::RadiansToDegrees);
+    // Every body rebuilds this at least once a step: written out rather than
+    // through Matrix3's loops, with the same operations in the same order.
+    rotation = RotationOf(orientation * Math::RadiansToDegrees);
     const Math::Vector2D& c = centerOfMass;
-    transform = Math::Matrix3::Translation(position - c) * Math::Matrix3::Translation(c) * rotation *
-                Math::Matrix3::Translation(-c);
+    transform = Product(
+        Product(Product(Math::Matrix3::Translation(position - c), Math::Matrix3::Translation(c)), rotation),
+        Math::Matrix3::Translation(-c));
     Math::Matrix3::Inverse(transform, inverseTransform);
     worldCenterOfMass = transform * c;
 }
 
 bool RigidBody::Placement::IsFinite() const
 {
-    return Physics2D::IsFinite(rotation) && Physics2D::IsFinite(transform) &&
-           Physics2D::IsFinite(inverseTransform) && Physics2D::IsFinite(worldCenterOfMass);
+    // A float is finite unless its exponent bits are all set: one test over
+    // all the values as words, which the compiler runs several at a time.
+    constexpr std::size_t Values = 3 * 9 + 2;
+    static_assert(sizeof(Placement) == Values * sizeof(float));
+    std::uint32_t words[Values];
+    std::memcpy(words, this, sizeof words);
+    constexpr std::uint32_t Exponent = 0x7F800000u;
+    std::uint32_t infinite = 0;
+    for (const std::uint32_t word : words)
+    {
+        infinite |= (word & Exponent) == Exponent ? 1u : 0u;
+    }
+    return infinite == 0;
 }
 
 void RigidBody::RebuildTransform()
