@@ -272,20 +272,6 @@ private:
     std::vector<RigidBody*> contactBodies_;
     // Bodies moved by this position-correction pass, in the order first moved.
     std::vector<Core::RefPtr<RigidBody>> correctedBodies_;
-    // Last pass's contacts by body pair, for seeding new contacts: grouped
-    // by body 1, within a group by body 2, then in contact order.
-    struct SeedEntry
-    {
-        const RigidBody* body2;
-        std::uint32_t index;
-    };
-    std::vector<SeedEntry> seedEntries_;
-    // Per group: its body 1, and its first entry (one more for the end).
-    std::vector<const RigidBody*> seedBodies_;
-    std::vector<std::uint32_t> seedStarts_;
-    // Per last-pass contact: its group; per group: the next entry to fill.
-    std::vector<std::uint32_t> seedGroupOf_;
-    std::vector<std::uint32_t> seedCursors_;
     // Last pass's contacts by body, for keeping them: the bodies (indexed by
     // their keep group), each contact's two groups, and per group and side
     // (body 1, body 2) a list of contacts in order, [begin, end) in entries.
@@ -294,9 +280,10 @@ private:
     std::vector<std::uint32_t> keepBegins_;
     std::vector<std::uint32_t> keepEnds_;
     std::vector<std::uint32_t> keepEntries_;
-    // For marking repeated contacts: per bucket of a hash table of body
-    // pairs, the pair's first contact that stands for a touch; per contact,
-    // the next one of its pair.
+    // Contacts chained per body pair, in contact order: per bucket of a hash
+    // table of body pairs, the pair's first contact; per contact, the next
+    // one of its pair. Seeding new contacts chains the last pass's contacts;
+    // marking repeats chains the contacts that stand for a touch.
     std::vector<std::uint32_t> pairHeads_;
     std::vector<std::uint32_t> pairNext_;
     // The contact pass's step bodies while the joint rounds use the list.

@@ -13,6 +13,48 @@
 namespace Physics2D
 {
 
+namespace
+{
+constexpr std::uint32_t None = ~0u;
+
+// A table of body pairs with open addressing, at most half full: the
+// bucket count for `count` contacts, and where a pair's search starts.
+std::size_t PairBuckets(std::size_t count)
+{
+    std::size_t buckets = 16;
+    while (buckets < 2 * count)
+    {
+        buckets *= 2;
+    }
+    return buckets;
+}
+
+std::size_t PairBucket(const RigidBody* body1, const RigidBody* body2, std::size_t buckets)
+{
+    const auto bits1 = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(body1));
+    const auto bits2 = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(body2));
+    const std::uint64_t mixed = (bits1 * 0x9E3779B97F4A7C15ull) ^ (bits2 * 0xC2B2AE3D27D4EB4Full);
+    return static_cast<std::size_t>(mixed >> 32) & (buckets - 1);
+}
+
+// The bucket of `contacts`' pair (body1, body2) in a table whose buckets
+// hold the pair's first contact: the one holding the pair, or the empty
+// one where it goes.
+std::size_t FindPair(const std::vector<std::uint32_t>& heads,
+                     const std::vector<Core::RefPtr<Contact>>& contacts, const RigidBody* body1,
+                     const RigidBody* body2)
+{
+    const std::size_t mask = heads.size() - 1;
+    std::size_t bucket = PairBucket(body1, body2, heads.size());
+    while (heads[bucket] != None &&
+           (contacts[heads[bucket]]->GetBody1() != body1 || contacts[heads[bucket]]->GetBody2() != body2))
+    {
+        bucket = (bucket + 1) & mask;
+    }
+    return bucket;
+}
+} // namespace
+
 void PhysicsEngine::SeedNewContacts()
 {
     if (!solver_.GetWarmStart() || previousContacts_.empty())
@@ -21,93 +63,34 @@ void PhysicsEngine::SeedNewContacts()
     }
     // The bridge makes new contacts every pass. A new contact takes over the
     // multipliers of the last pass's contact between the same bodies, facing
-    // the same way, nearest to its point: the same touch, seen again. Taken
-    // over, not copied, so a touch kept as well carries its load once.
+    // the same way, nearest to its point (the first of equals in contact
+    // order): the same touch, seen again. Taken over, not copied, so a touch
+    // kept as well carries its load once.
     //
-    // The last pass's contacts are grouped by body 1 (each group in contact
-    // order), and each group ordered by body 2, then contact order: a new
-    // contact looks at its pair's contacts in contact order.
-    constexpr std::uint32_t None = ~0u;
-    std::uint32_t nullGroup = None;
-    seedBodies_.clear();
-    seedStarts_.clear();
-    const auto groupOf = [&](const RigidBody* body) -> std::uint32_t
-    {
-        if (body == nullptr)
-        {
-            return nullGroup;
-        }
-        const std::uint32_t group = body->seedGroup_;
-        return group < seedBodies_.size() && seedBodies_[group] == body ? group : None;
-    };
+    // The last pass's contacts are chained per body pair, in contact order,
+    // from a hash table of pairs.
     const std::uint32_t count = static_cast<std::uint32_t>(previousContacts_.size());
-    seedGroupOf_.resize(count);
-    for (std::uint32_t i = 0; i < count; ++i)
+    pairHeads_.assign(PairBuckets(count), None);
+    pairNext_.resize(count);
+    // Backwards, each put in front of its pair's chain: the chains come out
+    // in contact order.
+    for (std::uint32_t i = count; i-- > 0;)
     {
-        RigidBody* body1 = previousContacts_[i]->GetBody1();
-        std::uint32_t group = groupOf(body1);
-        if (group == None)
-        {
-            group = static_cast<std::uint32_t>(seedBodies_.size());
-            if (body1 != nullptr)
-            {
-                body1->seedGroup_ = group;
-            }
-            else
-            {
-                nullGroup = group;
-            }
-            seedBodies_.push_back(body1);
-            seedStarts_.push_back(0);
-        }
-        ++seedStarts_[group];
-        seedGroupOf_[i] = group;
-    }
-    std::uint32_t start = 0;
-    for (std::uint32_t& groupStart : seedStarts_)
-    {
-        const std::uint32_t size = groupStart;
-        groupStart = start;
-        start += size;
-    }
-    seedStarts_.push_back(start);
-    seedCursors_.assign(seedStarts_.begin(), seedStarts_.end() - 1);
-    seedEntries_.resize(count);
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
-        seedEntries_[seedCursors_[seedGroupOf_[i]]++] = {previousContacts_[i]->GetBody2(), i};
-    }
-    const auto before = [](const SeedEntry& a, const SeedEntry& b)
-    {
-        if (a.body2 != b.body2)
-        {
-            return std::less<>()(a.body2, b.body2);
-        }
-        return a.index < b.index;
-    };
-    const auto entries = seedEntries_.begin();
-    for (std::size_t group = 0; group + 1 < seedStarts_.size(); ++group)
-    {
-        if (seedStarts_[group + 1] - seedStarts_[group] > 1)
-        {
-            std::sort(entries + seedStarts_[group], entries + seedStarts_[group + 1], before);
-        }
+        const Contact& previous = *previousContacts_[i];
+        std::uint32_t& head =
+            pairHeads_[FindPair(pairHeads_, previousContacts_, previous.GetBody1(), previous.GetBody2())];
+        pairNext_[i] = head;
+        head = i;
     }
     for (const Core::RefPtr<Contact>& contact : contacts_)
     {
-        const std::uint32_t group = groupOf(contact->GetBody1());
-        if (group == None)
-        {
-            continue;
-        }
-        const auto last = entries + seedStarts_[group + 1];
-        const SeedEntry key{contact->GetBody2(), 0};
         Contact* nearest = nullptr;
         float nearestDistance = 0.0f;
-        for (auto entry = std::lower_bound(entries + seedStarts_[group], last, key, before);
-             entry != last && entry->body2 == key.body2; ++entry)
+        for (std::uint32_t index = pairHeads_[FindPair(pairHeads_, previousContacts_, contact->GetBody1(),
+                                                       contact->GetBody2())];
+             index != None; index = pairNext_[index])
         {
-            Contact* previous = previousContacts_[entry->index].Get();
+            Contact* previous = previousContacts_[index].Get();
             if (previous->repeated_ || previous->GetNormal().Dot(contact->GetNormal()) < SeedNormalAgreement)
             {
                 continue;
@@ -141,7 +124,6 @@ void PhysicsEngine::KeepPreviousContacts()
     // yet kept that share its body 1 as their body 1 or its body 2 as their
     // body 2 (the ground body shares nothing). The candidates come from two
     // lists per body, as body 1 and as body 2, each in contact order, merged.
-    constexpr std::uint32_t None = ~0u;
     keepBodies_.clear();
     const auto groupOf = [&](const RigidBody* body) -> std::uint32_t
     {
@@ -284,22 +266,9 @@ void PhysicsEngine::MarkRepeatedContacts()
     //
     // The contacts that stand for a touch are chained per body pair, in list
     // order, from a hash table of pairs.
-    constexpr std::uint32_t None = ~0u;
     const std::uint32_t count = static_cast<std::uint32_t>(contacts_.size());
-    std::size_t buckets = 16;
-    while (buckets < 2 * std::size_t{count})
-    {
-        buckets *= 2;
-    }
-    pairHeads_.assign(buckets, None);
+    pairHeads_.assign(PairBuckets(count), None);
     pairNext_.resize(count);
-    const auto bucketOf = [buckets](const RigidBody* body1, const RigidBody* body2)
-    {
-        const auto bits1 = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(body1));
-        const auto bits2 = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(body2));
-        const std::uint64_t mixed = (bits1 * 0x9E3779B97F4A7C15ull) ^ (bits2 * 0xC2B2AE3D27D4EB4Full);
-        return static_cast<std::size_t>(mixed >> 32) & (buckets - 1);
-    };
     const float reach = RepeatDistance * RepeatDistance;
     for (std::uint32_t i = 0; i < count; ++i)
     {
@@ -314,15 +283,7 @@ void PhysicsEngine::MarkRepeatedContacts()
         }
         const Math::Vector2D point1 = contact.GetPoint() + contact.GetDisplacement1();
         const Math::Vector2D point2 = contact.GetPoint() + contact.GetDisplacement2();
-        // Open addressing: the bucket holding this pair's first standing
-        // contact, or the empty one where it goes.
-        std::size_t bucket = bucketOf(body1, body2);
-        while (pairHeads_[bucket] != None && (contacts_[pairHeads_[bucket]]->GetBody1() != body1 ||
-                                              contacts_[pairHeads_[bucket]]->GetBody2() != body2))
-        {
-            bucket = (bucket + 1) & (buckets - 1);
-        }
-        std::uint32_t* link = &pairHeads_[bucket];
+        std::uint32_t* link = &pairHeads_[FindPair(pairHeads_, contacts_, body1, body2)];
         while (*link != None)
         {
             const Contact& earlier = *contacts_[*link];

@@ -224,10 +224,8 @@ private:
     // position. Not stored, not copied.
     std::uint32_t contactIndex_ = 0;
     std::uint32_t correctedStamp_ = 0;
-    // Engine scratch: the group of the last pass's contacts with this body
-    // as body 1 while new contacts are seeded, as the step index above.
-    std::uint32_t seedGroup_ = 0;
-    // Engine scratch: the same for keeping the last pass's contacts.
+    // Engine scratch: the body's group of the last pass's contacts while
+    // they are kept, as the step index above.
     std::uint32_t keepGroup_ = 0;
 };
 
