@@ -147,6 +147,37 @@ void ConstraintSolver::PrepareRows(bool warmStart)
     const std::uint8_t* const fixedSpin = fixedSpin_.data();
     const float relaxation = settings_.relaxation;
 
+    // A body's terms are the same for each of its rows: worked out at its
+    // first row of the pass (a side without an accumulator slot, every
+    // time), then read from its slot. A slot remembers its body, so a slot
+    // two bodies share (never so from the engine) still gives each its own.
+    bodyTerms_.resize(std::size_t{bodyCount_});
+    for (BodyTerms& terms : bodyTerms_)
+    {
+        terms.body = nullptr;
+    }
+    BodyTerms scratch1;
+    BodyTerms scratch2;
+    const auto termsOf = [&](const RigidBody* body, std::uint32_t offset,
+                             BodyTerms& scratch) -> const BodyTerms&
+    {
+        const bool moved = body != nullptr && offset != sink;
+        BodyTerms& terms = moved ? bodyTerms_[offset / 3] : scratch;
+        if (moved && terms.body == body)
+        {
+            return terms;
+        }
+        terms.body = body;
+        if (!positionCorrection)
+        {
+            RestingAcceleration(body, h, terms.resting);
+        }
+        terms.inverseMass = moved ? body->GetMassProperties().GetInverseMass() : 0.0f;
+        terms.inverseInertia =
+            moved && fixedSpin[offset / 3] == 0 ? body->GetMassProperties().GetInverseInertia() : 0.0f;
+        return terms;
+    };
+
     // One pass over the rows does every row's own work in the order the
     // steps depend on each other: accumulator offsets, right-hand side (from
     // the Jacobian as filled), weighted row M^-1 J^T, the warm start's share
@@ -167,35 +198,28 @@ void ConstraintSolver::PrepareRows(bool warmStart)
         float* const j = J + 6 * std::size_t{i};
         const float j0 = j[0], j1 = j[1], j2 = j[2], j3 = j[3], j4 = j[4], j5 = j[5];
 
+        const BodyTerms& terms1 = termsOf(body1, offset1, scratch1);
+        const BodyTerms& terms2 = termsOf(body2, offset2, scratch2);
         if (positionCorrection)
         {
             b[i] = h * target[i];
         }
         else
         {
-            float a[6];
-            RestingAcceleration(body1, h, a);
-            RestingAcceleration(body2, h, a + 3);
             float sum = 0.0f;
-            sum += j0 * a[0];
-            sum += j1 * a[1];
-            sum += j2 * a[2];
-            sum += j3 * a[3];
-            sum += j4 * a[4];
-            sum += j5 * a[5];
+            sum += j0 * terms1.resting[0];
+            sum += j1 * terms1.resting[1];
+            sum += j2 * terms1.resting[2];
+            sum += j3 * terms2.resting[0];
+            sum += j4 * terms2.resting[1];
+            sum += j5 * terms2.resting[2];
             b[i] = h * target[i] - sum;
         }
 
         const float softness = s[i] * h;
         s[i] = softness;
-        const bool moved1 = body1 != nullptr && offset1 != sink;
-        const bool moved2 = body2 != nullptr && offset2 != sink;
-        const float m1 = moved1 ? body1->GetMassProperties().GetInverseMass() : 0.0f;
-        const float i1 =
-            moved1 && fixedSpin[offset1 / 3] == 0 ? body1->GetMassProperties().GetInverseInertia() : 0.0f;
-        const float m2 = moved2 ? body2->GetMassProperties().GetInverseMass() : 0.0f;
-        const float i2 =
-            moved2 && fixedSpin[offset2 / 3] == 0 ? body2->GetMassProperties().GetInverseInertia() : 0.0f;
+        const float m1 = terms1.inverseMass, i1 = terms1.inverseInertia;
+        const float m2 = terms2.inverseMass, i2 = terms2.inverseInertia;
         const float w0 = m1 * j0, w1 = m1 * j1, w2 = i1 * j2, w3 = m2 * j3, w4 = m2 * j4, w5 = i2 * j5;
         float* const w = B + 6 * std::size_t{i};
         w[0] = w0;

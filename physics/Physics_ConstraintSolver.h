@@ -274,6 +274,18 @@ private:
     std::vector<float> accumulators_;
     // 1 per body, and the sink's: the body's spin is no unknown this solve.
     std::vector<std::uint8_t> fixedSpin_;
+    // Per step body, while rows are prepared: what every row of the body
+    // reads of it (its resting acceleration in the velocity pass, and its
+    // inverse mass and inertia as unknowns), and the body they were taken
+    // from.
+    struct BodyTerms
+    {
+        const RigidBody* body = nullptr;
+        float resting[3] = {0.0f, 0.0f, 0.0f};
+        float inverseMass = 0.0f;
+        float inverseInertia = 0.0f;
+    };
+    std::vector<BodyTerms> bodyTerms_;
     // Per row: bit 0 (1) / bit 1 (2) set where side 1 / 2 has neither mass
     // nor spin among the unknowns, so the rows never move it.
     std::vector<std::uint8_t> immovable_;
