@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace Physics2D
 {
 
@@ -282,18 +286,29 @@ RigidBody::Placement::Placement(const Math::Vector2D& position, float orientatio
 bool RigidBody::Placement::IsFinite() const
 {
     // A float is finite unless its exponent bits are all set: one test over
-    // all the values as words, which the compiler runs several at a time.
+    // all the values as words, four at a time where the processor can.
     constexpr std::size_t Values = 3 * 9 + 2;
     static_assert(sizeof(Placement) == Values * sizeof(float));
     std::uint32_t words[Values];
     std::memcpy(words, this, sizeof words);
     constexpr std::uint32_t Exponent = 0x7F800000u;
-    std::uint32_t infinite = 0;
-    for (const std::uint32_t word : words)
+    std::size_t k = 0;
+    bool infinite = false;
+#if defined(__SSE2__)
+    const __m128i exponent = _mm_set1_epi32(static_cast<int>(Exponent));
+    __m128i any = _mm_setzero_si128();
+    for (; k + 4 <= Values; k += 4)
     {
-        infinite |= (word & Exponent) == Exponent ? 1u : 0u;
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + k));
+        any = _mm_or_si128(any, _mm_cmpeq_epi32(_mm_and_si128(four, exponent), exponent));
     }
-    return infinite == 0;
+    infinite = _mm_movemask_epi8(any) != 0;
+#endif
+    for (; k < Values; ++k)
+    {
+        infinite = infinite || (words[k] & Exponent) == Exponent;
+    }
+    return !infinite;
 }
 
 void RigidBody::RebuildTransform()
