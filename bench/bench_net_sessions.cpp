@@ -39,6 +39,26 @@ bool Quiet(const Core::RefPtr<Velkor::NetMessage>&)
 
 constexpr float FrameSeconds = 1.0f / 60.0f;
 
+// The time a layer updated in a tight loop is given: each call answers the
+// seconds since the last. A fixed small step would run the layer's clock
+// ahead of real time, and its silence limit (10 s of frame time) would drop
+// a peer that is merely slow to answer, as a host busy making a thousand
+// objects is.
+class RealFrames
+{
+public:
+    float Next()
+    {
+        const Clock::time_point now = Clock::now();
+        const float seconds = std::chrono::duration<float>(now - last_).count();
+        last_ = now;
+        return seconds;
+    }
+
+private:
+    Clock::time_point last_ = Clock::now();
+};
+
 // A level of one layer holding `count` networked sprites, made by the host
 // `net` (which announces each).
 Core::RefPtr<Velkor::Level> SharedSprites(Velkor::ZibNet& net, std::uint32_t count)
@@ -160,9 +180,9 @@ private:
         }
         if (objects == 0 && !paced)
         {
-            for (;;)
+            for (RealFrames frames;;)
             {
-                net->Update(0.001f);
+                net->Update(frames.Next());
             }
         }
         const Core::RefPtr<Velkor::Level> level = SharedSprites(*net, objects);
@@ -186,9 +206,10 @@ Velkor::ZibPlayer* JoinedBy(Velkor::ZibNet& net, Peer& client)
 {
     client.SendAddress(Velkor::AddressWithPort(net.GetHostAddress()));
     const Clock::time_point waitFrom = Clock::now();
+    RealFrames frames;
     while (Clock::now() - waitFrom < std::chrono::seconds(10))
     {
-        net.Update(0.001f);
+        net.Update(frames.Next());
         for (const auto& player : net.GetAllPlayersGroup()->GetPlayers())
         {
             if (!player->IsLocal())
@@ -387,9 +408,10 @@ void BM_ClientPump(benchmark::State& state)
     const std::uint32_t id = net->GetLocalPlayer()->GetID();
     net->Send(Velkor::ObjectListRequestMessage, &id, sizeof id, nullptr, true);
     const Clock::time_point waitFrom = Clock::now();
+    RealFrames frames;
     while (net->GetNetworkObjects().size() < count && Clock::now() - waitFrom < std::chrono::seconds(20))
     {
-        net->Update(0.001f);
+        net->Update(frames.Next());
     }
     if (net->GetNetworkObjects().size() < count)
     {
