@@ -330,12 +330,63 @@ BENCHMARK(BM_SessionPingPong)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_PlainPingPong)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_QueuedSendPingPong)->UseRealTime()->MinTime(1.0);
 
+// The ratio reporter that also keeps the session ping's counters, so that
+// every run states its longest ping beside the two-frame bound and fails
+// when a ping passed it.
+class NetReporter : public bench::RatioReporter
+{
+public:
+    using RatioReporter::RatioReporter;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+        {
+            if (!run.error_occurred && run.benchmark_name().rfind("BM_SessionPing/", 0) == 0)
+            {
+                const auto counter = [&run](const char* name)
+                {
+                    const auto found = run.counters.find(name);
+                    return found != run.counters.end() ? static_cast<double>(found->second) : -1.0;
+                };
+                pingWorstMs_ = counter("worst_ms");
+                pingWorstFrames_ = counter("worst_frames");
+                pingLateMs_ = counter("late_ms");
+            }
+        }
+        RatioReporter::ReportRuns(runs);
+    }
+
+    // Prints the longest ping's ratio to two frames; false when it passed
+    // them by more than the host's frames started late (a frame the machine
+    // starts late holds a waiting reply that much longer).
+    bool CheckPing() const
+    {
+        if (pingWorstMs_ < 0.0)
+        {
+            return true;
+        }
+        std::printf("ratio session ping's longest in this run vs two frames: %.3f (over %.0f host frames; "
+                    "host frames started up to %.1f ms late)\n",
+                    pingWorstMs_ / TwoFramesMs, pingWorstFrames_, pingLateMs_);
+        return pingWorstMs_ <= TwoFramesMs + pingLateMs_;
+    }
+
+    double GetPingWorstMs() const { return pingWorstMs_; }
+
+private:
+    static constexpr double TwoFramesMs = 2000.0 / 60.0;
+    double pingWorstMs_ = -1.0;
+    double pingWorstFrames_ = -1.0;
+    double pingLateMs_ = -1.0;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter(true);
+    NetReporter reporter(true);
     for (const int size : {8, 64, 4096})
     {
         const std::string arg = std::to_string(size);
@@ -398,6 +449,7 @@ int main(int argc, char** argv)
     reporter.CompareWithTime("inactive session layer's frame update vs 1 us", "BM_InactiveUpdate", 1000.0);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
+    const bool pingWithinBound = reporter.CheckPing();
     benchmark::Shutdown();
     // A session that could not be made (no join, no client) measured
     // nothing: the run fails rather than report figures without it.
@@ -405,5 +457,12 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "bench_net: FAILED %s\n", failure.c_str());
     }
-    return reporter.GetFailures().empty() ? 0 : 1;
+    if (!pingWithinBound)
+    {
+        std::fprintf(stderr,
+                     "bench_net: FAILED the session ping's longest, %.1f ms, passes two frames and the "
+                     "host's lateness\n",
+                     reporter.GetPingWorstMs());
+    }
+    return reporter.GetFailures().empty() && pingWithinBound ? 0 : 1;
 }

@@ -22,6 +22,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -268,8 +269,12 @@ void BM_SessionJoin(benchmark::State& state)
 // frame, the client answers it in its pump and the host measures the reply
 // in its own. A ping that reaches a side after its pump has gone idle waits
 // for that side's next frame, so the frame period bounds it: within two
-// frames. Each iteration runs frames until the host has measured a ping;
-// "worst_ms" is the longest of the run.
+// frames. Each iteration runs frames until the host has measured a ping.
+// Counters: "worst_ms", the longest ping of the run; "worst_frames", the
+// most host frames one ping spanned (1: answered in the frame that sent it);
+// "late_ms", the furthest behind its 60 Hz schedule any host frame started,
+// which a loaded machine adds to the bound; "update_ms", the longest host
+// frame update (its pump stops by 5 ms after the last event).
 void BM_SessionPing(benchmark::State& state)
 {
     Peer client(false, 0, true);
@@ -284,13 +289,21 @@ void BM_SessionPing(benchmark::State& state)
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FrameSeconds));
     Clock::time_point next = Clock::now();
     double worst = 0.0;
+    int worstFrames = 0;
+    Clock::duration late{};
+    Clock::duration longestUpdate{};
     for (auto _ : state)
     {
         remote->SetPingTime(-1.0);
         const Clock::time_point sentFrom = Clock::now();
+        int frames = 0;
         while (remote->GetPingTime() < 0.0 && Clock::now() - sentFrom < std::chrono::seconds(1))
         {
+            const Clock::time_point updateFrom = Clock::now();
+            late = std::max(late, updateFrom - next);
             net->Update(FrameSeconds);
+            longestUpdate = std::max(longestUpdate, Clock::now() - updateFrom);
+            ++frames;
             next += frame;
             std::this_thread::sleep_until(next);
         }
@@ -300,9 +313,13 @@ void BM_SessionPing(benchmark::State& state)
             break;
         }
         worst = std::max(worst, remote->GetPingTime());
+        worstFrames = std::max(worstFrames, frames);
         state.SetIterationTime(remote->GetPingTime() / 1000.0);
     }
     state.counters["worst_ms"] = worst;
+    state.counters["worst_frames"] = worstFrames;
+    state.counters["late_ms"] = std::chrono::duration<double, std::milli>(late).count();
+    state.counters["update_ms"] = std::chrono::duration<double, std::milli>(longestUpdate).count();
     net->Shutdown();
 }
 
