@@ -956,6 +956,24 @@ TEST_F(NetSessionTest, AReliableSendToAHostThatStopsReadingFailsWithinItsDeadlin
     Network::SetLocalAddressOverride("");
 }
 
+TEST_F(NetSessionTest, AJoinTheHostRefusesFailsWithoutBeingCalledUnanswered)
+{
+    NoticeCatcher notices;
+    Network::SetLocalAddressOverride("127.0.0.1");
+    RawHost host;
+    std::thread answering([&host] { host.AnswerJoin(-1); }); // the session is full
+    ASSERT_TRUE(net->Start(false, &Callback, "", "", 5, 0, 60, 0, 0));
+    EXPECT_FALSE(net->JoinSession("cy", host.address, ""));
+    answering.join();
+    EXPECT_FALSE(net->IsConnected());
+    for (const std::string& notice : Notices())
+    {
+        EXPECT_EQ(notice.find("no answer"), std::string::npos) << notice;
+    }
+    net->Shutdown();
+    Network::SetLocalAddressOverride("");
+}
+
 TEST_F(NetSessionTest, AJoinToAHostThatNeverAnswersFailsWithinOneDeadline)
 {
     NoticeCatcher notices;
