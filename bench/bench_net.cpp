@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -338,10 +339,21 @@ class NetReporter : public bench::RatioReporter
 public:
     using RatioReporter::RatioReporter;
 
+    // `ours` beside `reference` by their "median_us" counters.
+    void CompareMedians(std::string what, std::string ours, std::string reference)
+    {
+        medianPairs_.push_back({std::move(what), std::move(ours), std::move(reference)});
+    }
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
         {
+            const auto median = run.counters.find("median_us");
+            if (!run.error_occurred && median != run.counters.end())
+            {
+                medians_[run.benchmark_name()] = median->second;
+            }
             if (!run.error_occurred && run.benchmark_name().rfind("BM_SessionPing/", 0) == 0)
             {
                 const auto counter = [&run](const char* name)
@@ -355,6 +367,20 @@ public:
             }
         }
         RatioReporter::ReportRuns(runs);
+    }
+
+    void PrintMedianRatios() const
+    {
+        for (const auto& [what, ours, reference] : medianPairs_)
+        {
+            const auto oursMedian = medians_.find(ours);
+            const auto referenceMedian = medians_.find(reference);
+            if (oursMedian != medians_.end() && referenceMedian != medians_.end() &&
+                referenceMedian->second > 0.0)
+            {
+                std::printf("ratio %s: %.3f\n", what.c_str(), oursMedian->second / referenceMedian->second);
+            }
+        }
     }
 
     // Prints the longest ping's ratio to two frames; false when it passed
@@ -375,6 +401,12 @@ public:
     double GetPingWorstMs() const { return pingWorstMs_; }
 
 private:
+    struct MedianPair
+    {
+        std::string what, ours, reference;
+    };
+    std::vector<MedianPair> medianPairs_;
+    std::map<std::string, double> medians_;
     static constexpr double TwoFramesMs = 2000.0 / 60.0;
     double pingWorstMs_ = -1.0;
     double pingWorstFrames_ = -1.0;
@@ -397,7 +429,8 @@ int main(int argc, char** argv)
                          "BM_SessionDatagram/" + arg + "/min_time:1.000/real_time",
                          "BM_PlainDatagram/" + arg + "/min_time:1.000/real_time");
     }
-    // bench_net_roundtrips.cpp: payload bytes, messages in flight.
+    // bench_net_roundtrips.cpp: payload bytes, messages in flight; the
+    // plain sockets back to back and paced like the engine's client.
     for (const char* protocol : {"Udp", "Tcp"})
     {
         for (const int payload : {64, 1024})
@@ -405,11 +438,19 @@ int main(int argc, char** argv)
             for (const int inFlight : {1, 32})
             {
                 const std::string args = std::to_string(payload) + "/" + std::to_string(inFlight);
-                reporter.Compare(
-                    std::string(protocol) + " round trip, engine vs plain sockets, " +
-                        std::to_string(payload) + " bytes, " + std::to_string(inFlight) + " in flight",
-                    std::string("BM_Engine") + protocol + "RoundTrip/" + args + "/iterations:400/manual_time",
-                    std::string("BM_Plain") + protocol + "RoundTrip/" + args + "/min_time:0.500/real_time");
+                const std::string what = std::string(protocol) + " round trip, engine vs plain sockets, " +
+                                         std::to_string(payload) + " bytes, " + std::to_string(inFlight) +
+                                         " in flight";
+                const std::string engine =
+                    std::string("BM_Engine") + protocol + "RoundTrip/" + args + "/iterations:400/manual_time";
+                const std::string plain =
+                    std::string("BM_Plain") + protocol + "RoundTrip/" + args + "/min_time:0.500/manual_time";
+                const std::string paced = std::string("BM_PacedPlain") + protocol + "RoundTrip/" + args +
+                                          "/iterations:400/manual_time";
+                reporter.Compare(what, engine, plain);
+                reporter.Compare(what + ", plain paced", engine, paced);
+                reporter.CompareMedians(what + ", medians", engine, plain);
+                reporter.CompareMedians(what + ", plain paced, medians", engine, paced);
             }
         }
     }
@@ -420,7 +461,7 @@ int main(int argc, char** argv)
                      "BM_QueuedSendPingPong/min_time:1.000/real_time",
                      "BM_SessionPingPong/min_time:1.000/real_time");
     reporter.Compare("session join (connect to reply handled) vs plain UDP ping-pong",
-                     "BM_SessionJoin/min_time:1.000/manual_time",
+                     "BM_SessionJoin/iterations:500/manual_time",
                      "BM_PlainPingPong/min_time:1.000/real_time");
     // The frame period bounds the ping: a side whose pump went idle answers
     // in its next frame.
@@ -449,6 +490,7 @@ int main(int argc, char** argv)
     reporter.CompareWithTime("inactive session layer's frame update vs 1 us", "BM_InactiveUpdate", 1000.0);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
+    reporter.PrintMedianRatios();
     const bool pingWithinBound = reporter.CheckPing();
     benchmark::Shutdown();
     // A session that could not be made (no join, no client) measured

@@ -6,6 +6,13 @@
 // thread and the client pumps on the benchmark's; the plain peer blocks in
 // recv on its thread. Both move the same bytes (header and payload), and
 // every TCP socket has TCP_NODELAY.
+//
+// The engine's client pumps with the game's idle limit, so every burst
+// starts after all four threads have waited 3 ms; the plain sockets run
+// their bursts back to back, and again paced like the engine (3 ms idle
+// before each burst, not timed). Each run also states its median burst
+// ("median_us"): on a shared machine the mean follows the few bursts whose
+// threads waited for a processor.
 
 #include "net/Network_Engine.h"
 
@@ -18,6 +25,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -32,6 +40,31 @@ using Clock = std::chrono::steady_clock;
 
 // How long a burst may take before the run is called stuck (a lost datagram).
 constexpr auto Stuck = std::chrono::seconds(2);
+
+// The engine client's pump idle limit, which each of its bursts waits out
+// after the last echo; the paced plain runs wait as long between bursts.
+constexpr std::uint32_t PumpIdleMs = 3;
+
+// Times of a run's bursts, in seconds; states their median in microseconds.
+class BurstTimes
+{
+public:
+    void Add(double seconds) { times_.push_back(seconds); }
+
+    void Report(benchmark::State& state)
+    {
+        if (times_.empty())
+        {
+            return;
+        }
+        const auto middle = times_.begin() + static_cast<std::ptrdiff_t>(times_.size() / 2);
+        std::nth_element(times_.begin(), middle, times_.end());
+        state.counters["median_us"] = *middle * 1e6;
+    }
+
+private:
+    std::vector<double> times_;
+};
 
 NetAddress Loopback()
 {
@@ -161,7 +194,7 @@ public:
         expected_ += burst;
         while (echoes_ < expected_)
         {
-            client_->Pump(5, 3);
+            client_->Pump(5, PumpIdleMs);
             if (Clock::now() - sent > Stuck)
             {
                 return -1.0;
@@ -199,6 +232,7 @@ void RunEngine(benchmark::State& state, bool stream)
         state.SkipWithError("no sessions");
         return;
     }
+    BurstTimes times;
     for (auto _ : state)
     {
         const double seconds = sessions.RoundTrip(payload, burst);
@@ -208,7 +242,9 @@ void RunEngine(benchmark::State& state, bool stream)
             return;
         }
         state.SetIterationTime(seconds);
+        times.Add(seconds);
     }
+    times.Report(state);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * burst);
 }
 
@@ -362,19 +398,31 @@ private:
     std::thread thread_;
 };
 
-void RunPlain(benchmark::State& state, bool stream)
+// `paced`: each burst follows PumpIdleMs of idleness, as the engine
+// client's do, and only the burst is timed.
+void RunPlain(benchmark::State& state, bool stream, bool paced = false)
 {
     std::vector<std::uint8_t> message(static_cast<std::size_t>(state.range(0)) + Network::HeaderSize, 0x5A);
     const auto burst = static_cast<std::uint32_t>(state.range(1));
     PlainEcho echo(stream, message.size());
+    BurstTimes times;
     for (auto _ : state)
     {
+        if (paced)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(PumpIdleMs));
+        }
+        const Clock::time_point sent = Clock::now();
         if (!echo.RoundTrip(message, burst))
         {
             state.SkipWithError("plain echo failed");
             return;
         }
+        const double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
+        state.SetIterationTime(seconds);
+        times.Add(seconds);
     }
+    times.Report(state);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * burst);
 }
 
@@ -386,6 +434,16 @@ void BM_PlainUdpRoundTrip(benchmark::State& state)
 void BM_PlainTcpRoundTrip(benchmark::State& state)
 {
     RunPlain(state, true);
+}
+
+void BM_PacedPlainUdpRoundTrip(benchmark::State& state)
+{
+    RunPlain(state, false, true);
+}
+
+void BM_PacedPlainTcpRoundTrip(benchmark::State& state)
+{
+    RunPlain(state, true, true);
 }
 
 // Payload bytes, messages in flight.
@@ -400,10 +458,12 @@ void RoundTripArgs(benchmark::internal::Benchmark* bench)
     }
 }
 
-// Each engine iteration lasts its round trip plus the pump's 3 ms idle tail.
+// Each engine and paced iteration lasts its round trip plus 3 ms idle.
 BENCHMARK(BM_EngineUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
-BENCHMARK(BM_PlainUdpRoundTrip)->Apply(RoundTripArgs)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_PlainUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->MinTime(0.5);
+BENCHMARK(BM_PacedPlainUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
 BENCHMARK(BM_EngineTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
-BENCHMARK(BM_PlainTcpRoundTrip)->Apply(RoundTripArgs)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_PlainTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->MinTime(0.5);
+BENCHMARK(BM_PacedPlainTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
 
 } // namespace

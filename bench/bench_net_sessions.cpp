@@ -260,6 +260,11 @@ void BM_SessionJoin(benchmark::State& state)
         }
         net->RemovePlayer(net->GetLocalPlayer());
         net->Update(0.001f);
+        // Not timed: the host takes each leave when its own frame sees the
+        // connection close. Joining again at once, thousands a second, ran
+        // ahead of that on a loaded machine until the host held 64 departed
+        // players and refused the next join as full.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     net->Shutdown();
 }
@@ -519,7 +524,9 @@ BENCHMARK(BM_HostSync)->Arg(100)->Arg(1000)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_PlainSyncSends)->Arg(100)->Arg(1000)->UseRealTime()->MinTime(1.0);
 // Two seconds of frames each.
 BENCHMARK(BM_ClientPump)->Arg(100)->Arg(1000)->UseManualTime()->Iterations(120);
-BENCHMARK(BM_SessionJoin)->UseManualTime()->MinTime(1.0);
+// A bounded number of joins: each leaves its port waiting out TCP's close
+// for a minute, and the ephemeral ports run out in a few tens of thousands.
+BENCHMARK(BM_SessionJoin)->UseManualTime()->Iterations(500);
 // Two to four seconds of frames.
 BENCHMARK(BM_SessionPing)->UseManualTime()->Iterations(120);
 BENCHMARK(BM_InactiveUpdate);
