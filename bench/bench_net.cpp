@@ -392,9 +392,10 @@ public:
         {
             return true;
         }
-        std::printf("ratio session ping's longest in this run vs two frames: %.3f (over %.0f host frames; "
-                    "host frames started up to %.1f ms late)\n",
-                    pingWorstMs_ / TwoFramesMs, pingWorstFrames_, pingLateMs_);
+        std::printf(
+            "ratio session ping's longest in this run vs two frames: %.3f (each ping measured within %.0f "
+            "host frames; host frames started up to %.1f ms late)\n",
+            pingWorstMs_ / TwoFramesMs, pingWorstFrames_, pingLateMs_);
         return pingWorstMs_ <= TwoFramesMs + pingLateMs_;
     }
 

@@ -276,7 +276,7 @@ void BM_SessionJoin(benchmark::State& state)
 // for that side's next frame, so the frame period bounds it: within two
 // frames. Each iteration runs frames until the host has measured a ping.
 // Counters: "worst_ms", the longest ping of the run; "worst_frames", the
-// most host frames one ping spanned (1: answered in the frame that sent it);
+// most host frames an iteration ran before the host measured a ping;
 // "late_ms", the furthest behind its 60 Hz schedule any host frame started,
 // which a loaded machine adds to the bound; "update_ms", the longest host
 // frame update (its pump stops by 5 ms after the last event).
