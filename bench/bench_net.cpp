@@ -431,7 +431,8 @@ int main(int argc, char** argv)
                          "BM_PlainDatagram/" + arg + "/min_time:1.000/real_time");
     }
     // bench_net_roundtrips.cpp: payload bytes, messages in flight; the
-    // plain sockets back to back and paced like the engine's client.
+    // plain sockets back to back, paced like the engine's client, and paced
+    // through the same thread hand-offs as the engine.
     for (const char* protocol : {"Udp", "Tcp"})
     {
         for (const int payload : {64, 1024})
@@ -452,6 +453,15 @@ int main(int argc, char** argv)
                 reporter.Compare(what + ", plain paced", engine, paced);
                 reporter.CompareMedians(what + ", medians", engine, plain);
                 reporter.CompareMedians(what + ", plain paced, medians", engine, paced);
+                // Plain sockets through the same four thread hand-offs: the
+                // floor the engine's design sets for its round trip.
+                const std::string handOff = std::string("BM_HandOffPlain") + protocol + "RoundTrip/" + args +
+                                            "/iterations:400/manual_time";
+                reporter.CompareMedians(std::string(protocol) +
+                                            " round trip, engine vs plain sockets through the same hand-offs, " +
+                                            std::to_string(payload) + " bytes, " + std::to_string(inFlight) +
+                                            " in flight, medians",
+                                        engine, handOff);
             }
         }
     }

@@ -13,6 +13,17 @@
 // before each burst, not timed). Each run also states its median burst
 // ("median_us"): on a shared machine the mean follows the few bursts whose
 // threads waited for a processor.
+//
+// The engine's design puts every received message through two threads on
+// its way to the code that answers it: the session's network thread, which
+// waits in poll and reads it, and the owner's pump, which waits on the event
+// queue's condition. A round trip therefore wakes four threads (the peer's
+// two and the client's two) where the plain echo wakes two. The third plain
+// reference ("hand-off") makes the same four wake-ups with nothing else: on
+// each side a receiving thread blocked in recv hands each message through a
+// mutex and condition-variable queue to a second thread that answers with a
+// plain send, paced like the engine's client. That is the floor the design
+// sets; the engine's ratio to it is what its own work and waits add.
 
 #include "net/Network_Engine.h"
 
@@ -25,9 +36,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sys/time.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -446,6 +463,217 @@ void BM_PacedPlainTcpRoundTrip(benchmark::State& state)
     RunPlain(state, true, true);
 }
 
+// Messages handed from a receiving thread to the thread that acts on them,
+// as the engine's network thread hands them to a pump: a push wakes the one
+// waiter after the lock is dropped.
+class HandOff
+{
+public:
+    void Push(std::vector<std::uint8_t> message)
+    {
+        {
+            const std::lock_guard<std::mutex> guard(mutex_);
+            messages_.push_back(std::move(message));
+        }
+        pushed_.notify_one();
+    }
+
+    // Waits for a message; false when the queue was closed and is empty.
+    bool Take(std::vector<std::uint8_t>& message)
+    {
+        std::unique_lock<std::mutex> guard(mutex_);
+        pushed_.wait(guard, [this] { return !messages_.empty() || closed_; });
+        if (messages_.empty())
+        {
+            return false;
+        }
+        message = std::move(messages_.front());
+        messages_.pop_front();
+        return true;
+    }
+
+    void Close()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(mutex_);
+            closed_ = true;
+        }
+        pushed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable pushed_;
+    std::deque<std::vector<std::uint8_t>> messages_;
+    bool closed_ = false;
+};
+
+// Plain sockets through the engine's hand-offs: on each side a thread
+// blocked in recv passes every message through a HandOff; the peer's second
+// thread echoes it with a plain send, the client's is the benchmark's thread.
+// The receivers wake every 100 ms to see whether the run has ended; a wait
+// for data is never cut short by that.
+class HandOffEcho
+{
+public:
+    HandOffEcho(bool stream, std::size_t messageSize) : stream_(stream), size_(messageSize)
+    {
+        const NetAddress any = Loopback();
+        if (stream)
+        {
+            const int listener = socket(AF_INET, SOCK_STREAM, 0);
+            bind(listener, reinterpret_cast<const sockaddr*>(&any.GetSockAddr()), sizeof(sockaddr_in));
+            listen(listener, 1);
+            const NetAddress target = BoundAddress(listener);
+            client_ = socket(AF_INET, SOCK_STREAM, 0);
+            connect(client_, reinterpret_cast<const sockaddr*>(&target.GetSockAddr()), sizeof(sockaddr_in));
+            peer_ = accept(listener, nullptr, nullptr);
+            close(listener);
+            const int on = 1;
+            setsockopt(client_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+            setsockopt(peer_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+        }
+        else
+        {
+            client_ = socket(AF_INET, SOCK_DGRAM, 0);
+            peer_ = socket(AF_INET, SOCK_DGRAM, 0);
+            bind(client_, reinterpret_cast<const sockaddr*>(&any.GetSockAddr()), sizeof(sockaddr_in));
+            bind(peer_, reinterpret_cast<const sockaddr*>(&any.GetSockAddr()), sizeof(sockaddr_in));
+            peerAddress_ = BoundAddress(peer_);
+            clientAddress_ = BoundAddress(client_);
+        }
+        const timeval check{0, 100000};
+        for (const int handle : {client_, peer_})
+        {
+            setsockopt(handle, SOL_SOCKET, SO_RCVTIMEO, &check, sizeof(check));
+        }
+        clientReceiver_ = std::thread([this] { Receive(client_, clientQueue_); });
+        peerReceiver_ = std::thread([this] { Receive(peer_, peerQueue_); });
+        peerAnswerer_ = std::thread(
+            [this]
+            {
+                std::vector<std::uint8_t> message;
+                while (peerQueue_.Take(message) && Send(peer_, clientAddress_, message))
+                {
+                }
+            });
+    }
+
+    ~HandOffEcho()
+    {
+        running_ = false;
+        clientReceiver_.join();
+        peerReceiver_.join();
+        peerAnswerer_.join();
+        close(client_);
+        close(peer_);
+    }
+
+    bool RoundTrip(std::vector<std::uint8_t>& message, std::uint32_t burst)
+    {
+        for (std::uint32_t i = 0; i < burst; ++i)
+        {
+            Network::WriteHeader(message.data(), i, static_cast<std::uint32_t>(message.size()));
+            if (!Send(client_, peerAddress_, message))
+            {
+                return false;
+            }
+        }
+        std::vector<std::uint8_t> echo;
+        for (std::uint32_t i = 0; i < burst; ++i)
+        {
+            if (!clientQueue_.Take(echo))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    bool Send(int handle, const NetAddress& to, const std::vector<std::uint8_t>& message) const
+    {
+        return stream_ ? WriteWhole(handle, message.data(), message.size())
+                       : sendto(handle, message.data(), message.size(), MSG_NOSIGNAL,
+                                reinterpret_cast<const sockaddr*>(&to.GetSockAddr()), sizeof(sockaddr_in)) >= 0;
+    }
+
+    // Reads whole messages (a stream's in pieces, a datagram at once) and
+    // hands each on; closes `queue` when the run ends or the socket fails.
+    void Receive(int handle, HandOff& queue)
+    {
+        std::vector<std::uint8_t> message(size_);
+        std::size_t got = 0;
+        while (running_.load(std::memory_order_relaxed))
+        {
+            const ssize_t count = recv(handle, message.data() + got, message.size() - got, 0);
+            if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            {
+                continue;
+            }
+            if (count <= 0)
+            {
+                break;
+            }
+            got = stream_ ? got + static_cast<std::size_t>(count) : message.size();
+            if (got == message.size())
+            {
+                queue.Push(message);
+                got = 0;
+            }
+        }
+        queue.Close();
+    }
+
+    bool stream_;
+    std::size_t size_;
+    int client_ = -1;
+    int peer_ = -1;
+    NetAddress peerAddress_;
+    NetAddress clientAddress_;
+    std::atomic<bool> running_{true};
+    HandOff clientQueue_;
+    HandOff peerQueue_;
+    std::thread clientReceiver_;
+    std::thread peerReceiver_;
+    std::thread peerAnswerer_;
+};
+
+// Paced like the engine's client: each burst follows PumpIdleMs of
+// idleness, and only the burst is timed.
+void RunHandOff(benchmark::State& state, bool stream)
+{
+    std::vector<std::uint8_t> message(static_cast<std::size_t>(state.range(0)) + Network::HeaderSize, 0x5A);
+    const auto burst = static_cast<std::uint32_t>(state.range(1));
+    HandOffEcho echo(stream, message.size());
+    BurstTimes times;
+    for (auto _ : state)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(PumpIdleMs));
+        const Clock::time_point sent = Clock::now();
+        if (!echo.RoundTrip(message, burst))
+        {
+            state.SkipWithError("hand-off echo failed");
+            return;
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
+        state.SetIterationTime(seconds);
+        times.Add(seconds);
+    }
+    times.Report(state);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * burst);
+}
+
+void BM_HandOffPlainUdpRoundTrip(benchmark::State& state)
+{
+    RunHandOff(state, false);
+}
+
+void BM_HandOffPlainTcpRoundTrip(benchmark::State& state)
+{
+    RunHandOff(state, true);
+}
+
 // Payload bytes, messages in flight.
 void RoundTripArgs(benchmark::internal::Benchmark* bench)
 {
@@ -462,8 +690,10 @@ void RoundTripArgs(benchmark::internal::Benchmark* bench)
 BENCHMARK(BM_EngineUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
 BENCHMARK(BM_PlainUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->MinTime(0.5);
 BENCHMARK(BM_PacedPlainUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
+BENCHMARK(BM_HandOffPlainUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
 BENCHMARK(BM_EngineTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
 BENCHMARK(BM_PlainTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->MinTime(0.5);
 BENCHMARK(BM_PacedPlainTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
+BENCHMARK(BM_HandOffPlainTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
 
 } // namespace
