@@ -432,7 +432,8 @@ int main(int argc, char** argv)
     }
     // bench_net_roundtrips.cpp: payload bytes, messages in flight; the
     // plain sockets back to back, paced like the engine's client, and paced
-    // through the same thread hand-offs as the engine.
+    // through the same thread hand-offs as the engine (with its waits, and
+    // blocked).
     for (const char* protocol : {"Udp", "Tcp"})
     {
         for (const int payload : {64, 1024})
@@ -453,15 +454,17 @@ int main(int argc, char** argv)
                 reporter.Compare(what + ", plain paced", engine, paced);
                 reporter.CompareMedians(what + ", medians", engine, plain);
                 reporter.CompareMedians(what + ", plain paced, medians", engine, paced);
-                // Plain sockets through the same four thread hand-offs: the
-                // floor the engine's design sets for its round trip.
-                const std::string handOff = std::string("BM_HandOffPlain") + protocol + "RoundTrip/" + args +
+                // Plain sockets through the same four thread hand-offs with
+                // the design's waits (the bound it sets), and blocked.
+                const std::string handOffWhat =
+                    std::string(protocol) +
+                    " round trip, engine vs plain sockets through the same hand-offs, " +
+                    std::to_string(payload) + " bytes, " + std::to_string(inFlight) + " in flight";
+                const std::string handOff = "HandOffPlain" + std::string(protocol) + "RoundTrip/" + args +
                                             "/iterations:400/manual_time";
-                reporter.CompareMedians(std::string(protocol) +
-                                            " round trip, engine vs plain sockets through the same hand-offs, " +
-                                            std::to_string(payload) + " bytes, " + std::to_string(inFlight) +
-                                            " in flight, medians",
-                                        engine, handOff);
+                reporter.CompareMedians(handOffWhat + ", medians", engine, "BM_" + handOff);
+                reporter.CompareMedians(handOffWhat + ", blocked without timeouts, medians", engine,
+                                        "BM_Blocked" + handOff);
             }
         }
     }

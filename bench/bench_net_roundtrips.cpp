@@ -22,8 +22,12 @@
 // reference ("hand-off") makes the same four wake-ups with nothing else: on
 // each side a receiving thread blocked in recv hands each message through a
 // mutex and condition-variable queue to a second thread that answers with a
-// plain send, paced like the engine's client. That is the floor the design
-// sets; the engine's ratio to it is what its own work and waits add.
+// plain send, paced like the engine's client. It runs twice: with the
+// design's own waits (the receiver polls with the network thread's 1 ms
+// select timeout, the answerer waits at most the pump's 3 ms idle limit at a
+// time, both going round again when the wait ends empty), which is the bound
+// the design sets, and blocked without timeouts, the floor of the hand-offs
+// alone. The engine's ratio to the first is what its own work adds.
 
 #include "net/Network_Engine.h"
 
@@ -33,6 +37,7 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -61,6 +66,9 @@ constexpr auto Stuck = std::chrono::seconds(2);
 // The engine client's pump idle limit, which each of its bursts waits out
 // after the last echo; the paced plain runs wait as long between bursts.
 constexpr std::uint32_t PumpIdleMs = 3;
+
+// The network thread's select timeout in the session layer's settings.
+constexpr int SelectTimeoutMs = 1;
 
 // Times of a run's bursts, in seconds; states their median in microseconds.
 class BurstTimes
@@ -478,11 +486,22 @@ public:
         pushed_.notify_one();
     }
 
-    // Waits for a message; false when the queue was closed and is empty.
-    bool Take(std::vector<std::uint8_t>& message)
+    // Waits for a message, in waits of at most `timedMs` when that is not
+    // 0; false when the queue was closed and is empty.
+    bool Take(std::vector<std::uint8_t>& message, std::uint32_t timedMs)
     {
         std::unique_lock<std::mutex> guard(mutex_);
-        pushed_.wait(guard, [this] { return !messages_.empty() || closed_; });
+        while (messages_.empty() && !closed_)
+        {
+            if (timedMs > 0)
+            {
+                pushed_.wait_for(guard, std::chrono::milliseconds(timedMs));
+            }
+            else
+            {
+                pushed_.wait(guard);
+            }
+        }
         if (messages_.empty())
         {
             return false;
@@ -509,14 +528,16 @@ private:
 };
 
 // Plain sockets through the engine's hand-offs: on each side a thread
-// blocked in recv passes every message through a HandOff; the peer's second
-// thread echoes it with a plain send, the client's is the benchmark's thread.
-// The receivers wake every 100 ms to see whether the run has ended; a wait
-// for data is never cut short by that.
+// waiting in poll (`timed`: with the select timeout) or blocked in recv
+// passes every message through a HandOff; the peer's second thread echoes
+// it with a plain send, the client's is the benchmark's thread. A blocked
+// receiver wakes every 100 ms to see whether the run has ended; a wait for
+// data is never cut short by that.
 class HandOffEcho
 {
 public:
-    HandOffEcho(bool stream, std::size_t messageSize) : stream_(stream), size_(messageSize)
+    HandOffEcho(bool stream, bool timed, std::size_t messageSize)
+        : stream_(stream), timed_(timed), size_(messageSize)
     {
         const NetAddress any = Loopback();
         if (stream)
@@ -553,7 +574,7 @@ public:
             [this]
             {
                 std::vector<std::uint8_t> message;
-                while (peerQueue_.Take(message) && Send(peer_, clientAddress_, message))
+                while (peerQueue_.Take(message, TakeWaitMs()) && Send(peer_, clientAddress_, message))
                 {
                 }
             });
@@ -582,7 +603,7 @@ public:
         std::vector<std::uint8_t> echo;
         for (std::uint32_t i = 0; i < burst; ++i)
         {
-            if (!clientQueue_.Take(echo))
+            if (!clientQueue_.Take(echo, TakeWaitMs()))
             {
                 return false;
             }
@@ -591,11 +612,14 @@ public:
     }
 
 private:
+    std::uint32_t TakeWaitMs() const { return timed_ ? PumpIdleMs : 0; }
+
     bool Send(int handle, const NetAddress& to, const std::vector<std::uint8_t>& message) const
     {
-        return stream_ ? WriteWhole(handle, message.data(), message.size())
-                       : sendto(handle, message.data(), message.size(), MSG_NOSIGNAL,
-                                reinterpret_cast<const sockaddr*>(&to.GetSockAddr()), sizeof(sockaddr_in)) >= 0;
+        return stream_
+                   ? WriteWhole(handle, message.data(), message.size())
+                   : sendto(handle, message.data(), message.size(), MSG_NOSIGNAL,
+                            reinterpret_cast<const sockaddr*>(&to.GetSockAddr()), sizeof(sockaddr_in)) >= 0;
     }
 
     // Reads whole messages (a stream's in pieces, a datagram at once) and
@@ -606,7 +630,16 @@ private:
         std::size_t got = 0;
         while (running_.load(std::memory_order_relaxed))
         {
-            const ssize_t count = recv(handle, message.data() + got, message.size() - got, 0);
+            if (timed_)
+            {
+                pollfd watch{handle, POLLIN, 0};
+                if (poll(&watch, 1, SelectTimeoutMs) <= 0)
+                {
+                    continue;
+                }
+            }
+            const ssize_t count =
+                recv(handle, message.data() + got, message.size() - got, timed_ ? MSG_DONTWAIT : 0);
             if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
             {
                 continue;
@@ -626,6 +659,7 @@ private:
     }
 
     bool stream_;
+    bool timed_;
     std::size_t size_;
     int client_ = -1;
     int peer_ = -1;
@@ -641,11 +675,11 @@ private:
 
 // Paced like the engine's client: each burst follows PumpIdleMs of
 // idleness, and only the burst is timed.
-void RunHandOff(benchmark::State& state, bool stream)
+void RunHandOff(benchmark::State& state, bool stream, bool timed)
 {
     std::vector<std::uint8_t> message(static_cast<std::size_t>(state.range(0)) + Network::HeaderSize, 0x5A);
     const auto burst = static_cast<std::uint32_t>(state.range(1));
-    HandOffEcho echo(stream, message.size());
+    HandOffEcho echo(stream, timed, message.size());
     BurstTimes times;
     for (auto _ : state)
     {
@@ -666,12 +700,22 @@ void RunHandOff(benchmark::State& state, bool stream)
 
 void BM_HandOffPlainUdpRoundTrip(benchmark::State& state)
 {
-    RunHandOff(state, false);
+    RunHandOff(state, false, true);
 }
 
 void BM_HandOffPlainTcpRoundTrip(benchmark::State& state)
 {
-    RunHandOff(state, true);
+    RunHandOff(state, true, true);
+}
+
+void BM_BlockedHandOffPlainUdpRoundTrip(benchmark::State& state)
+{
+    RunHandOff(state, false, false);
+}
+
+void BM_BlockedHandOffPlainTcpRoundTrip(benchmark::State& state)
+{
+    RunHandOff(state, true, false);
 }
 
 // Payload bytes, messages in flight.
@@ -691,9 +735,11 @@ BENCHMARK(BM_EngineUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterati
 BENCHMARK(BM_PlainUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->MinTime(0.5);
 BENCHMARK(BM_PacedPlainUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
 BENCHMARK(BM_HandOffPlainUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
+BENCHMARK(BM_BlockedHandOffPlainUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
 BENCHMARK(BM_EngineTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
 BENCHMARK(BM_PlainTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->MinTime(0.5);
 BENCHMARK(BM_PacedPlainTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
 BENCHMARK(BM_HandOffPlainTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
+BENCHMARK(BM_BlockedHandOffPlainTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
 
 } // namespace
