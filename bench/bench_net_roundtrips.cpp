@@ -314,6 +314,33 @@ bool WriteWhole(int handle, const std::uint8_t* bytes, std::size_t length)
     return true;
 }
 
+// A connected pair of TCP sockets on loopback, both with TCP_NODELAY.
+void ConnectStreamPair(int& client, int& peer)
+{
+    const NetAddress any = Loopback();
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    bind(listener, reinterpret_cast<const sockaddr*>(&any.GetSockAddr()), sizeof(sockaddr_in));
+    listen(listener, 1);
+    const NetAddress target = BoundAddress(listener);
+    client = socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+    connect(client, reinterpret_cast<const sockaddr*>(&target.GetSockAddr()), sizeof(sockaddr_in));
+    peer = accept(listener, nullptr, nullptr);
+    setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+    close(listener);
+}
+
+// Two UDP sockets bound on loopback.
+void BindDatagramPair(int& client, int& peer)
+{
+    const NetAddress any = Loopback();
+    client = socket(AF_INET, SOCK_DGRAM, 0);
+    peer = socket(AF_INET, SOCK_DGRAM, 0);
+    bind(client, reinterpret_cast<const sockaddr*>(&any.GetSockAddr()), sizeof(sockaddr_in));
+    bind(peer, reinterpret_cast<const sockaddr*>(&any.GetSockAddr()), sizeof(sockaddr_in));
+}
+
 // Plain sockets: `client` on the benchmark's thread, the echoing peer on
 // its own thread blocking in recv. A datagram peer ends on an empty
 // datagram, a stream peer when the client closes.
@@ -322,20 +349,9 @@ class PlainEcho
 public:
     PlainEcho(bool stream, std::size_t messageSize)
     {
-        const NetAddress any = Loopback();
         if (stream)
         {
-            const int listener = socket(AF_INET, SOCK_STREAM, 0);
-            bind(listener, reinterpret_cast<const sockaddr*>(&any.GetSockAddr()), sizeof(sockaddr_in));
-            listen(listener, 1);
-            const NetAddress target = BoundAddress(listener);
-            client_ = socket(AF_INET, SOCK_STREAM, 0);
-            const int on = 1;
-            setsockopt(client_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-            connect(client_, reinterpret_cast<const sockaddr*>(&target.GetSockAddr()), sizeof(sockaddr_in));
-            peer_ = accept(listener, nullptr, nullptr);
-            setsockopt(peer_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-            close(listener);
+            ConnectStreamPair(client_, peer_);
             thread_ = std::thread(
                 [this, messageSize]
                 {
@@ -348,10 +364,7 @@ public:
         }
         else
         {
-            client_ = socket(AF_INET, SOCK_DGRAM, 0);
-            peer_ = socket(AF_INET, SOCK_DGRAM, 0);
-            bind(client_, reinterpret_cast<const sockaddr*>(&any.GetSockAddr()), sizeof(sockaddr_in));
-            bind(peer_, reinterpret_cast<const sockaddr*>(&any.GetSockAddr()), sizeof(sockaddr_in));
+            BindDatagramPair(client_, peer_);
             peerAddress_ = BoundAddress(peer_);
             thread_ = std::thread(
                 [this, messageSize]
@@ -423,13 +436,14 @@ private:
     std::thread thread_;
 };
 
-// `paced`: each burst follows PumpIdleMs of idleness, as the engine
+// Times the bursts of `echo` (PlainEcho or HandOffEcho) until the run
+// ends. `paced`: each burst follows PumpIdleMs of idleness, as the engine
 // client's do, and only the burst is timed.
-void RunPlain(benchmark::State& state, bool stream, bool paced = false)
+template <typename Echo>
+void RunBursts(benchmark::State& state, Echo& echo, std::vector<std::uint8_t>& message, bool paced,
+               const char* failure)
 {
-    std::vector<std::uint8_t> message(static_cast<std::size_t>(state.range(0)) + Network::HeaderSize, 0x5A);
     const auto burst = static_cast<std::uint32_t>(state.range(1));
-    PlainEcho echo(stream, message.size());
     BurstTimes times;
     for (auto _ : state)
     {
@@ -440,7 +454,7 @@ void RunPlain(benchmark::State& state, bool stream, bool paced = false)
         const Clock::time_point sent = Clock::now();
         if (!echo.RoundTrip(message, burst))
         {
-            state.SkipWithError("plain echo failed");
+            state.SkipWithError(failure);
             return;
         }
         const double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
@@ -449,6 +463,13 @@ void RunPlain(benchmark::State& state, bool stream, bool paced = false)
     }
     times.Report(state);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * burst);
+}
+
+void RunPlain(benchmark::State& state, bool stream, bool paced = false)
+{
+    std::vector<std::uint8_t> message(static_cast<std::size_t>(state.range(0)) + Network::HeaderSize, 0x5A);
+    PlainEcho echo(stream, message.size());
+    RunBursts(state, echo, message, paced, "plain echo failed");
 }
 
 void BM_PlainUdpRoundTrip(benchmark::State& state)
@@ -539,27 +560,13 @@ public:
     HandOffEcho(bool stream, bool timed, std::size_t messageSize)
         : stream_(stream), timed_(timed), size_(messageSize)
     {
-        const NetAddress any = Loopback();
         if (stream)
         {
-            const int listener = socket(AF_INET, SOCK_STREAM, 0);
-            bind(listener, reinterpret_cast<const sockaddr*>(&any.GetSockAddr()), sizeof(sockaddr_in));
-            listen(listener, 1);
-            const NetAddress target = BoundAddress(listener);
-            client_ = socket(AF_INET, SOCK_STREAM, 0);
-            connect(client_, reinterpret_cast<const sockaddr*>(&target.GetSockAddr()), sizeof(sockaddr_in));
-            peer_ = accept(listener, nullptr, nullptr);
-            close(listener);
-            const int on = 1;
-            setsockopt(client_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-            setsockopt(peer_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+            ConnectStreamPair(client_, peer_);
         }
         else
         {
-            client_ = socket(AF_INET, SOCK_DGRAM, 0);
-            peer_ = socket(AF_INET, SOCK_DGRAM, 0);
-            bind(client_, reinterpret_cast<const sockaddr*>(&any.GetSockAddr()), sizeof(sockaddr_in));
-            bind(peer_, reinterpret_cast<const sockaddr*>(&any.GetSockAddr()), sizeof(sockaddr_in));
+            BindDatagramPair(client_, peer_);
             peerAddress_ = BoundAddress(peer_);
             clientAddress_ = BoundAddress(client_);
         }
@@ -673,29 +680,12 @@ private:
     std::thread peerAnswerer_;
 };
 
-// Paced like the engine's client: each burst follows PumpIdleMs of
-// idleness, and only the burst is timed.
+// Paced like the engine's client.
 void RunHandOff(benchmark::State& state, bool stream, bool timed)
 {
     std::vector<std::uint8_t> message(static_cast<std::size_t>(state.range(0)) + Network::HeaderSize, 0x5A);
-    const auto burst = static_cast<std::uint32_t>(state.range(1));
     HandOffEcho echo(stream, timed, message.size());
-    BurstTimes times;
-    for (auto _ : state)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(PumpIdleMs));
-        const Clock::time_point sent = Clock::now();
-        if (!echo.RoundTrip(message, burst))
-        {
-            state.SkipWithError("hand-off echo failed");
-            return;
-        }
-        const double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
-        state.SetIterationTime(seconds);
-        times.Add(seconds);
-    }
-    times.Report(state);
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * burst);
+    RunBursts(state, echo, message, true, "hand-off echo failed");
 }
 
 void BM_HandOffPlainUdpRoundTrip(benchmark::State& state)
