@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -330,12 +331,95 @@ BENCHMARK(BM_SessionPingPong)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_PlainPingPong)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_QueuedSendPingPong)->UseRealTime()->MinTime(1.0);
 
+// The ratio reporter that also keeps the session ping's counters, so that
+// every run states its longest ping beside the two-frame bound and fails
+// when a ping passed it.
+class NetReporter : public bench::RatioReporter
+{
+public:
+    using RatioReporter::RatioReporter;
+
+    // `ours` beside `reference` by their "median_us" counters.
+    void CompareMedians(std::string what, std::string ours, std::string reference)
+    {
+        medianPairs_.push_back({std::move(what), std::move(ours), std::move(reference)});
+    }
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+        {
+            const auto median = run.counters.find("median_us");
+            if (!run.error_occurred && median != run.counters.end())
+            {
+                medians_[run.benchmark_name()] = median->second;
+            }
+            if (!run.error_occurred && run.benchmark_name().rfind("BM_SessionPing/", 0) == 0)
+            {
+                const auto counter = [&run](const char* name)
+                {
+                    const auto found = run.counters.find(name);
+                    return found != run.counters.end() ? static_cast<double>(found->second) : -1.0;
+                };
+                pingWorstMs_ = counter("worst_ms");
+                pingWorstFrames_ = counter("worst_frames");
+                pingLateMs_ = counter("late_ms");
+            }
+        }
+        RatioReporter::ReportRuns(runs);
+    }
+
+    void PrintMedianRatios() const
+    {
+        for (const auto& [what, ours, reference] : medianPairs_)
+        {
+            const auto oursMedian = medians_.find(ours);
+            const auto referenceMedian = medians_.find(reference);
+            if (oursMedian != medians_.end() && referenceMedian != medians_.end() &&
+                referenceMedian->second > 0.0)
+            {
+                std::printf("ratio %s: %.3f\n", what.c_str(), oursMedian->second / referenceMedian->second);
+            }
+        }
+    }
+
+    // Prints the longest ping's ratio to two frames; false when it passed
+    // them by more than the host's frames started late (a frame the machine
+    // starts late holds a waiting reply that much longer).
+    bool CheckPing() const
+    {
+        if (pingWorstMs_ < 0.0)
+        {
+            return true;
+        }
+        std::printf(
+            "ratio session ping's longest in this run vs two frames: %.3f (each ping measured within %.0f "
+            "host frames; host frames started up to %.1f ms late)\n",
+            pingWorstMs_ / TwoFramesMs, pingWorstFrames_, pingLateMs_);
+        return pingWorstMs_ <= TwoFramesMs + pingLateMs_;
+    }
+
+    double GetPingWorstMs() const { return pingWorstMs_; }
+
+private:
+    struct MedianPair
+    {
+        std::string what, ours, reference;
+    };
+    std::vector<MedianPair> medianPairs_;
+    std::map<std::string, double> medians_;
+    static constexpr double TwoFramesMs = 2000.0 / 60.0;
+    double pingWorstMs_ = -1.0;
+    double pingWorstFrames_ = -1.0;
+    double pingLateMs_ = -1.0;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter(true);
+    NetReporter reporter(true);
     for (const int size : {8, 64, 4096})
     {
         const std::string arg = std::to_string(size);
@@ -346,7 +430,10 @@ int main(int argc, char** argv)
                          "BM_SessionDatagram/" + arg + "/min_time:1.000/real_time",
                          "BM_PlainDatagram/" + arg + "/min_time:1.000/real_time");
     }
-    // bench_net_roundtrips.cpp: payload bytes, messages in flight.
+    // bench_net_roundtrips.cpp: payload bytes, messages in flight; the
+    // plain sockets back to back, paced like the engine's client, and paced
+    // through the same thread hand-offs as the engine (with its waits, and
+    // blocked).
     for (const char* protocol : {"Udp", "Tcp"})
     {
         for (const int payload : {64, 1024})
@@ -354,11 +441,30 @@ int main(int argc, char** argv)
             for (const int inFlight : {1, 32})
             {
                 const std::string args = std::to_string(payload) + "/" + std::to_string(inFlight);
-                reporter.Compare(
-                    std::string(protocol) + " round trip, engine vs plain sockets, " +
-                        std::to_string(payload) + " bytes, " + std::to_string(inFlight) + " in flight",
-                    std::string("BM_Engine") + protocol + "RoundTrip/" + args + "/iterations:400/manual_time",
-                    std::string("BM_Plain") + protocol + "RoundTrip/" + args + "/min_time:0.500/real_time");
+                const std::string what = std::string(protocol) + " round trip, engine vs plain sockets, " +
+                                         std::to_string(payload) + " bytes, " + std::to_string(inFlight) +
+                                         " in flight";
+                const std::string engine =
+                    std::string("BM_Engine") + protocol + "RoundTrip/" + args + "/iterations:400/manual_time";
+                const std::string plain =
+                    std::string("BM_Plain") + protocol + "RoundTrip/" + args + "/min_time:0.500/manual_time";
+                const std::string paced = std::string("BM_PacedPlain") + protocol + "RoundTrip/" + args +
+                                          "/iterations:400/manual_time";
+                reporter.Compare(what, engine, plain);
+                reporter.Compare(what + ", plain paced", engine, paced);
+                reporter.CompareMedians(what + ", medians", engine, plain);
+                reporter.CompareMedians(what + ", plain paced, medians", engine, paced);
+                // Plain sockets through the same four thread hand-offs with
+                // the design's waits (the bound it sets), and blocked.
+                const std::string handOffWhat =
+                    std::string(protocol) +
+                    " round trip, engine vs plain sockets through the same hand-offs, " +
+                    std::to_string(payload) + " bytes, " + std::to_string(inFlight) + " in flight";
+                const std::string handOff = "HandOffPlain" + std::string(protocol) + "RoundTrip/" + args +
+                                            "/iterations:400/manual_time";
+                reporter.CompareMedians(handOffWhat + ", medians", engine, "BM_" + handOff);
+                reporter.CompareMedians(handOffWhat + ", blocked without timeouts, medians", engine,
+                                        "BM_Blocked" + handOff);
             }
         }
     }
@@ -369,7 +475,7 @@ int main(int argc, char** argv)
                      "BM_QueuedSendPingPong/min_time:1.000/real_time",
                      "BM_SessionPingPong/min_time:1.000/real_time");
     reporter.Compare("session join (connect to reply handled) vs plain UDP ping-pong",
-                     "BM_SessionJoin/min_time:1.000/manual_time",
+                     "BM_SessionJoin/iterations:500/manual_time",
                      "BM_PlainPingPong/min_time:1.000/real_time");
     // The frame period bounds the ping: a side whose pump went idle answers
     // in its next frame.
@@ -398,6 +504,8 @@ int main(int argc, char** argv)
     reporter.CompareWithTime("inactive session layer's frame update vs 1 us", "BM_InactiveUpdate", 1000.0);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
+    reporter.PrintMedianRatios();
+    const bool pingWithinBound = reporter.CheckPing();
     benchmark::Shutdown();
     // A session that could not be made (no join, no client) measured
     // nothing: the run fails rather than report figures without it.
@@ -405,5 +513,12 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "bench_net: FAILED %s\n", failure.c_str());
     }
-    return reporter.GetFailures().empty() ? 0 : 1;
+    if (!pingWithinBound)
+    {
+        std::fprintf(stderr,
+                     "bench_net: FAILED the session ping's longest, %.1f ms, passes two frames and the "
+                     "host's lateness\n",
+                     reporter.GetPingWorstMs());
+    }
+    return reporter.GetFailures().empty() && pingWithinBound ? 0 : 1;
 }

@@ -6,6 +6,28 @@
 // thread and the client pumps on the benchmark's; the plain peer blocks in
 // recv on its thread. Both move the same bytes (header and payload), and
 // every TCP socket has TCP_NODELAY.
+//
+// The engine's client pumps with the game's idle limit, so every burst
+// starts after all four threads have waited 3 ms; the plain sockets run
+// their bursts back to back, and again paced like the engine (3 ms idle
+// before each burst, not timed). Each run also states its median burst
+// ("median_us"): on a shared machine the mean follows the few bursts whose
+// threads waited for a processor.
+//
+// The engine's design puts every received message through two threads on
+// its way to the code that answers it: the session's network thread, which
+// waits in poll and reads it, and the owner's pump, which waits on the event
+// queue's condition. A round trip therefore wakes four threads (the peer's
+// two and the client's two) where the plain echo wakes two. The third plain
+// reference ("hand-off") makes the same four wake-ups with nothing else: on
+// each side a receiving thread blocked in recv hands each message through a
+// mutex and condition-variable queue to a second thread that answers with a
+// plain send, paced like the engine's client. It runs twice: with the
+// design's own waits (the receiver polls with the network thread's 1 ms
+// select timeout, the answerer waits at most the pump's 3 ms idle limit at a
+// time, both going round again when the wait ends empty), which is the bound
+// the design sets, and blocked without timeouts, the floor of the hand-offs
+// alone. The engine's ratio to the first is what its own work adds.
 
 #include "net/Network_Engine.h"
 
@@ -15,11 +37,19 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sys/time.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +62,34 @@ using Clock = std::chrono::steady_clock;
 
 // How long a burst may take before the run is called stuck (a lost datagram).
 constexpr auto Stuck = std::chrono::seconds(2);
+
+// The engine client's pump idle limit, which each of its bursts waits out
+// after the last echo; the paced plain runs wait as long between bursts.
+constexpr std::uint32_t PumpIdleMs = 3;
+
+// The network thread's select timeout in the session layer's settings.
+constexpr int SelectTimeoutMs = 1;
+
+// Times of a run's bursts, in seconds; states their median in microseconds.
+class BurstTimes
+{
+public:
+    void Add(double seconds) { times_.push_back(seconds); }
+
+    void Report(benchmark::State& state)
+    {
+        if (times_.empty())
+        {
+            return;
+        }
+        const auto middle = times_.begin() + static_cast<std::ptrdiff_t>(times_.size() / 2);
+        std::nth_element(times_.begin(), middle, times_.end());
+        state.counters["median_us"] = *middle * 1e6;
+    }
+
+private:
+    std::vector<double> times_;
+};
 
 NetAddress Loopback()
 {
@@ -161,7 +219,7 @@ public:
         expected_ += burst;
         while (echoes_ < expected_)
         {
-            client_->Pump(5, 3);
+            client_->Pump(5, PumpIdleMs);
             if (Clock::now() - sent > Stuck)
             {
                 return -1.0;
@@ -199,6 +257,7 @@ void RunEngine(benchmark::State& state, bool stream)
         state.SkipWithError("no sessions");
         return;
     }
+    BurstTimes times;
     for (auto _ : state)
     {
         const double seconds = sessions.RoundTrip(payload, burst);
@@ -208,7 +267,9 @@ void RunEngine(benchmark::State& state, bool stream)
             return;
         }
         state.SetIterationTime(seconds);
+        times.Add(seconds);
     }
+    times.Report(state);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * burst);
 }
 
@@ -253,6 +314,33 @@ bool WriteWhole(int handle, const std::uint8_t* bytes, std::size_t length)
     return true;
 }
 
+// A connected pair of TCP sockets on loopback, both with TCP_NODELAY.
+void ConnectStreamPair(int& client, int& peer)
+{
+    const NetAddress any = Loopback();
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    bind(listener, reinterpret_cast<const sockaddr*>(&any.GetSockAddr()), sizeof(sockaddr_in));
+    listen(listener, 1);
+    const NetAddress target = BoundAddress(listener);
+    client = socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+    connect(client, reinterpret_cast<const sockaddr*>(&target.GetSockAddr()), sizeof(sockaddr_in));
+    peer = accept(listener, nullptr, nullptr);
+    setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+    close(listener);
+}
+
+// Two UDP sockets bound on loopback.
+void BindDatagramPair(int& client, int& peer)
+{
+    const NetAddress any = Loopback();
+    client = socket(AF_INET, SOCK_DGRAM, 0);
+    peer = socket(AF_INET, SOCK_DGRAM, 0);
+    bind(client, reinterpret_cast<const sockaddr*>(&any.GetSockAddr()), sizeof(sockaddr_in));
+    bind(peer, reinterpret_cast<const sockaddr*>(&any.GetSockAddr()), sizeof(sockaddr_in));
+}
+
 // Plain sockets: `client` on the benchmark's thread, the echoing peer on
 // its own thread blocking in recv. A datagram peer ends on an empty
 // datagram, a stream peer when the client closes.
@@ -261,20 +349,9 @@ class PlainEcho
 public:
     PlainEcho(bool stream, std::size_t messageSize)
     {
-        const NetAddress any = Loopback();
         if (stream)
         {
-            const int listener = socket(AF_INET, SOCK_STREAM, 0);
-            bind(listener, reinterpret_cast<const sockaddr*>(&any.GetSockAddr()), sizeof(sockaddr_in));
-            listen(listener, 1);
-            const NetAddress target = BoundAddress(listener);
-            client_ = socket(AF_INET, SOCK_STREAM, 0);
-            const int on = 1;
-            setsockopt(client_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-            connect(client_, reinterpret_cast<const sockaddr*>(&target.GetSockAddr()), sizeof(sockaddr_in));
-            peer_ = accept(listener, nullptr, nullptr);
-            setsockopt(peer_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-            close(listener);
+            ConnectStreamPair(client_, peer_);
             thread_ = std::thread(
                 [this, messageSize]
                 {
@@ -287,10 +364,7 @@ public:
         }
         else
         {
-            client_ = socket(AF_INET, SOCK_DGRAM, 0);
-            peer_ = socket(AF_INET, SOCK_DGRAM, 0);
-            bind(client_, reinterpret_cast<const sockaddr*>(&any.GetSockAddr()), sizeof(sockaddr_in));
-            bind(peer_, reinterpret_cast<const sockaddr*>(&any.GetSockAddr()), sizeof(sockaddr_in));
+            BindDatagramPair(client_, peer_);
             peerAddress_ = BoundAddress(peer_);
             thread_ = std::thread(
                 [this, messageSize]
@@ -362,20 +436,40 @@ private:
     std::thread thread_;
 };
 
-void RunPlain(benchmark::State& state, bool stream)
+// Times the bursts of `echo` (PlainEcho or HandOffEcho) until the run
+// ends. `paced`: each burst follows PumpIdleMs of idleness, as the engine
+// client's do, and only the burst is timed.
+template <typename Echo>
+void RunBursts(benchmark::State& state, Echo& echo, std::vector<std::uint8_t>& message, bool paced,
+               const char* failure)
 {
-    std::vector<std::uint8_t> message(static_cast<std::size_t>(state.range(0)) + Network::HeaderSize, 0x5A);
     const auto burst = static_cast<std::uint32_t>(state.range(1));
-    PlainEcho echo(stream, message.size());
+    BurstTimes times;
     for (auto _ : state)
     {
+        if (paced)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(PumpIdleMs));
+        }
+        const Clock::time_point sent = Clock::now();
         if (!echo.RoundTrip(message, burst))
         {
-            state.SkipWithError("plain echo failed");
+            state.SkipWithError(failure);
             return;
         }
+        const double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
+        state.SetIterationTime(seconds);
+        times.Add(seconds);
     }
+    times.Report(state);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * burst);
+}
+
+void RunPlain(benchmark::State& state, bool stream, bool paced = false)
+{
+    std::vector<std::uint8_t> message(static_cast<std::size_t>(state.range(0)) + Network::HeaderSize, 0x5A);
+    PlainEcho echo(stream, message.size());
+    RunBursts(state, echo, message, paced, "plain echo failed");
 }
 
 void BM_PlainUdpRoundTrip(benchmark::State& state)
@@ -386,6 +480,232 @@ void BM_PlainUdpRoundTrip(benchmark::State& state)
 void BM_PlainTcpRoundTrip(benchmark::State& state)
 {
     RunPlain(state, true);
+}
+
+void BM_PacedPlainUdpRoundTrip(benchmark::State& state)
+{
+    RunPlain(state, false, true);
+}
+
+void BM_PacedPlainTcpRoundTrip(benchmark::State& state)
+{
+    RunPlain(state, true, true);
+}
+
+// Messages handed from a receiving thread to the thread that acts on them,
+// as the engine's network thread hands them to a pump: a push wakes the one
+// waiter after the lock is dropped.
+class HandOff
+{
+public:
+    void Push(std::vector<std::uint8_t> message)
+    {
+        {
+            const std::lock_guard<std::mutex> guard(mutex_);
+            messages_.push_back(std::move(message));
+        }
+        pushed_.notify_one();
+    }
+
+    // Waits for a message, in waits of at most `timedMs` when that is not
+    // 0; false when the queue was closed and is empty.
+    bool Take(std::vector<std::uint8_t>& message, std::uint32_t timedMs)
+    {
+        std::unique_lock<std::mutex> guard(mutex_);
+        while (messages_.empty() && !closed_)
+        {
+            if (timedMs > 0)
+            {
+                pushed_.wait_for(guard, std::chrono::milliseconds(timedMs));
+            }
+            else
+            {
+                pushed_.wait(guard);
+            }
+        }
+        if (messages_.empty())
+        {
+            return false;
+        }
+        message = std::move(messages_.front());
+        messages_.pop_front();
+        return true;
+    }
+
+    void Close()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(mutex_);
+            closed_ = true;
+        }
+        pushed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable pushed_;
+    std::deque<std::vector<std::uint8_t>> messages_;
+    bool closed_ = false;
+};
+
+// Plain sockets through the engine's hand-offs: on each side a thread
+// waiting in poll (`timed`: with the select timeout) or blocked in recv
+// passes every message through a HandOff; the peer's second thread echoes
+// it with a plain send, the client's is the benchmark's thread. A blocked
+// receiver wakes every 100 ms to see whether the run has ended; a wait for
+// data is never cut short by that.
+class HandOffEcho
+{
+public:
+    HandOffEcho(bool stream, bool timed, std::size_t messageSize)
+        : stream_(stream), timed_(timed), size_(messageSize)
+    {
+        if (stream)
+        {
+            ConnectStreamPair(client_, peer_);
+        }
+        else
+        {
+            BindDatagramPair(client_, peer_);
+            peerAddress_ = BoundAddress(peer_);
+            clientAddress_ = BoundAddress(client_);
+        }
+        const timeval check{0, 100000};
+        for (const int handle : {client_, peer_})
+        {
+            setsockopt(handle, SOL_SOCKET, SO_RCVTIMEO, &check, sizeof(check));
+        }
+        clientReceiver_ = std::thread([this] { Receive(client_, clientQueue_); });
+        peerReceiver_ = std::thread([this] { Receive(peer_, peerQueue_); });
+        peerAnswerer_ = std::thread(
+            [this]
+            {
+                std::vector<std::uint8_t> message;
+                while (peerQueue_.Take(message, TakeWaitMs()) && Send(peer_, clientAddress_, message))
+                {
+                }
+            });
+    }
+
+    ~HandOffEcho()
+    {
+        running_ = false;
+        clientReceiver_.join();
+        peerReceiver_.join();
+        peerAnswerer_.join();
+        close(client_);
+        close(peer_);
+    }
+
+    bool RoundTrip(std::vector<std::uint8_t>& message, std::uint32_t burst)
+    {
+        for (std::uint32_t i = 0; i < burst; ++i)
+        {
+            Network::WriteHeader(message.data(), i, static_cast<std::uint32_t>(message.size()));
+            if (!Send(client_, peerAddress_, message))
+            {
+                return false;
+            }
+        }
+        std::vector<std::uint8_t> echo;
+        for (std::uint32_t i = 0; i < burst; ++i)
+        {
+            if (!clientQueue_.Take(echo, TakeWaitMs()))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    std::uint32_t TakeWaitMs() const { return timed_ ? PumpIdleMs : 0; }
+
+    bool Send(int handle, const NetAddress& to, const std::vector<std::uint8_t>& message) const
+    {
+        return stream_
+                   ? WriteWhole(handle, message.data(), message.size())
+                   : sendto(handle, message.data(), message.size(), MSG_NOSIGNAL,
+                            reinterpret_cast<const sockaddr*>(&to.GetSockAddr()), sizeof(sockaddr_in)) >= 0;
+    }
+
+    // Reads whole messages (a stream's in pieces, a datagram at once) and
+    // hands each on; closes `queue` when the run ends or the socket fails.
+    void Receive(int handle, HandOff& queue)
+    {
+        std::vector<std::uint8_t> message(size_);
+        std::size_t got = 0;
+        while (running_.load(std::memory_order_relaxed))
+        {
+            if (timed_)
+            {
+                pollfd watch{handle, POLLIN, 0};
+                if (poll(&watch, 1, SelectTimeoutMs) <= 0)
+                {
+                    continue;
+                }
+            }
+            const ssize_t count =
+                recv(handle, message.data() + got, message.size() - got, timed_ ? MSG_DONTWAIT : 0);
+            if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            {
+                continue;
+            }
+            if (count <= 0)
+            {
+                break;
+            }
+            got = stream_ ? got + static_cast<std::size_t>(count) : message.size();
+            if (got == message.size())
+            {
+                queue.Push(message);
+                got = 0;
+            }
+        }
+        queue.Close();
+    }
+
+    bool stream_;
+    bool timed_;
+    std::size_t size_;
+    int client_ = -1;
+    int peer_ = -1;
+    NetAddress peerAddress_;
+    NetAddress clientAddress_;
+    std::atomic<bool> running_{true};
+    HandOff clientQueue_;
+    HandOff peerQueue_;
+    std::thread clientReceiver_;
+    std::thread peerReceiver_;
+    std::thread peerAnswerer_;
+};
+
+// Paced like the engine's client.
+void RunHandOff(benchmark::State& state, bool stream, bool timed)
+{
+    std::vector<std::uint8_t> message(static_cast<std::size_t>(state.range(0)) + Network::HeaderSize, 0x5A);
+    HandOffEcho echo(stream, timed, message.size());
+    RunBursts(state, echo, message, true, "hand-off echo failed");
+}
+
+void BM_HandOffPlainUdpRoundTrip(benchmark::State& state)
+{
+    RunHandOff(state, false, true);
+}
+
+void BM_HandOffPlainTcpRoundTrip(benchmark::State& state)
+{
+    RunHandOff(state, true, true);
+}
+
+void BM_BlockedHandOffPlainUdpRoundTrip(benchmark::State& state)
+{
+    RunHandOff(state, false, false);
+}
+
+void BM_BlockedHandOffPlainTcpRoundTrip(benchmark::State& state)
+{
+    RunHandOff(state, true, false);
 }
 
 // Payload bytes, messages in flight.
@@ -400,10 +720,16 @@ void RoundTripArgs(benchmark::internal::Benchmark* bench)
     }
 }
 
-// Each engine iteration lasts its round trip plus the pump's 3 ms idle tail.
+// Each engine and paced iteration lasts its round trip plus 3 ms idle.
 BENCHMARK(BM_EngineUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
-BENCHMARK(BM_PlainUdpRoundTrip)->Apply(RoundTripArgs)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_PlainUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->MinTime(0.5);
+BENCHMARK(BM_PacedPlainUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
+BENCHMARK(BM_HandOffPlainUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
+BENCHMARK(BM_BlockedHandOffPlainUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
 BENCHMARK(BM_EngineTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
-BENCHMARK(BM_PlainTcpRoundTrip)->Apply(RoundTripArgs)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_PlainTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->MinTime(0.5);
+BENCHMARK(BM_PacedPlainTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
+BENCHMARK(BM_HandOffPlainTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
+BENCHMARK(BM_BlockedHandOffPlainTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -38,6 +39,26 @@ bool Quiet(const Core::RefPtr<Velkor::NetMessage>&)
 }
 
 constexpr float FrameSeconds = 1.0f / 60.0f;
+
+// The time a layer updated in a tight loop is given: each call answers the
+// seconds since the last. A fixed small step would run the layer's clock
+// ahead of real time, and its silence limit (10 s of frame time) would drop
+// a peer that is merely slow to answer, as a host busy making a thousand
+// objects is.
+class RealFrames
+{
+public:
+    float Next()
+    {
+        const Clock::time_point now = Clock::now();
+        const float seconds = std::chrono::duration<float>(now - last_).count();
+        last_ = now;
+        return seconds;
+    }
+
+private:
+    Clock::time_point last_ = Clock::now();
+};
 
 // A level of one layer holding `count` networked sprites, made by the host
 // `net` (which announces each).
@@ -160,9 +181,9 @@ private:
         }
         if (objects == 0 && !paced)
         {
-            for (;;)
+            for (RealFrames frames;;)
             {
-                net->Update(0.001f);
+                net->Update(frames.Next());
             }
         }
         const Core::RefPtr<Velkor::Level> level = SharedSprites(*net, objects);
@@ -186,9 +207,10 @@ Velkor::ZibPlayer* JoinedBy(Velkor::ZibNet& net, Peer& client)
 {
     client.SendAddress(Velkor::AddressWithPort(net.GetHostAddress()));
     const Clock::time_point waitFrom = Clock::now();
+    RealFrames frames;
     while (Clock::now() - waitFrom < std::chrono::seconds(10))
     {
-        net.Update(0.001f);
+        net.Update(frames.Next());
         for (const auto& player : net.GetAllPlayersGroup()->GetPlayers())
         {
             if (!player->IsLocal())
@@ -238,6 +260,11 @@ void BM_SessionJoin(benchmark::State& state)
         }
         net->RemovePlayer(net->GetLocalPlayer());
         net->Update(0.001f);
+        // Not timed: the host takes each leave when its own frame sees the
+        // connection close. Joining again at once, thousands a second, ran
+        // ahead of that on a loaded machine until the host held 64 departed
+        // players and refused the next join as full.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     net->Shutdown();
 }
@@ -247,8 +274,12 @@ void BM_SessionJoin(benchmark::State& state)
 // frame, the client answers it in its pump and the host measures the reply
 // in its own. A ping that reaches a side after its pump has gone idle waits
 // for that side's next frame, so the frame period bounds it: within two
-// frames. Each iteration runs frames until the host has measured a ping;
-// "worst_ms" is the longest of the run.
+// frames. Each iteration runs frames until the host has measured a ping.
+// Counters: "worst_ms", the longest ping of the run; "worst_frames", the
+// most host frames an iteration ran before the host measured a ping;
+// "late_ms", the furthest behind its 60 Hz schedule any host frame started,
+// which a loaded machine adds to the bound; "update_ms", the longest host
+// frame update (its pump stops by 5 ms after the last event).
 void BM_SessionPing(benchmark::State& state)
 {
     Peer client(false, 0, true);
@@ -263,13 +294,21 @@ void BM_SessionPing(benchmark::State& state)
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FrameSeconds));
     Clock::time_point next = Clock::now();
     double worst = 0.0;
+    int worstFrames = 0;
+    Clock::duration late{};
+    Clock::duration longestUpdate{};
     for (auto _ : state)
     {
         remote->SetPingTime(-1.0);
         const Clock::time_point sentFrom = Clock::now();
+        int frames = 0;
         while (remote->GetPingTime() < 0.0 && Clock::now() - sentFrom < std::chrono::seconds(1))
         {
+            const Clock::time_point updateFrom = Clock::now();
+            late = std::max(late, updateFrom - next);
             net->Update(FrameSeconds);
+            longestUpdate = std::max(longestUpdate, Clock::now() - updateFrom);
+            ++frames;
             next += frame;
             std::this_thread::sleep_until(next);
         }
@@ -279,9 +318,13 @@ void BM_SessionPing(benchmark::State& state)
             break;
         }
         worst = std::max(worst, remote->GetPingTime());
+        worstFrames = std::max(worstFrames, frames);
         state.SetIterationTime(remote->GetPingTime() / 1000.0);
     }
     state.counters["worst_ms"] = worst;
+    state.counters["worst_frames"] = worstFrames;
+    state.counters["late_ms"] = std::chrono::duration<double, std::milli>(late).count();
+    state.counters["update_ms"] = std::chrono::duration<double, std::milli>(longestUpdate).count();
     net->Shutdown();
 }
 
@@ -387,9 +430,10 @@ void BM_ClientPump(benchmark::State& state)
     const std::uint32_t id = net->GetLocalPlayer()->GetID();
     net->Send(Velkor::ObjectListRequestMessage, &id, sizeof id, nullptr, true);
     const Clock::time_point waitFrom = Clock::now();
+    RealFrames frames;
     while (net->GetNetworkObjects().size() < count && Clock::now() - waitFrom < std::chrono::seconds(20))
     {
-        net->Update(0.001f);
+        net->Update(frames.Next());
     }
     if (net->GetNetworkObjects().size() < count)
     {
@@ -480,7 +524,9 @@ BENCHMARK(BM_HostSync)->Arg(100)->Arg(1000)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_PlainSyncSends)->Arg(100)->Arg(1000)->UseRealTime()->MinTime(1.0);
 // Two seconds of frames each.
 BENCHMARK(BM_ClientPump)->Arg(100)->Arg(1000)->UseManualTime()->Iterations(120);
-BENCHMARK(BM_SessionJoin)->UseManualTime()->MinTime(1.0);
+// A bounded number of joins: each leaves its port waiting out TCP's close
+// for a minute, and the ephemeral ports run out in a few tens of thousands.
+BENCHMARK(BM_SessionJoin)->UseManualTime()->Iterations(500);
 // Two to four seconds of frames.
 BENCHMARK(BM_SessionPing)->UseManualTime()->Iterations(120);
 BENCHMARK(BM_InactiveUpdate);

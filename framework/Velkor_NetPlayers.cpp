@@ -160,16 +160,22 @@ ZibPlayer* ZibNet::FindPlayerByAddress(const Network::NetAddress& address) const
     return nullptr;
 }
 
-ZibGroup* ZibNet::FindGroupByID(std::uint32_t id, ZibPlayer* owner) const
+namespace
 {
-    ZibPlayer* who = owner != nullptr ? owner : localPlayer_.Get();
-    if (allPlayers_->GetID() == id)
+
+// The all-players group when `matches` takes it, else the first other group
+// that `matches` takes and that has no owner (it matches any) or is `who`'s.
+template <typename Matches>
+ZibGroup* FindGroupWhere(ZibGroup& allPlayers, const std::vector<Core::RefPtr<ZibGroup>>& groups,
+                         const ZibPlayer* who, const Matches& matches)
+{
+    if (matches(allPlayers))
     {
-        return allPlayers_.Get();
+        return &allPlayers;
     }
-    for (const Core::RefPtr<ZibGroup>& group : groups_)
+    for (const Core::RefPtr<ZibGroup>& group : groups)
     {
-        if (group->GetID() == id && (group->GetOwner() == nullptr || group->GetOwner() == who))
+        if (matches(*group) && (group->GetOwner() == nullptr || group->GetOwner() == who))
         {
             return group.Get();
         }
@@ -177,21 +183,18 @@ ZibGroup* ZibNet::FindGroupByID(std::uint32_t id, ZibPlayer* owner) const
     return nullptr;
 }
 
+} // namespace
+
+ZibGroup* ZibNet::FindGroupByID(std::uint32_t id, ZibPlayer* owner) const
+{
+    return FindGroupWhere(*allPlayers_, groups_, owner != nullptr ? owner : localPlayer_.Get(),
+                          [id](const ZibGroup& group) { return group.GetID() == id; });
+}
+
 ZibGroup* ZibNet::FindGroupByName(const std::string& name, ZibPlayer* owner) const
 {
-    ZibPlayer* who = owner != nullptr ? owner : localPlayer_.Get();
-    if (allPlayers_->GetName() == name)
-    {
-        return allPlayers_.Get();
-    }
-    for (const Core::RefPtr<ZibGroup>& group : groups_)
-    {
-        if (group->GetName() == name && (group->GetOwner() == nullptr || group->GetOwner() == who))
-        {
-            return group.Get();
-        }
-    }
-    return nullptr;
+    return FindGroupWhere(*allPlayers_, groups_, owner != nullptr ? owner : localPlayer_.Get(),
+                          [&name](const ZibGroup& group) { return group.GetName() == name; });
 }
 
 ZibGroup* ZibNet::FindGroupForSender(std::uint32_t id, ZibPlayer* sender) const

@@ -418,10 +418,13 @@ bool ZibNet::JoinSession(const std::string& playerName, const Network::NetAddres
     remaining = left();
     session_->SetReceiveDeadline(remaining);
     session_->SetSendDeadline(sendDeadlineMs_);
+    // Noted as the messages are handled: freeing one clears its id.
+    bool answered = false;
     if (asked && remaining > 0 && session_->Receive(ClientStreamChannel, events))
     {
         for (Network::SocketEvent& event : events)
         {
+            answered = answered || event.messageId == JoinReplyMessage;
             HandleEvent(event);
             event.FreeMessage();
         }
@@ -434,13 +437,6 @@ bool ZibNet::JoinSession(const std::string& playerName, const Network::NetAddres
         ReportSession(NetMessage::SessionJoined);
         return true;
     }
-    for (Network::SocketEvent& event : events)
-    {
-        event.FreeMessage();
-    }
-    const bool answered =
-        std::any_of(events.begin(), events.end(),
-                    [](const Network::SocketEvent& event) { return event.messageId == JoinReplyMessage; });
     if (!answered)
     {
         Notice("join of " + AddressWithPort(hostAddress) + " failed: no answer within " +

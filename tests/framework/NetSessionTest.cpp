@@ -624,6 +624,45 @@ TEST_F(NetSessionTest, GroupsKeepIdOrderAndRefuseASecondPlayerWithAnId)
     EXPECT_EQ(net->FindPlayerByID(2)->GetName(), "ann");
 }
 
+TEST_F(NetSessionTest, GroupsAreFoundByIdOrNameForTheirOwnerAndOnesWithoutAnOwnerForAnybody)
+{
+    HostWithTwoClients();
+    Velkor::ZibPlayer* local = net->GetLocalPlayer();
+    Velkor::ZibGroup* all = net->GetAllPlayersGroup();
+    Core::RefPtr<Velkor::ZibGroup> open(new Velkor::ZibGroup("open", 50, nullptr));
+    Core::RefPtr<Velkor::ZibGroup> anns(new Velkor::ZibGroup("anns", 51, ann));
+    Core::RefPtr<Velkor::ZibGroup> mine(new Velkor::ZibGroup("mine", 52, local));
+    for (Velkor::ZibGroup* group : {open.Get(), anns.Get(), mine.Get()})
+    {
+        ASSERT_TRUE(net->AddGroup(group));
+    }
+    struct Case
+    {
+        std::string name;
+        std::uint32_t id;
+        Velkor::ZibPlayer* owner; // null: the local player
+        Velkor::ZibGroup* found;
+    };
+    const Case cases[] = {
+        {all->GetName(), all->GetID(), bob, all},
+        {"open", 50, ann, open.Get()},
+        {"open", 50, nullptr, open.Get()},
+        {"anns", 51, ann, anns.Get()},
+        {"anns", 51, nullptr, nullptr},
+        {"anns", 51, bob, nullptr},
+        {"mine", 52, nullptr, mine.Get()},
+        {"mine", 52, local, mine.Get()},
+        {"mine", 52, ann, nullptr},
+        {"none", 99, nullptr, nullptr},
+    };
+    for (const Case& test : cases)
+    {
+        const std::string owner = test.owner != nullptr ? test.owner->GetName() : "(local)";
+        EXPECT_EQ(net->FindGroupByID(test.id, test.owner), test.found) << test.id << " for " << owner;
+        EXPECT_EQ(net->FindGroupByName(test.name, test.owner), test.found) << test.name << " for " << owner;
+    }
+}
+
 TEST_F(NetSessionTest, OnlyOneLayerStartsAtATime)
 {
     Network::SetLocalAddressOverride("127.0.0.1");
@@ -913,6 +952,24 @@ TEST_F(NetSessionTest, AReliableSendToAHostThatStopsReadingFailsWithinItsDeadlin
     EXPECT_FALSE(net->IsNetworkGame()) << "the host is lost";
     ASSERT_FALSE(Notices().empty());
     EXPECT_NE(Notices().back().find("lost"), std::string::npos);
+    net->Shutdown();
+    Network::SetLocalAddressOverride("");
+}
+
+TEST_F(NetSessionTest, AJoinTheHostRefusesFailsWithoutBeingCalledUnanswered)
+{
+    NoticeCatcher notices;
+    Network::SetLocalAddressOverride("127.0.0.1");
+    RawHost host;
+    std::thread answering([&host] { host.AnswerJoin(-1); }); // the session is full
+    ASSERT_TRUE(net->Start(false, &Callback, "", "", 5, 0, 60, 0, 0));
+    EXPECT_FALSE(net->JoinSession("cy", host.address, ""));
+    answering.join();
+    EXPECT_FALSE(net->IsConnected());
+    for (const std::string& notice : Notices())
+    {
+        EXPECT_EQ(notice.find("no answer"), std::string::npos) << notice;
+    }
     net->Shutdown();
     Network::SetLocalAddressOverride("");
 }
