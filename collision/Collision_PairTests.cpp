@@ -1,6 +1,7 @@
 #include "collision/Collision_DynamicObject.h"
 
 #include "collision/Collision_Id.h"
+#include "collision/Collision_PairPruning.h"
 
 #include <algorithm>
 
@@ -134,7 +135,13 @@ void DynamicObject::TestPair(DynamicObject& candidate, std::uint8_t layerIndex,
     if (receiver.HasMoved())
     {
         // Both move, each with its own fraction and hit flag, both on the
-        // finer of the two sub-step grids.
+        // finer of the two sub-step grids. Circles that provably stay deep
+        // inside or clear of each other skip the sub-steps, which would
+        // find nothing.
+        if (UsesDefaultBothMovingTests(tests) && CirclePairCannotTouch(receiver, candidate))
+        {
+            return;
+        }
         const std::int32_t n = std::max(receiver.GetSubSteps(), candidate.GetSubSteps());
         const float dt = 1.0f / static_cast<float>(n);
         for (std::int32_t k = 1; k <= n; ++k)

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace Collision2D
+{
+
+class DynamicObject;
+struct CollisionTestTable;
+
+// A cheap proof, made once per pair before its sub-steps, that the engine's
+// own both-moving tests find no contact between two moving objects, so the
+// sub-step loop can be left out. It applies to objects that hold circles and
+// no segments and do not turn: their tests then reduce to circle against
+// circle in every sub-step, and every centre moves on a straight line,
+// c(t) = c(0) + d t. Answers false whenever it cannot prove it, so a pair it
+// passes is tested as before; see the source for the bounds.
+bool CirclePairCannotTouch(const DynamicObject& first, const DynamicObject& second);
+
+// True when the table's both-moving entries are the engine's own, which the
+// proof above is about; a table of other tests is always run in full.
+bool UsesDefaultBothMovingTests(const CollisionTestTable& tests);
+
+} // namespace Collision2D
