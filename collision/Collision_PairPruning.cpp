@@ -63,42 +63,91 @@ double DistanceFromOrigin(const Offset& p, const Offset& q)
     return (p + d * u).Length();
 }
 
-// One circle of A against one of B, both given at the old pose.
+double Cross(const Offset& a, const Offset& b)
+{
+    return a.x * b.y - a.y * b.x;
+}
+
+// Distance between the segments a0 -> a1 and b0 -> b1; 0 when they cross or
+// touch, and whenever rounding leaves that in doubt.
+double DistanceBetween(const Offset& a0, const Offset& a1, const Offset& b0, const Offset& b1)
+{
+    const double side0 = Cross(b1 - b0, a0 - b0);
+    const double side1 = Cross(b1 - b0, a1 - b0);
+    const double side2 = Cross(a1 - a0, b0 - a0);
+    const double side3 = Cross(a1 - a0, b1 - a0);
+    if (side0 * side1 <= 0.0 && side2 * side3 <= 0.0)
+    {
+        return 0.0;
+    }
+    return std::min({DistanceFromOrigin(b0 - a0, b1 - a0), DistanceFromOrigin(b0 - a1, b1 - a1),
+                     DistanceFromOrigin(a0 - b0, a1 - b0), DistanceFromOrigin(a0 - b1, a1 - b1)});
+}
+
+// The allowance for the tests' rounding at coordinates up to `size`.
+double MarginFor(double size)
+{
+    return 1.0 / 256.0 + size / 65536.0;
+}
+
+// The allowance outside a shape of reach `reach`.
+double ClearMarginFor(double reach, double margin)
+{
+    return margin + std::sqrt(2.0 * std::fabs(reach) * margin);
+}
+
+// Objects whose swept tests the bounds describe: circles alone, no turning.
+bool MovesCirclesAlone(const DynamicObject& object)
+{
+    return object.GetAngularChange() == 0.0f && object.GetFrameLineSegmentCount() == 0;
+}
+
+double ThicknessOf(const DynamicObject& object)
+{
+    return std::max(static_cast<double>(object.GetCollisionThickness()), 0.0);
+}
+
+// One circle of A against one of B, both given at the old pose; `travel`
+// is |dA| + |dB|. Lengths are compared squared where that saves a root.
 bool CirclesStayApart(const Math::Circle2D& a, const Offset& dA, const Math::Circle2D& b, const Offset& dB,
-                      double dt, double thickness)
+                      double dt, double travel, double thickness)
 {
     const double reach = static_cast<double>(a.radius) + static_cast<double>(b.radius);
     const Offset r0 = Offset(b.center) - Offset(a.center);
     const Offset r1 = r0 + dB - dA;
-    const double travel = dA.Length() + dB.Length();
-    const double size = std::max(Offset(a.center).Largest(), Offset(b.center).Largest()) + travel + std::fabs(reach);
+    const double size =
+        std::max(Offset(a.center).Largest(), Offset(b.center).Largest()) + travel + std::fabs(reach);
     if (!std::isfinite(size))
     {
         return false;
     }
-    const double margin = 1.0 / 256.0 + size / 65536.0;
-    const double deepest =
-        std::max({r0.Length(), r1.Length(), (r0 - dA * dt).Length(), (r1 - dB * dt).Length()});
-    if (deepest <= reach - thickness - margin)
+    const double margin = MarginFor(size);
+    const double deepLimit = reach - thickness - margin;
+    if (deepLimit > 0.0)
     {
-        return true;
+        const Offset early = r0 - dA * dt;
+        const Offset late = r1 - dB * dt;
+        const double deepest = std::max({r0.Dot(r0), r1.Dot(r1), early.Dot(early), late.Dot(late)});
+        if (deepest <= deepLimit * deepLimit)
+        {
+            return true;
+        }
     }
-    const double clearMargin = margin + std::sqrt(2.0 * std::fabs(reach) * margin);
-    return DistanceFromOrigin(r0, r1) - travel * dt >= reach + clearMargin;
+    return DistanceFromOrigin(r0, r1) - travel * dt >= reach + ClearMarginFor(reach, margin);
 }
 
 } // namespace
 
 bool CirclePairCannotTouch(const DynamicObject& first, const DynamicObject& second)
 {
-    if (first.GetAngularChange() != 0.0f || second.GetAngularChange() != 0.0f ||
-        first.GetFrameLineSegmentCount() != 0 || second.GetFrameLineSegmentCount() != 0)
+    if (!MovesCirclesAlone(first) || !MovesCirclesAlone(second))
     {
         return false;
     }
     const double dt = 1.0 / static_cast<double>(std::max({first.GetSubSteps(), second.GetSubSteps(), 1}));
     const Offset dA(first.GetDisplacement());
     const Offset dB(second.GetDisplacement());
+    const double travel = dA.Length() + dB.Length();
     // Each side refuses penetrating contacts at least as deep as its own
     // thickness, so the larger one bounds both (a NaN one refuses them all).
     const double thickness = std::max({static_cast<double>(first.GetCollisionThickness()),
@@ -111,10 +160,76 @@ bool CirclePairCannotTouch(const DynamicObject& first, const DynamicObject& seco
     {
         for (std::uint32_t j = 0; j < secondCount; ++j)
         {
-            if (!CirclesStayApart(firstCircles[i], dA, secondCircles[j], dB, dt, thickness))
+            if (!CirclesStayApart(firstCircles[i], dA, secondCircles[j], dB, dt, travel, thickness))
             {
                 return false;
             }
+        }
+    }
+    return true;
+}
+
+bool CirclesCannotTouchStaticCircle(const DynamicObject& object, const Math::Circle2D& circle)
+{
+    if (!MovesCirclesAlone(object))
+    {
+        return false;
+    }
+    const Offset d(object.GetDisplacement());
+    const double travel = d.Length();
+    const double thickness = ThicknessOf(object);
+    const Offset centre(circle.center);
+    const std::uint32_t count = object.GetFrameCircleCount();
+    const std::span<const Math::Circle2D> circles = object.GetOldCircles();
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        // The static centre seen from the circle at both ends of the step.
+        const double reach = static_cast<double>(circles[i].radius) + static_cast<double>(circle.radius);
+        const Offset r0 = centre - Offset(circles[i].center);
+        const Offset r1 = r0 - d;
+        const double size =
+            std::max(Offset(circles[i].center).Largest(), centre.Largest()) + travel + std::fabs(reach);
+        if (!std::isfinite(size))
+        {
+            return false;
+        }
+        const double margin = MarginFor(size);
+        const double deepLimit = reach - thickness - margin;
+        if (deepLimit > 0.0 && std::max(r0.Dot(r0), r1.Dot(r1)) <= deepLimit * deepLimit)
+        {
+            continue;
+        }
+        if (DistanceFromOrigin(r0, r1) >= reach + ClearMarginFor(reach, margin))
+        {
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+bool CirclesCannotTouchStaticSegment(const DynamicObject& object, const Math::LineSegment2D& segment)
+{
+    if (!MovesCirclesAlone(object))
+    {
+        return false;
+    }
+    const Offset d(object.GetDisplacement());
+    const double travel = d.Length();
+    const Offset a(segment.pointA);
+    const Offset b(segment.pointB);
+    const std::uint32_t count = object.GetFrameCircleCount();
+    const std::span<const Math::Circle2D> circles = object.GetOldCircles();
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        const double radius = circles[i].radius;
+        const Offset c0(circles[i].center);
+        const double size = std::max({c0.Largest(), a.Largest(), b.Largest()}) + travel + std::fabs(radius);
+        // Written so that a NaN anywhere proves nothing.
+        if (!std::isfinite(size) ||
+            !(DistanceBetween(c0, c0 + d, a, b) >= radius + ClearMarginFor(radius, MarginFor(size))))
+        {
+            return false;
         }
     }
     return true;
@@ -125,6 +240,13 @@ bool UsesDefaultBothMovingTests(const CollisionTestTable& tests)
     const CollisionTestTable& own = DefaultCollisionTests();
     return tests.segmentsSegments == own.segmentsSegments && tests.segmentsCircles == own.segmentsCircles &&
            tests.circlesCircles == own.circlesCircles;
+}
+
+bool UsesDefaultSweptStaticTests(const CollisionTestTable& tests)
+{
+    const CollisionTestTable& own = DefaultCollisionTests();
+    return tests.sweptStaticCircle == own.sweptStaticCircle &&
+           tests.sweptStaticLineSegment == own.sweptStaticLineSegment;
 }
 
 } // namespace Collision2D

@@ -1,5 +1,11 @@
 #pragma once
 
+namespace Math
+{
+class Circle2D;
+class LineSegment2D;
+} // namespace Math
+
 namespace Collision2D
 {
 
@@ -15,8 +21,17 @@ struct CollisionTestTable;
 // passes is tested as before; see the source for the bounds.
 bool CirclePairCannotTouch(const DynamicObject& first, const DynamicObject& second);
 
+// The same for one moved object of circles alone that does not turn against
+// one static shape: true when every circle's centre path over the whole step
+// stays clear of the shape by more than the radius, or (for a static circle)
+// deeper inside it than the thickness admits at both ends.
+bool CirclesCannotTouchStaticCircle(const DynamicObject& object, const Math::Circle2D& circle);
+bool CirclesCannotTouchStaticSegment(const DynamicObject& object, const Math::LineSegment2D& segment);
+
 // True when the table's both-moving entries are the engine's own, which the
 // proof above is about; a table of other tests is always run in full.
 bool UsesDefaultBothMovingTests(const CollisionTestTable& tests);
+// The same for the swept static-circle and static-segment entries.
+bool UsesDefaultSweptStaticTests(const CollisionTestTable& tests);
 
 } // namespace Collision2D

@@ -1,4 +1,5 @@
-// Both-moving circle pairs that provably find nothing skip their sub-steps.
+// Swept tests that provably find nothing are left out: both-moving circle
+// pairs, and moved circles against static circles and segments.
 // The proof must never drop a contact: a world stepped with the engine's own
 // tests must give exactly the results of the same world stepped with
 // stand-ins that run the same members but always test every sub-step.
@@ -72,13 +73,66 @@ TEST_F(PairPruningTest, OnlyPairsDeepInsideOrClearOfEachOtherAreProvedApart)
     EXPECT_FALSE(CirclePairCannotTouch(bar.object, ball.object));
 
     EXPECT_TRUE(UsesDefaultBothMovingTests(DefaultCollisionTests()));
+    EXPECT_TRUE(UsesDefaultSweptStaticTests(DefaultCollisionTests()));
+}
+
+// A ball of radius 10 (thickness 2) moving from `from` by `by` against a
+// static circle of radius 20 at the origin and the static segment
+// (-50, 40) -> (50, 40).
+struct StaticCase
+{
+    const char* name;
+    Vector2D from;
+    Vector2D by;
+    bool cannotTouchCircle;
+    bool cannotTouchSegment;
+};
+
+TEST_F(PairPruningTest, OnlyPathsDeepInsideOrClearOfAStaticShapeAreProvedApart)
+{
+    const StaticCase cases[] = {
+        {"deep inside the circle, below the segment", {3, 0}, {4, 0}, true, true},
+        {"clear of both", {0, -60}, {8, 0}, true, true},
+        {"grazing the circle", {30, -5}, {0, 10}, false, true},
+        {"inside the circle within the thickness", {0, 29}, {0, -1}, false, true},
+        {"running into the segment", {0, 25}, {0, 6}, false, false},
+        {"crossing the segment's line beside it", {70, 30}, {0, 20}, true, true},
+        {"crossing the segment", {-40, 30}, {80, 20}, true, false},
+    };
+    const Math::Circle2D circle({0, 0}, 20);
+    const Math::LineSegment2D segment({-50, 40}, {50, 40});
+    for (const StaticCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Body ball({}, {{{0, 0}, 10, 1}});
+        ball.object.SetCollisionThickness(2.0f);
+        ball.Pose(c.from, c.from + c.by);
+        EXPECT_EQ(CirclesCannotTouchStaticCircle(ball.object, circle), c.cannotTouchCircle);
+        EXPECT_EQ(CirclesCannotTouchStaticSegment(ball.object, segment), c.cannotTouchSegment);
+    }
+    Body turning({}, {{{0, 0}, 10, 1}});
+    turning.Pose({0, -60}, {8, -60}, 0.0f, 5.0f);
+    EXPECT_FALSE(CirclesCannotTouchStaticCircle(turning.object, circle));
+    EXPECT_FALSE(CirclesCannotTouchStaticSegment(turning.object, segment));
 }
 
 // The engine's own members behind different entries: every sub-step runs.
 std::int32_t provedApart = 0;
+std::int32_t staticProvedApart = 0;
 CollisionTestTable FullSweeps()
 {
     CollisionTestTable tests = DefaultCollisionTests();
+    tests.sweptStaticCircle = [](DynamicObject& object, const StaticCollisionCircle& circle, std::uint8_t layer)
+    {
+        staticProvedApart += CirclesCannotTouchStaticCircle(object, *circle.GetCircle()) ? 1 : 0;
+        object.SweptAgainstStaticCircle(circle, layer);
+    };
+    tests.sweptStaticLineSegment =
+        [](DynamicObject& object, const StaticCollisionLineSegment& segment, std::uint8_t layer)
+    {
+        staticProvedApart += CirclesCannotTouchStaticSegment(object, *segment.GetLineSegment()) ? 1 : 0;
+        object.SweptAgainstStaticLineSegment(segment, layer);
+    };
     tests.circlesCircles = [](DynamicObject& first, DynamicObject& second, std::uint8_t layer, float dt, float k,
                               float& firstFraction, float& secondFraction, bool& firstHit, bool& secondHit)
     {
@@ -93,7 +147,7 @@ CollisionTestTable FullSweeps()
 
 // A crowded box of balls and two-ball dumbbells of assorted radii,
 // thicknesses and speeds (some too slow to leave a point), bouncing off its
-// sides.
+// sides, among static walls (both faces, one of them slanted) and bumpers.
 class Crowd
 {
 public:
@@ -104,6 +158,19 @@ public:
         if (tests != nullptr)
         {
             engine.GetLayer(0)->SetCollisionTests(*tests);
+        }
+        const Vector2D corners[] = {{-140, -140}, {140, -140}, {140, 140}, {-140, 140}};
+        for (int i = 0; i < 4; ++i)
+        {
+            AddStatic(new ("test", __LINE__) Math::LineSegment2D(corners[i], corners[(i + 1) % 4]));
+            AddStatic(new ("test", __LINE__) Math::LineSegment2D(corners[(i + 1) % 4], corners[i]));
+        }
+        AddStatic(new ("test", __LINE__) Math::LineSegment2D({-60, 20}, {30, -50}));
+        for (const Vector2D& at : {Vector2D(-70, -70), Vector2D(60, 50)})
+        {
+            auto* shape = new ("test", __LINE__) StaticCollisionCircle;
+            shape->SetCircle(new ("test", __LINE__) Math::Circle2D(at, 18));
+            EXPECT_NE(engine.AddCollisionObject(shape, 0, {0, 0}), 0u);
         }
         std::uint32_t seed = 12345;
         const auto next = [&seed](float low, float high)
@@ -159,12 +226,12 @@ public:
         return bytes;
     }
 
-    std::int32_t DynamicContacts() const
+    std::int32_t Contacts(CollisionResults::Pool pool) const
     {
         std::int32_t count = 0;
         for (const Ball& ball : balls_)
         {
-            count += engine.GetCollisionResults(ball.id)->GetDynamicContactCount();
+            count += engine.GetCollisionResults(ball.id)->GetCount(pool);
         }
         return count;
     }
@@ -178,6 +245,13 @@ private:
         Vector2D position;
         Vector2D velocity;
     };
+
+    void AddStatic(Math::LineSegment2D* segment)
+    {
+        auto* shape = new ("test", __LINE__) StaticCollisionLineSegment;
+        shape->SetLineSegment(segment);
+        ASSERT_NE(engine.AddCollisionObject(shape, 0, {0, 0}), 0u);
+    }
 
     void Add(const std::vector<CircleShape>& circles, const Vector2D& at, const Vector2D& velocity,
              float thickness)
@@ -212,19 +286,25 @@ TEST_F(PairPruningTest, ACrowdSteppedWithPruningGivesTheResultsOfFullSweeps)
 {
     static const CollisionTestTable fullSweeps = FullSweeps();
     provedApart = 0;
+    staticProvedApart = 0;
     Crowd pruned(nullptr);
     Crowd full(&fullSweeps);
     std::int32_t contacts = 0;
+    std::int32_t staticContacts = 0;
     for (int frame = 0; frame < 60; ++frame)
     {
         pruned.Step();
         full.Step();
         ASSERT_EQ(pruned.Archives(), full.Archives()) << "frame " << frame;
-        contacts += full.DynamicContacts();
+        contacts += full.Contacts(CollisionResults::DynamicPool);
+        staticContacts += full.Contacts(CollisionResults::StaticCirclePool) +
+                          full.Contacts(CollisionResults::StaticLineSegmentPool);
     }
     // The crowd exercises both: pairs skipped and contacts found.
     EXPECT_GT(provedApart, 200);
+    EXPECT_GT(staticProvedApart, 200);
     EXPECT_GT(contacts, 100);
+    EXPECT_GT(staticContacts, 50);
 }
 
 } // namespace
