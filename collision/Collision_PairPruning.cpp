@@ -1,25 +1,31 @@
-// Pruning of both-moving pairs made of circles alone.
+// Pruning of swept tests of circles that do not turn.
 //
-// In sub-step k of N (t0 = (k-1)/N, t1 = k/N, dt = 1/N) the circle test runs
-// both ways: A's centre along its chord A(t0) -> A(t1) against B at B(t0),
-// then B's along B(t0) -> B(t1) against A at A(t1). One such call finds a
-// contact only when the moving centre comes within reach = rA + rB of the
-// other centre along its chord and the contact is new or shallow:
+// Both moving: in sub-step k of N (t0 = (k-1)/N, t1 = k/N, dt = 1/N) the
+// circle test runs both ways: A's centre along its chord A(t0) -> A(t1)
+// against B at B(t0), then B's along B(t0) -> B(t1) against A at A(t1). One
+// such call finds a contact only when the moving centre comes within
+// reach = rA + rB of the other centre along its chord and the contact is new
+// or shallow:
 //   - a centre that starts (or, when its chord is too short to move, ends)
 //     deeper than the side's thickness inside the grown circle is refused,
 //     since its entry lies behind the chord and the depth is not admitted;
 //   - a chord that stays farther than reach from the other centre meets
 //     nothing.
-// With R(t) = B(t) - A(t), which is linear in t, every offset a call looks
-// at lies in the convex hull of R(0), R(1), R(0) - dA dt and R(1) - dB dt,
-// and every point of a chord lies within (|dA| + |dB|) dt of the segment
-// R(0) -> R(1). So a circle pair is out of play for the whole step when
+// With R(t) = B(t) - A(t), which is linear in t, every offset the calls of
+// the sub-steps in [s, e] look at lies in the convex hull of R(s), R(e),
+// R(s) - dA dt and R(e) - dB dt, and every point of their chords lies within
+// (|dA| + |dB|) dt of the segment R(s) -> R(e). So a circle pair is out of
+// play for that stretch when
 //   deep:  max |vertex| <= reach - max(thickness, 0) - margin, or
-//   clear: distance(0, R(0) -> R(1)) - (|dA| + |dB|) dt >= reach + clearMargin.
+//   clear: distance(0, R(s) -> R(e)) - (|dA| + |dB|) dt >= reach + clearMargin.
+// Against a static circle the same holds with dB = 0 over the whole step,
+// and against a static segment (one-sided, so only the clear case) the
+// centre's path must stay farther than the radius from the segment.
+//
 // The bounds are worked in double from the same floats the tests start
 // from. The margins cover the tests' own float rounding: `margin` is far
 // above the few ulps of the coordinates' size that the tests' arithmetic
-// can be off by, and outside the circle the entry distance takes a square
+// can be off by, and outside the shape the entry distance takes a square
 // root of reach^2 - h^2, whose rounding near h = reach grows like
 // sqrt(2 reach error), so the clear bound adds that much.
 
@@ -30,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Collision2D
 {
@@ -107,60 +114,90 @@ double ThicknessOf(const DynamicObject& object)
     return std::max(static_cast<double>(object.GetCollisionThickness()), 0.0);
 }
 
-// One circle of A against one of B, both given at the old pose; `travel`
-// is |dA| + |dB|. Lengths are compared squared where that saves a root.
-bool CirclesStayApart(const Math::Circle2D& a, const Offset& dA, const Math::Circle2D& b, const Offset& dB,
-                      double dt, double travel, double thickness)
+} // namespace
+
+CirclePairBound::Limits CirclePairBound::LimitsOf(const Math::Circle2D& a, const Math::Circle2D& b) const
 {
+    Limits limits;
     const double reach = static_cast<double>(a.radius) + static_cast<double>(b.radius);
-    const Offset r0 = Offset(b.center) - Offset(a.center);
-    const Offset r1 = r0 + dB - dA;
+    limits.apartX = static_cast<double>(b.center.x) - static_cast<double>(a.center.x);
+    limits.apartY = static_cast<double>(b.center.y) - static_cast<double>(a.center.y);
     const double size =
-        std::max(Offset(a.center).Largest(), Offset(b.center).Largest()) + travel + std::fabs(reach);
+        std::max(Offset(a.center).Largest(), Offset(b.center).Largest()) + travel_ + std::fabs(reach);
     if (!std::isfinite(size))
     {
-        return false;
+        // Proves nothing: no depth limit, and no distance passes a NaN.
+        limits.deep = -1.0;
+        limits.clear = std::numeric_limits<double>::quiet_NaN();
+        return limits;
     }
     const double margin = MarginFor(size);
-    const double deepLimit = reach - thickness - margin;
-    if (deepLimit > 0.0)
+    const double deepLimit = reach - thickness_ - margin;
+    limits.deep = deepLimit > 0.0 ? deepLimit * deepLimit : -1.0;
+    limits.clear = reach + ClearMarginFor(reach, margin) + travel_ * dt_;
+    return limits;
+}
+
+bool CirclePairBound::Apart(const Limits& limits, double start, double end) const
+{
+    const Offset apart(limits.apartX, limits.apartY);
+    const Offset relative(secondX_ - firstX_, secondY_ - firstY_);
+    const Offset r0 = apart + relative * start;
+    const Offset r1 = apart + relative * end;
+    if (limits.deep >= 0.0)
     {
-        const Offset early = r0 - dA * dt;
-        const Offset late = r1 - dB * dt;
-        const double deepest = std::max({r0.Dot(r0), r1.Dot(r1), early.Dot(early), late.Dot(late)});
-        if (deepest <= deepLimit * deepLimit)
+        const Offset early = r0 - Offset(firstX_, firstY_) * dt_;
+        const Offset late = r1 - Offset(secondX_, secondY_) * dt_;
+        if (std::max({r0.Dot(r0), r1.Dot(r1), early.Dot(early), late.Dot(late)}) <= limits.deep)
         {
             return true;
         }
     }
-    return DistanceFromOrigin(r0, r1) - travel * dt >= reach + ClearMarginFor(reach, margin);
+    return DistanceFromOrigin(r0, r1) >= limits.clear;
 }
 
-} // namespace
-
-bool CirclePairCannotTouch(const DynamicObject& first, const DynamicObject& second)
+CirclePairBound::CirclePairBound(const DynamicObject& first, const DynamicObject& second)
+    : first_(first), second_(second)
 {
-    if (!MovesCirclesAlone(first) || !MovesCirclesAlone(second))
+    applies_ = MovesCirclesAlone(first) && MovesCirclesAlone(second);
+    if (!applies_)
+    {
+        return;
+    }
+    dt_ = 1.0 / static_cast<double>(std::max({first.GetSubSteps(), second.GetSubSteps(), 1}));
+    firstX_ = first.GetDisplacement().x;
+    firstY_ = first.GetDisplacement().y;
+    secondX_ = second.GetDisplacement().x;
+    secondY_ = second.GetDisplacement().y;
+    travel_ = Offset(firstX_, firstY_).Length() + Offset(secondX_, secondY_).Length();
+    // Each side refuses penetrating contacts at least as deep as its own
+    // thickness, so the larger one bounds both (a NaN one refuses them all).
+    thickness_ = std::max(ThicknessOf(first), ThicknessOf(second));
+    firstCount_ = first.GetFrameCircleCount();
+    secondCount_ = second.GetFrameCircleCount();
+    if (firstCount_ == 1 && secondCount_ == 1)
+    {
+        single_ = LimitsOf(first.GetOldCircles()[0], second.GetOldCircles()[0]);
+    }
+}
+
+bool CirclePairBound::ApartDuring(double start, double end) const
+{
+    if (!applies_)
     {
         return false;
     }
-    const double dt = 1.0 / static_cast<double>(std::max({first.GetSubSteps(), second.GetSubSteps(), 1}));
-    const Offset dA(first.GetDisplacement());
-    const Offset dB(second.GetDisplacement());
-    const double travel = dA.Length() + dB.Length();
-    // Each side refuses penetrating contacts at least as deep as its own
-    // thickness, so the larger one bounds both (a NaN one refuses them all).
-    const double thickness = std::max({static_cast<double>(first.GetCollisionThickness()),
-                                       static_cast<double>(second.GetCollisionThickness()), 0.0});
-    const std::uint32_t firstCount = first.GetFrameCircleCount();
-    const std::uint32_t secondCount = second.GetFrameCircleCount();
-    const std::span<const Math::Circle2D> firstCircles = first.GetOldCircles();
-    const std::span<const Math::Circle2D> secondCircles = second.GetOldCircles();
-    for (std::uint32_t i = 0; i < firstCount; ++i)
+    if (firstCount_ == 1 && secondCount_ == 1)
     {
-        for (std::uint32_t j = 0; j < secondCount; ++j)
+        return Apart(single_, start, end);
+    }
+    const std::span<const Math::Circle2D> firstCircles = first_.GetOldCircles();
+    const std::span<const Math::Circle2D> secondCircles = second_.GetOldCircles();
+    for (std::uint32_t i = 0; i < firstCount_; ++i)
+    {
+        for (std::uint32_t j = 0; j < secondCount_; ++j)
         {
-            if (!CirclesStayApart(firstCircles[i], dA, secondCircles[j], dB, dt, travel, thickness))
+            if (!Apart(LimitsOf(firstCircles[i], secondCircles[j]), start, end))
             {
                 return false;
             }

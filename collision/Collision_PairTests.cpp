@@ -137,8 +137,10 @@ void DynamicObject::TestPair(DynamicObject& candidate, std::uint8_t layerIndex,
         // Both move, each with its own fraction and hit flag, both on the
         // finer of the two sub-step grids. Circles that provably stay deep
         // inside or clear of each other skip the sub-steps, which would
-        // find nothing.
-        if (UsesDefaultBothMovingTests(tests) && CirclePairCannotTouch(receiver, candidate))
+        // find nothing: the whole step, or one sub-step at a time.
+        const bool prunes = UsesDefaultBothMovingTests(tests);
+        const CirclePairBound bound(receiver, candidate);
+        if (prunes && bound.ApartDuring(0.0, 1.0))
         {
             return;
         }
@@ -146,6 +148,10 @@ void DynamicObject::TestPair(DynamicObject& candidate, std::uint8_t layerIndex,
         const float dt = 1.0f / static_cast<float>(n);
         for (std::int32_t k = 1; k <= n; ++k)
         {
+            if (prunes && bound.ApartDuring(static_cast<double>(k - 1) / n, static_cast<double>(k) / n))
+            {
+                continue;
+            }
             const float kf = static_cast<float>(k);
             float receiverFraction = 2.0f;
             float candidateFraction = 2.0f;

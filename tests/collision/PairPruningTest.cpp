@@ -61,8 +61,23 @@ TEST_F(PairPruningTest, OnlyPairsDeepInsideOrClearOfEachOtherAreProvedApart)
         b.object.SetCollisionThickness(2.0f);
         a.Pose(c.a0, c.a0 + c.dA, 0.0f, c.turn);
         b.Pose(c.b0, c.b0 + c.dB);
-        EXPECT_EQ(CirclePairCannotTouch(a.object, b.object), c.cannotTouch);
-        EXPECT_EQ(CirclePairCannotTouch(b.object, a.object), c.cannotTouch);
+        EXPECT_EQ(CirclePairBound(a.object, b.object).ApartDuring(0.0, 1.0), c.cannotTouch);
+        EXPECT_EQ(CirclePairBound(b.object, a.object).ApartDuring(0.0, 1.0), c.cannotTouch);
+    }
+
+    // Closing from far apart in 9 sub-steps: the early ones are out of play,
+    // the last one (R from 24 to 22 units) is not, nor is the whole step.
+    {
+        Body a({}, {{{0, 0}, 10, 1}}, 1);
+        Body b({}, {{{0, 0}, 10, 2}}, 2);
+        a.Pose({0, 0}, {9, 0});
+        b.Pose({40, 0}, {31, 0});
+        ASSERT_EQ(a.object.GetSubSteps(), 9);
+        const CirclePairBound bound(a.object, b.object);
+        EXPECT_TRUE(bound.ApartDuring(0.0, 1.0 / 9.0));
+        EXPECT_TRUE(bound.ApartDuring(0.0, 5.0 / 9.0));
+        EXPECT_FALSE(bound.ApartDuring(8.0 / 9.0, 1.0));
+        EXPECT_FALSE(bound.ApartDuring(0.0, 1.0));
     }
 
     // A segment brings in tests the proof does not cover, however far.
@@ -70,7 +85,7 @@ TEST_F(PairPruningTest, OnlyPairsDeepInsideOrClearOfEachOtherAreProvedApart)
     Body ball({}, {{{0, 0}, 2, 5}}, 4);
     bar.Pose({0, 0}, {1, 0});
     ball.Pose({300, 0}, {301, 0});
-    EXPECT_FALSE(CirclePairCannotTouch(bar.object, ball.object));
+    EXPECT_FALSE(CirclePairBound(bar.object, ball.object).ApartDuring(0.0, 1.0));
 
     EXPECT_TRUE(UsesDefaultBothMovingTests(DefaultCollisionTests()));
     EXPECT_TRUE(UsesDefaultSweptStaticTests(DefaultCollisionTests()));
@@ -136,7 +151,7 @@ CollisionTestTable FullSweeps()
     tests.circlesCircles = [](DynamicObject& first, DynamicObject& second, std::uint8_t layer, float dt, float k,
                               float& firstFraction, float& secondFraction, bool& firstHit, bool& secondHit)
     {
-        if (k == 1.0f && CirclePairCannotTouch(first, second))
+        if (k == 1.0f && CirclePairBound(first, second).ApartDuring(0.0, 1.0))
         {
             ++provedApart;
         }
