@@ -57,6 +57,11 @@ void BM_SpriteLevelFrame(benchmark::State& state)
 }
 
 BENCHMARK(BM_SpriteLevelFrame)->Arg(80)->Arg(500);
+// A fixed number of frames from the same start, for instruction counts that
+// compare between builds (valgrind --tool=callgrind
+// --toggle-collect='*FrameUpdateWithoutDrawing*'; the count covers 32 frames,
+// the two start frames included).
+BENCHMARK(BM_SpriteLevelFrame)->Name("BM_SpriteLevelFrameCounted")->Arg(500)->Iterations(30);
 
 } // namespace
 

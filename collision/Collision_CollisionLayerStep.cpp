@@ -1,5 +1,7 @@
 #include "collision/Collision_CollisionLayer.h"
 
+#include "collision/Collision_PairPruning.h"
+
 namespace Collision2D
 {
 
@@ -179,6 +181,8 @@ void CollisionLayer::TestStaticShapes(DynamicObject& object)
         moved ? tests_->sweptStaticCircle : tests_->overlapStaticCircle;
     const CollisionTestTable::StaticLineSegmentTest segmentTest =
         moved ? tests_->sweptStaticLineSegment : tests_->overlapStaticLineSegment;
+    // A swept test that provably finds nothing is left out.
+    const bool prunes = moved && UsesDefaultSweptStaticTests(*tests_);
     const DynamicObject::CellRange& range = object.GetCellRange();
     for (std::int32_t column = range.firstColumn; column <= range.lastColumn; ++column)
     {
@@ -192,7 +196,8 @@ void CollisionLayer::TestStaticShapes(DynamicObject& object)
                 {
                     continue;
                 }
-                if (testsShapes && circleTest != nullptr && circle->GetCircle() != nullptr)
+                if (testsShapes && circleTest != nullptr && circle->GetCircle() != nullptr &&
+                    !(prunes && CirclesCannotTouchStaticCircle(object, *circle->GetCircle())))
                 {
                     circleTest(object, *circle, layerIndex);
                 }
@@ -206,7 +211,8 @@ void CollisionLayer::TestStaticShapes(DynamicObject& object)
                 {
                     continue;
                 }
-                if (testsShapes && segmentTest != nullptr && segment->GetLineSegment() != nullptr)
+                if (testsShapes && segmentTest != nullptr && segment->GetLineSegment() != nullptr &&
+                    !(prunes && CirclesCannotTouchStaticSegment(object, *segment->GetLineSegment())))
                 {
                     segmentTest(object, *segment, layerIndex);
                 }

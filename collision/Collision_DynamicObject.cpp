@@ -199,16 +199,6 @@ void DynamicObject::SetCurrentCollisionFrame(std::uint32_t animation, std::uint3
     verticalFlip_ = verticalFlip;
 }
 
-std::uint32_t DynamicObject::GetFrameLineSegmentCount() const
-{
-    return frame_ != nullptr ? frame_->GetLineSegmentCount() : 0;
-}
-
-std::uint32_t DynamicObject::GetFrameCircleCount() const
-{
-    return frame_ != nullptr ? frame_->GetCircleCount() : 0;
-}
-
 std::uint32_t DynamicObject::GetFrameHotSpotCount() const
 {
     return frame_ != nullptr ? frame_->GetHotSpotCount() : 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collision/Collision_CollisionActor.h"
 #include "collision/Collision_CollisionResults.h"
 #include "collision/Collision_CollisionTests.h"
 #include "collision/Collision_GeometricCollision.h"
@@ -435,5 +436,16 @@ private:
     CollisionResults results_;
     bool rectangleCheckingTileMap_ = true;
 };
+
+// Inline: the swept tests ask for the counts in every sub-step.
+inline std::uint32_t DynamicObject::GetFrameLineSegmentCount() const
+{
+    return frame_ != nullptr ? frame_->GetLineSegmentCount() : 0;
+}
+
+inline std::uint32_t DynamicObject::GetFrameCircleCount() const
+{
+    return frame_ != nullptr ? frame_->GetCircleCount() : 0;
+}
 
 } // namespace Collision2D

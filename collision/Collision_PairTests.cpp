@@ -1,6 +1,7 @@
 #include "collision/Collision_DynamicObject.h"
 
 #include "collision/Collision_Id.h"
+#include "collision/Collision_PairPruning.h"
 
 #include <algorithm>
 
@@ -134,11 +135,23 @@ void DynamicObject::TestPair(DynamicObject& candidate, std::uint8_t layerIndex,
     if (receiver.HasMoved())
     {
         // Both move, each with its own fraction and hit flag, both on the
-        // finer of the two sub-step grids.
+        // finer of the two sub-step grids. Circles that provably stay deep
+        // inside or clear of each other skip the sub-steps, which would
+        // find nothing: the whole step, or one sub-step at a time.
+        const bool prunes = UsesDefaultBothMovingTests(tests);
+        const CirclePairBound bound(receiver, candidate);
+        if (prunes && bound.ApartDuring(0.0, 1.0))
+        {
+            return;
+        }
         const std::int32_t n = std::max(receiver.GetSubSteps(), candidate.GetSubSteps());
         const float dt = 1.0f / static_cast<float>(n);
         for (std::int32_t k = 1; k <= n; ++k)
         {
+            if (prunes && bound.ApartDuring(static_cast<double>(k - 1) / n, static_cast<double>(k) / n))
+            {
+                continue;
+            }
             const float kf = static_cast<float>(k);
             float receiverFraction = 2.0f;
             float candidateFraction = 2.0f;

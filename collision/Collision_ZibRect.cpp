@@ -68,24 +68,6 @@ void BoundingRectangleAtPose(const ZibRect& local, ZibRect& out, float x, float 
     out = ZibRect(turned.top + y, turned.left + x, turned.right + x, turned.bottom + y);
 }
 
-namespace
-{
-
-// On one axis: b's high end lies in a's range, or b's low end does, or a's
-// range lies within b's.
-bool RangesMeet(float aLow, float aHigh, float bLow, float bHigh)
-{
-    return (aLow <= bHigh && bHigh <= aHigh) || (aLow <= bLow && bLow <= aHigh) ||
-           (bLow <= aLow && aHigh <= bHigh);
-}
-
-} // namespace
-
-bool RectanglesOverlap(const ZibRect& a, const ZibRect& b)
-{
-    return RangesMeet(a.left, a.right, b.left, b.right) && RangesMeet(a.bottom, a.top, b.bottom, b.top);
-}
-
 bool RectangleIntersection(const ZibRect& a, const ZibRect& b, ZibRect& out)
 {
     out = ZibRect(std::min(a.top, b.top), std::max(a.left, b.left), std::min(a.right, b.right),

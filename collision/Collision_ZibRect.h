@@ -55,9 +55,21 @@ public:
 // origin, then shifted by (x, y). An angle of exactly 0 or 360 only shifts.
 void BoundingRectangleAtPose(const ZibRect& local, ZibRect& out, float x, float y, float degrees);
 
+// On one axis: b's high end lies in a's range, or b's low end does, or a's
+// range lies within b's.
+inline bool RangesMeet(float aLow, float aHigh, float bLow, float bHigh)
+{
+    return (aLow <= bHigh && bHigh <= aHigh) || (aLow <= bLow && bLow <= aHigh) ||
+           (bLow <= aLow && aHigh <= bHigh);
+}
+
 // True when the closed x ranges [left, right] and the closed y ranges
-// [bottom, top] both meet: touching edges and corners count.
-bool RectanglesOverlap(const ZibRect& a, const ZibRect& b);
+// [bottom, top] both meet: touching edges and corners count. Inline: the
+// broad phase asks it for every pair sharing a cell.
+inline bool RectanglesOverlap(const ZibRect& a, const ZibRect& b)
+{
+    return RangesMeet(a.left, a.right, b.left, b.right) && RangesMeet(a.bottom, a.top, b.bottom, b.top);
+}
 
 // Writes the intersection to `out` in every case; answers true only when it
 // is at least one unit wide and one unit high (truncated widths).
