@@ -393,12 +393,15 @@ void RenderQueue::DrawSpriteBatches(const RenderQueueItem* items, std::size_t co
         {
             renderer.SetTexture(0, nullptr);
             renderer.SetTexture(0, bound);
-            pass.Apply();
+            // Only the texture's own settings change between batches; the
+            // rest of the pass is still in force from the run's start.
+            pass.ApplyTextureStates();
         }
     };
     batcher_.Plan(renderer, items, count, *unitQuad_);
     renderer.SetPrimitiveType(Renderer::PrimitiveTriangles);
-    renderer.BeginClipSpaceTriangles(batcher_.GetPositions(), batcher_.GetTexCoords(), batcher_.GetColors());
+    renderer.BeginClipSpaceTriangles(batcher_.GetPositions(), batcher_.GetTexCoords(), batcher_.GetColors(),
+                                     batcher_.GetVertexCount());
     for (const SpriteBatcher::Batch& batch : batcher_.GetBatches())
     {
         bind(batch.first->texture);

@@ -79,7 +79,16 @@ public:
 
     // --- Screen objects and backgrounds -----------------------------------
     // Queues a drawable object; others are ignored.
-    void AddScreenObject(const Core::RefPtr<ScreenObject>& object);
+    void AddScreenObject(const Core::RefPtr<ScreenObject>& object) { AddScreenObject(object.Get()); }
+    // The same for an object that someone already counts: the queue takes a
+    // reference of its own without a temporary one.
+    void AddScreenObject(ScreenObject* object)
+    {
+        if (object != nullptr && object->IsDrawable())
+        {
+            screenObjects_.emplace_back(object);
+        }
+    }
     void ClearScreenObjects();
     // Draws the screen objects by depth in a projection of window pixels
     // (origin at the lower left), then empties the list. Viewport, scissor,

@@ -115,14 +115,6 @@ void RenderQueue::RestoreViewportAndScissor(Renderer::IRenderer& renderer, const
     renderer.SetScissor(display.savedScissor);
 }
 
-void RenderQueue::AddScreenObject(const Core::RefPtr<ScreenObject>& object)
-{
-    if (object && object->IsDrawable())
-    {
-        screenObjects_.push_back(object);
-    }
-}
-
 void RenderQueue::ClearScreenObjects()
 {
     screenObjects_.clear();

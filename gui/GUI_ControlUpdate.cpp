@@ -76,7 +76,10 @@ void Control::Update(float dt)
     HUD::DepthCounter() += 1.0f;
     StampDepth();
     // 3. Pending removals.
-    ProcessRemovals();
+    if (!pendingRemovals_.empty())
+    {
+        ProcessRemovals();
+    }
     // 4. First-update work.
     if (layoutDirty_ != 0)
     {

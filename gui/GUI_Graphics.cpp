@@ -268,7 +268,7 @@ void Graphics::SubmitImage(const Core::RefPtr<ImageRenderContext>& context) cons
     Engine::RenderQueue* queue = Engine::RenderQueue::GetInstance();
     if (context && context->visible && queue != nullptr)
     {
-        queue->AddScreenObject(context);
+        queue->AddScreenObject(context.Get());
     }
 }
 
@@ -277,7 +277,7 @@ void Graphics::SubmitString(const Core::RefPtr<Engine::StringRenderContext>& con
     Engine::RenderQueue* queue = Engine::RenderQueue::GetInstance();
     if (context && context->visible && queue != nullptr)
     {
-        queue->AddScreenObject(context);
+        queue->AddScreenObject(context.Get());
     }
 }
 

@@ -290,13 +290,20 @@ void GuiImage::Prepare(const NRectangle& clip)
         lastClip_ = clip;
         dirty_ = 1;
     }
-    Graphics* graphics = Graphics::GetInstance();
-    if (dirty_ == 0 || graphics == nullptr || contexts_.size() != PartCount)
+    if (dirty_ != 0)
+    {
+        Fill(Graphics::GetInstance());
+    }
+}
+
+void GuiImage::Fill(Graphics* graphics)
+{
+    if (graphics == nullptr || contexts_.size() != PartCount)
     {
         return;
     }
     graphics->ResetClip();
-    graphics->SetClipRectangle(clip);
+    graphics->SetClipRectangle(lastClip_);
     graphics->SetDepth(depth_);
     graphics->SetOpacity(opacity_);
     graphics->SetColor(modulationColor_);
@@ -313,8 +320,16 @@ void GuiImage::Draw(const NRectangle& clip)
     {
         return;
     }
-    Prepare(clip);
+    if (!(clip == lastClip_))
+    {
+        lastClip_ = clip;
+        dirty_ = 1;
+    }
     Graphics* graphics = Graphics::GetInstance();
+    if (dirty_ != 0)
+    {
+        Fill(graphics);
+    }
     if (graphics == nullptr || contexts_.size() != PartCount || records_.empty())
     {
         return;

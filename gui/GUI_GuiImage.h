@@ -17,6 +17,8 @@
 namespace GUI
 {
 
+class Graphics;
+
 // The background of a skinned control: one record of a skin cut into nine
 // parts (corners at their border sizes, edges stretched along one axis, the
 // centre along both) and drawn at the image's size and position through the
@@ -117,6 +119,9 @@ private:
     void UpdateParts();
     void ComputeTexCoords();
     void UpdatePartPositions();
+    // Refills the nine render contexts through `graphics` (none: nothing)
+    // and clears the dirty mark.
+    void Fill(Graphics* graphics);
 
     std::string name_;
     std::array<TRectangle, PartCount> parts_;

@@ -18,16 +18,6 @@ void NRectangle::PushCopy(lua_State* state, const NRectangle& rectangle)
     Script::PushOwnedCopy(state, NRectangle(rectangle), ScriptTypeName);
 }
 
-bool NRectangle::Intersect(NRectangle& out, const NRectangle& a, const NRectangle& b)
-{
-    const float left = std::max(a.left_, b.left_);
-    const float bottom = std::max(a.bottom_, b.bottom_);
-    const float right = std::min(a.GetRight(), b.GetRight());
-    const float top = std::min(a.GetTop(), b.GetTop());
-    out = NRectangle(left, bottom, right - left, top - bottom);
-    return out.IsValid();
-}
-
 void NRectangle::Write(Core::File& file) const
 {
     file << left_ << bottom_ << width_ << height_;

@@ -2,6 +2,7 @@
 
 #include "math/Math_Vector2D.h"
 
+#include <algorithm>
 #include <cstdint>
 
 struct lua_State;
@@ -77,7 +78,19 @@ public:
     // `out` := the overlap of `a` and `b`, written even when it is not
     // valid (its width or height then is below 1, or negative); returns
     // whether it is valid. `out` may be `a` or `b`.
-    static bool Intersect(NRectangle& out, const NRectangle& a, const NRectangle& b);
+    // Inline: every control's frame takes several.
+    static bool Intersect(NRectangle& out, const NRectangle& a, const NRectangle& b)
+    {
+        const float left = std::max(a.left_, b.left_);
+        const float bottom = std::max(a.bottom_, b.bottom_);
+        const float right = std::min(a.GetRight(), b.GetRight());
+        const float top = std::min(a.GetTop(), b.GetTop());
+        out.left_ = left;
+        out.bottom_ = bottom;
+        out.width_ = right - left;
+        out.height_ = top - bottom;
+        return out.IsValid();
+    }
 
     // Exact comparison of the four values.
     friend bool operator==(const NRectangle& a, const NRectangle& b)

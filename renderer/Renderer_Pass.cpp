@@ -1,6 +1,7 @@
 #include "renderer/Renderer_Pass.h"
 
 #include "renderer/Renderer_IRenderer.h"
+#include "renderer/Renderer_RenderStates.h"
 
 #include <typeinfo>
 
@@ -62,6 +63,22 @@ void Pass::Apply() const
     for (const Core::RefPtr<State>& state : states_)
     {
         state->Apply(*renderer);
+    }
+}
+
+void Pass::ApplyTextureStates() const
+{
+    const Core::RefPtr<IRenderer> renderer = IRenderer::GetInstance();
+    if (!renderer)
+    {
+        return;
+    }
+    for (const Core::RefPtr<State>& state : states_)
+    {
+        if (dynamic_cast<const TexturingState*>(state.Get()) != nullptr)
+        {
+            state->Apply(*renderer);
+        }
     }
 }
 

@@ -37,6 +37,10 @@ public:
     // Applies every state, in order, to the process-wide renderer (nothing
     // when there is none).
     void Apply() const;
+    // Applies only the texture-unit states, in order: what a texture bound
+    // in place of another needs while the rest of the pass stays in force
+    // (a texture keeps its own filter and wrap settings).
+    void ApplyTextureStates() const;
 
     // Not copied by `Clone`; nothing reads it.
     std::uint32_t word = 0;

@@ -44,6 +44,36 @@ TEST(Pass, AddStateReplacesTheSameTypeInPlaceAndAppendsOthers)
     EXPECT_EQ(pass->GetState(4), nullptr);
 }
 
+// What a texture bound in place of another needs: its units' settings, in
+// the pass's order, and nothing of the states still in force.
+TEST(Pass, ApplyTextureStatesAppliesOnlyTheTextureUnits)
+{
+    const auto renderer = RendererTest::MakeRenderer();
+    const auto pass = New<Pass>();
+    const auto unit1 = New<TextureUnit1State>();
+    unit1->filter = FilterLinear;
+    const auto unit0 = New<TextureUnit0State>();
+    unit0->enabled = true;
+    pass->AddState(New<DepthBufferState>());
+    pass->AddState(unit1);
+    pass->AddState(New<CurrentColorState>());
+    pass->AddState(unit0);
+    pass->AddState(New<CullingState>());
+    const std::string expected[2] = {RendererTest::AppliedText(*unit1, *renderer),
+                                     RendererTest::AppliedText(*unit0, *renderer)};
+
+    renderer->ClearLog();
+    pass->ApplyTextureStates();
+    ASSERT_EQ(renderer->GetCalls().size(), 2u);
+    EXPECT_EQ(renderer->GetCalls()[0].ToString(), expected[0]);
+    EXPECT_EQ(renderer->GetCalls()[1].ToString(), expected[1]);
+
+    IRenderer::SetInstance(nullptr);
+    renderer->ClearLog();
+    pass->ApplyTextureStates();
+    EXPECT_TRUE(renderer->GetCalls().empty());
+}
+
 TEST(Technique, SavesOneDefaultStatePerTypeThePassesSet)
 {
     const auto first = New<Pass>();
