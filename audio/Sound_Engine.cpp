@@ -1,6 +1,8 @@
 #include "audio/Sound_Engine.h"
+
 #include "audio/Sound_Data.h"
 #include "audio/Sound_Source.h"
+#include "core/Core_Assert.h"
 
 #include "audio/Sound_AL.h"
 
@@ -336,6 +338,7 @@ SoundEngine::Source* SoundEngine::CreateSource(SoundData* data, std::uint8_t rel
     {
         return nullptr;
     }
+    [[maybe_unused]] const std::size_t listed = sources_.size();
     Source* source = &sources_.emplace_back();
     if (!source->Create(relative, looping) || !source->Attach(data))
     {
@@ -343,6 +346,8 @@ SoundEngine::Source* SoundEngine::CreateSource(SoundData* data, std::uint8_t rel
         sources_.pop_back();
         source = nullptr;
     }
+    // A failed creation leaves nothing listed.
+    ENGINE_ASSERT(sources_.size() == listed + (source != nullptr ? 1 : 0));
     threads_.UnlockMutex(listMutex_);
     return source;
 }

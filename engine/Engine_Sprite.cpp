@@ -1,5 +1,6 @@
 #include "engine/Engine_Sprite.h"
 
+#include "core/Core_Assert.h"
 #include "core/Core_File.h"
 #include "engine/Engine_Group.h"
 #include "engine/Engine_RenderQueue.h"
@@ -193,6 +194,7 @@ void Sprite::AdvanceFrame(float dt)
         loop_ ? static_cast<std::uint32_t>(animation->GetLoopEndingFrame()) + 1 : animation->GetFramesCount();
     const std::uint32_t target = loop_ ? static_cast<std::uint32_t>(animation->GetLoopStartingFrame())
                                        : animation->GetFramesCount() - 1;
+    ENGINE_ASSERT(target < animation->GetFramesCount());
     if (currentFrame_ >= limit)
     {
         currentFrame_ = target;
@@ -202,6 +204,7 @@ void Sprite::AdvanceFrame(float dt)
             playing_ = false;
         }
     }
+    ENGINE_ASSERT(currentFrame_ < animation->GetFramesCount());
 }
 
 void Sprite::SetPlaying(bool playing)

@@ -1,5 +1,7 @@
 #include "game/Brillow_CloneSpawns.h"
 
+#include "core/Core_Assert.h"
+
 #include "framework/Velkor_Layer.h"
 #include "framework/Velkor_Level.h"
 #include "framework/Velkor_Random.h"
@@ -59,6 +61,9 @@ void Spawn(Velkor::Level& level, const Row& row)
         }
         if (made >= limit)
         {
+            // The batch sizes the rows are written for.
+            ENGINE_ASSERT(row.batch != Batch::ThreeToFive || (made >= 3 && made <= 5));
+            ENGINE_ASSERT(row.batch != Batch::OneOrTwo || (made >= 1 && made <= 2));
             return;
         }
         Core::RefPtr<Velkor::GameObject> clone = MakeClone(*prototype, row.clone);

@@ -80,32 +80,22 @@ GameLevel::GameLevel() = default;
 
 GameLevel::~GameLevel() = default;
 
+// The play level's switches by flag (the tutorial's hints are not among them).
+constexpr PlayFlagMember<GameLevel> GameLevelFlags[] = {
+    {PlayFlag::StageComplete, &GameLevel::stageComplete},
+    {PlayFlag::BlackHoleActive, &GameLevel::blackHoleActive},
+    {PlayFlag::BlackHoleAvailable, &GameLevel::blackHoleAvailable},
+    {PlayFlag::LazerSpawned, &GameLevel::lazerSpawned},
+    {PlayFlag::Lazer1Spawned, &GameLevel::lazer1Spawned},
+    {PlayFlag::WhiteLazerSpawned, &GameLevel::whiteLazerSpawned},
+    {PlayFlag::Paused, &GameLevel::paused},
+    {PlayFlag::QuitDialogOpen, &GameLevel::quitDialogOpen},
+    {PlayFlag::ResumePrompt, &GameLevel::resumePrompt},
+};
+
 std::uint8_t* GameLevel::GetPlayFlag(PlayFlag flag)
 {
-    switch (flag)
-    {
-    case PlayFlag::StageComplete:
-        return &stageComplete;
-    case PlayFlag::BlackHoleActive:
-        return &blackHoleActive;
-    case PlayFlag::BlackHoleAvailable:
-        return &blackHoleAvailable;
-    case PlayFlag::LazerSpawned:
-        return &lazerSpawned;
-    case PlayFlag::Lazer1Spawned:
-        return &lazer1Spawned;
-    case PlayFlag::WhiteLazerSpawned:
-        return &whiteLazerSpawned;
-    case PlayFlag::Paused:
-        return &paused;
-    case PlayFlag::QuitDialogOpen:
-        return &quitDialogOpen;
-    case PlayFlag::ResumePrompt:
-        return &resumePrompt;
-    default:
-        // The tutorial's hint flags.
-        return nullptr;
-    }
+    return FindPlayFlag(*this, GameLevelFlags, flag);
 }
 
 void GameLevel::DropPlayerBalls(float dx, float dy)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The run-time switches of the levels that are played (the play level and
@@ -63,3 +64,25 @@ public:
     // Nothing on a level without the interface.
     static void DropBalls(float dx, float dy);
 };
+
+// One switch a level keeps in a byte member of its own.
+template <class Level> struct PlayFlagMember
+{
+    PlayFlag flag;
+    std::uint8_t Level::*member;
+};
+
+// The GetPlayFlag of every play level: the byte `members` lists for `flag`
+// in `level`, or null when the list has no such switch.
+template <class Level, std::size_t Count>
+std::uint8_t* FindPlayFlag(Level& level, const PlayFlagMember<Level> (&members)[Count], PlayFlag flag)
+{
+    for (const PlayFlagMember<Level>& entry : members)
+    {
+        if (entry.flag == flag)
+        {
+            return &(level.*entry.member);
+        }
+    }
+    return nullptr;
+}

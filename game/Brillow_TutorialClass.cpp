@@ -86,44 +86,29 @@ TutorialClass::TutorialClass() = default;
 
 TutorialClass::~TutorialClass() = default;
 
+// The tutorial's switches by flag: it has no pause and its overlay, and its
+// `blackHoleActive` is wider than a byte.
+constexpr PlayFlagMember<TutorialClass> TutorialClassFlags[] = {
+    {PlayFlag::StageComplete, &TutorialClass::stageComplete},
+    {PlayFlag::BlackHoleAvailable, &TutorialClass::blackHoleAllowed},
+    {PlayFlag::LazerSpawned, &TutorialClass::lazerSpawned},
+    {PlayFlag::Lazer1Spawned, &TutorialClass::lazer1Spawned},
+    {PlayFlag::WhiteLazerSpawned, &TutorialClass::whiteLazerSpawned},
+    {PlayFlag::HintIntro, &TutorialClass::hintIntro},
+    {PlayFlag::HintNextBlue, &TutorialClass::hintNextBlue},
+    {PlayFlag::HintNextEnemy, &TutorialClass::hintNextEnemy},
+    {PlayFlag::HintAnotherEnemy, &TutorialClass::hintAnotherEnemy},
+    {PlayFlag::HintMore, &TutorialClass::hintMore},
+    {PlayFlag::HintDestroy, &TutorialClass::hintDestroy},
+    {PlayFlag::HintObstacles, &TutorialClass::hintObstacles},
+    {PlayFlag::HintPowerUp1, &TutorialClass::hintPowerUp1},
+    {PlayFlag::HintInvincible, &TutorialClass::hintInvincible},
+    {PlayFlag::HintNextLevel, &TutorialClass::hintNextLevel},
+};
+
 std::uint8_t* TutorialClass::GetPlayFlag(PlayFlag flag)
 {
-    switch (flag)
-    {
-    case PlayFlag::StageComplete:
-        return &stageComplete;
-    case PlayFlag::BlackHoleAvailable:
-        return &blackHoleAllowed;
-    case PlayFlag::LazerSpawned:
-        return &lazerSpawned;
-    case PlayFlag::Lazer1Spawned:
-        return &lazer1Spawned;
-    case PlayFlag::WhiteLazerSpawned:
-        return &whiteLazerSpawned;
-    case PlayFlag::HintIntro:
-        return &hintIntro;
-    case PlayFlag::HintNextBlue:
-        return &hintNextBlue;
-    case PlayFlag::HintNextEnemy:
-        return &hintNextEnemy;
-    case PlayFlag::HintAnotherEnemy:
-        return &hintAnotherEnemy;
-    case PlayFlag::HintMore:
-        return &hintMore;
-    case PlayFlag::HintDestroy:
-        return &hintDestroy;
-    case PlayFlag::HintObstacles:
-        return &hintObstacles;
-    case PlayFlag::HintPowerUp1:
-        return &hintPowerUp1;
-    case PlayFlag::HintInvincible:
-        return &hintInvincible;
-    case PlayFlag::HintNextLevel:
-        return &hintNextLevel;
-    default:
-        // No pause and its overlay; `blackHoleActive` is no byte.
-        return nullptr;
-    }
+    return FindPlayFlag(*this, TutorialClassFlags, flag);
 }
 
 bool TutorialClass::ReadPlayFlag(PlayFlag flag, std::uint32_t& value)

@@ -1,5 +1,7 @@
 #include "input/Input_KeyboardImp.h"
 
+#include "core/Core_Assert.h"
+
 #include "input/Input_InputSource.h"
 
 #include <cstring>
@@ -68,6 +70,8 @@ void KeyboardImp::Update()
     if (startGuard_ != 0)
     {
         ++startGuardCounter_;
+        // The guard ends at the limit, so it never holds past 120 updates.
+        ENGINE_ASSERT(startGuardCounter_ <= StartGuardLimit);
         if (startGuardCounter_ < StartGuardLimit)
         {
             for (int key = 0; key < 255; ++key)

@@ -4,6 +4,7 @@
 // An actor's place in the table is its number.
 #include "collision/Collision_CollisionActor.h"
 #include "collision/Collision_ZibRect.h"
+#include "core/Core_Assert.h"
 #include "framework/Velkor_Game.h"
 #include "levels/Brillow_MyLevelFactory.h"
 
@@ -221,6 +222,8 @@ Collision2D::CollisionActor* BuildActor(const ActorRow& row)
 void MyLevelFactory::BuildCollisionActors()
 {
     const std::vector<ActorRow>& table = ActorTable();
+    // The table holds every actor the content rows name by number.
+    ENGINE_ASSERT(table.size() == ActorCount);
     Velkor::Game* game = Velkor::Game::GetInstance();
     for (std::uint32_t number = 0; number < ActorCount && number < table.size(); ++number)
     {

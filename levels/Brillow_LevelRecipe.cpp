@@ -3,6 +3,7 @@
 // object builders from the content tables, each layer then reading its
 // static collision file.
 #include "collision/Collision_DynamicObject.h"
+#include "core/Core_Assert.h"
 #include "core/Core_String.h"
 #include "framework/Velkor_Camera.h"
 #include "framework/Velkor_Game.h"
@@ -96,6 +97,7 @@ std::string AnimationName(const std::string& path)
 
 Velkor::Level* MyLevelFactory::BuildLevel(std::uint32_t index)
 {
+    ENGINE_ASSERT(index < LevelCount);
     const SkeletonRow& skeleton = Skeleton[index];
     const std::string name = GetLevelName(index);
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "script/Script_RecordTable.h"
+
 #include <cstddef>
-#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -64,104 +65,39 @@ template <auto Function> constexpr MethodRecord Method(const char* name)
     return MethodRecord{name, &Detail::Invoker<Function>::Call};
 }
 
+template <> struct RecordKind<MethodRecord>
+{
+    static constexpr std::string_view unnamed = "a record has no method name";
+    static constexpr std::string_view unbound = "a record has no method";
+    static constexpr std::string_view unterminated = "the record after the last method is not zero";
+    static constexpr bool Bound(const MethodRecord& record) { return record.function != nullptr; }
+    static constexpr bool Zero(const MethodRecord& record)
+    {
+        return record.name == nullptr && record.function == nullptr;
+    }
+};
+
 // A fixed number of records followed by the zero record. Built at compile
 // time, so a table exists before any static initialiser runs.
-template <std::size_t Count> struct MethodList
-{
-    static constexpr std::size_t count = Count;
-    MethodRecord records[Count + 1] = {};
-};
-
-namespace Detail
-{
-
-template <class Part> struct PartSize;
-
-template <> struct PartSize<MethodRecord>
-{
-    static constexpr std::size_t value = 1;
-};
-
-template <std::size_t N> struct PartSize<MethodList<N>>
-{
-    static constexpr std::size_t value = N;
-};
-
-template <std::size_t Count>
-constexpr void Append(MethodList<Count>& list, std::size_t& at, const MethodRecord& record)
-{
-    list.records[at++] = record;
-}
-
-template <std::size_t Count, std::size_t N>
-constexpr void Append(MethodList<Count>& list, std::size_t& at, const MethodList<N>& part)
-{
-    for (std::size_t i = 0; i < N; ++i)
-    {
-        list.records[at++] = part.records[i];
-    }
-}
-
-} // namespace Detail
+template <std::size_t Count> using MethodList = RecordList<MethodRecord, Count>;
 
 // Records and whole lists, in order, into a list of exactly Count methods;
 // any other total does not compile. A class whose table repeats a base
-// class's entries passes the base list first:
+// class's entries passes the base list first, without the entries it drops
+// (Script::Without):
 //
 //     constexpr auto kTextMethods = Script::MakeMethods<113>(
 //         Script::Without<110>(kGameObjectMethods, {"ChangeNetworkOwner"}),
 //         Script::Method<&Velkor::Text::ScriptSaveNetworkData>("SaveNetworkData"), ...);
 template <std::size_t Count, class... Parts> constexpr MethodList<Count> MakeMethods(const Parts&... parts)
 {
-    static_assert((Detail::PartSize<Parts>::value + ... + 0) == Count,
-                  "the number of methods differs from the table's declared count");
-    MethodList<Count> list{};
-    std::size_t at = 0;
-    (Detail::Append(list, at, parts), ...);
-    return list;
-}
-
-// The list without the entries of the given names, keeping the order. Every
-// name must be in the list once and exactly Count entries must remain;
-// otherwise the constant evaluation fails and the table does not compile.
-template <std::size_t Count, std::size_t N>
-constexpr MethodList<Count> Without(const MethodList<N>& list, std::initializer_list<std::string_view> names)
-{
-    static_assert(Count <= N, "a list cannot grow by removing entries");
-    MethodList<Count> result{};
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < N; ++i)
-    {
-        bool removed = false;
-        for (std::string_view name : names)
-        {
-            removed = removed || name == list.records[i].name;
-        }
-        if (!removed)
-        {
-            if (at == Count)
-            {
-                throw "more entries remain than the declared count";
-            }
-            result.records[at++] = list.records[i];
-        }
-    }
-    if (at != Count)
-    {
-        throw "fewer entries remain than the declared count";
-    }
-    return result;
+    return MakeRecordList<MethodRecord, Count>(parts...);
 }
 
 // A class's method table as the binding sees it: the script type name (the
 // metatable key that the class's PushToScript uses), `count` records and the
 // zero record behind them.
-struct MethodTable
-{
-    const char* typeName;
-    const MethodRecord* records;
-    std::size_t count;
-};
+using MethodTable = RecordTable<MethodRecord>;
 
 // Enters a method table into the process-wide list at static
 // initialisation. Declare one per scriptable class beside its list:
@@ -174,30 +110,14 @@ struct MethodTable
 //
 // Both objects are constants of the translation unit; the list is built at
 // compile time and the registrar only records its address.
-class MethodTableRegistrar
-{
-public:
-    template <std::size_t Count>
-    MethodTableRegistrar(const char* typeName, const MethodList<Count>& list)
-        : MethodTableRegistrar(MethodTable{typeName, list.records, Count})
-    {
-    }
+using MethodTableRegistrar = TableRegistrar<MethodRecord>;
 
-    explicit MethodTableRegistrar(const MethodTable& table);
-
-    const MethodTable& GetTable() const { return table_; }
-
-private:
-    MethodTable table_;
-};
-
-// Every table entered so far, in registration order.
-const std::vector<const MethodTable*>& GetMethodTables();
-// The table of a script type name, or null.
-const MethodTable* FindMethodTable(std::string_view typeName);
-
-// Why a table is malformed (an unnamed or unbound record, a record past the
-// count, a terminator that is not zero), or empty when it is sound.
-std::string_view CheckMethodTable(const MethodTable& table);
+// Every table entered so far, in registration order; the table of a script
+// type name, or null; why a table is malformed (no type name or records, an
+// unnamed or unbound record, a record after the last that is not zero), or
+// empty when it is sound.
+inline constexpr auto GetMethodTables = &TableRegistry<MethodRecord>::All;
+inline constexpr auto FindMethodTable = &TableRegistry<MethodRecord>::Find;
+inline constexpr auto CheckMethodTable = &CheckTable<MethodRecord>;
 
 } // namespace Script

@@ -8,12 +8,6 @@ namespace Script
 namespace
 {
 
-std::vector<const PropertyTable*>& Tables()
-{
-    static auto* tables = new std::vector<const PropertyTable*>();
-    return *tables;
-}
-
 // The assigned value of a __newindex call (object, key, value).
 constexpr int AssignedValue = 3;
 
@@ -53,58 +47,6 @@ int SetIntField(lua_State* state, std::int32_t* field)
 {
     *field = CheckInt32(state, AssignedValue);
     return 0;
-}
-
-PropertyTableRegistrar::PropertyTableRegistrar(const PropertyTable& table) : table_(table)
-{
-    Tables().push_back(&table_);
-}
-
-const std::vector<const PropertyTable*>& GetPropertyTables()
-{
-    return Tables();
-}
-
-const PropertyTable* FindPropertyTable(std::string_view typeName)
-{
-    for (const PropertyTable* table : Tables())
-    {
-        if (typeName == table->typeName)
-        {
-            return table;
-        }
-    }
-    return nullptr;
-}
-
-std::string_view CheckPropertyTable(const PropertyTable& table)
-{
-    if (table.typeName == nullptr || table.typeName[0] == '\0')
-    {
-        return "the table has no type name";
-    }
-    if (table.records == nullptr)
-    {
-        return "the table has no records";
-    }
-    for (std::size_t i = 0; i < table.count; ++i)
-    {
-        const PropertyRecord& record = table.records[i];
-        if (record.name == nullptr || record.name[0] == '\0')
-        {
-            return "a record has no property name";
-        }
-        if (record.setter == nullptr || record.getter == nullptr)
-        {
-            return "a record lacks its setter or getter";
-        }
-    }
-    const PropertyRecord& end = table.records[table.count];
-    if (end.name != nullptr || end.setter != nullptr || end.getter != nullptr)
-    {
-        return "the record after the last property is not zero";
-    }
-    return {};
 }
 
 } // namespace Script

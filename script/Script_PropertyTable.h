@@ -1,5 +1,7 @@
 #pragma once
 
+#include "script/Script_RecordTable.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -93,53 +95,42 @@ template <auto Member> constexpr PropertyRecord Property(const char* name)
     return PropertyRecord{name, &Detail::FieldAccess<Member>::Set, &Detail::FieldAccess<Member>::Get};
 }
 
-// A fixed number of properties followed by the zero record.
-template <std::size_t Count> struct PropertyList
+template <> struct RecordKind<PropertyRecord>
 {
-    static constexpr std::size_t count = Count;
-    PropertyRecord records[Count + 1] = {};
+    static constexpr std::string_view unnamed = "a record has no property name";
+    static constexpr std::string_view unbound = "a record lacks its setter or getter";
+    static constexpr std::string_view unterminated = "the record after the last property is not zero";
+    static constexpr bool Bound(const PropertyRecord& record)
+    {
+        return record.setter != nullptr && record.getter != nullptr;
+    }
+    static constexpr bool Zero(const PropertyRecord& record)
+    {
+        return record.name == nullptr && record.setter == nullptr && record.getter == nullptr;
+    }
 };
+
+// A fixed number of properties followed by the zero record.
+template <std::size_t Count> using PropertyList = RecordList<PropertyRecord, Count>;
 
 template <std::size_t Count, class... Records>
 constexpr PropertyList<Count> MakeProperties(const Records&... records)
 {
-    static_assert(sizeof...(Records) == Count, "the number of properties differs from the declared count");
-    return PropertyList<Count>{{records..., PropertyRecord{}}};
+    return MakeRecordList<PropertyRecord, Count>(records...);
 }
 
 // A script type's properties: `count` records and the zero record.
-struct PropertyTable
-{
-    const char* typeName;
-    const PropertyRecord* records;
-    std::size_t count;
-};
+using PropertyTable = RecordTable<PropertyRecord>;
 
 // Enters a property table into the process-wide list at static
 // initialisation, as MethodTableRegistrar does for methods. A type may have
 // both; scripts reach properties as fields (rect.top, rect.top = 4) and
 // methods with a colon call.
-class PropertyTableRegistrar
-{
-public:
-    template <std::size_t Count>
-    PropertyTableRegistrar(const char* typeName, const PropertyList<Count>& list)
-        : PropertyTableRegistrar(PropertyTable{typeName, list.records, Count})
-    {
-    }
+using PropertyTableRegistrar = TableRegistrar<PropertyRecord>;
 
-    explicit PropertyTableRegistrar(const PropertyTable& table);
-
-    const PropertyTable& GetTable() const { return table_; }
-
-private:
-    PropertyTable table_;
-};
-
-const std::vector<const PropertyTable*>& GetPropertyTables();
-const PropertyTable* FindPropertyTable(std::string_view typeName);
-
-// Why a table is malformed, or empty when it is sound.
-std::string_view CheckPropertyTable(const PropertyTable& table);
+// As GetMethodTables, FindMethodTable and CheckMethodTable do for methods.
+inline constexpr auto GetPropertyTables = &TableRegistry<PropertyRecord>::All;
+inline constexpr auto FindPropertyTable = &TableRegistry<PropertyRecord>::Find;
+inline constexpr auto CheckPropertyTable = &CheckTable<PropertyRecord>;
 
 } // namespace Script

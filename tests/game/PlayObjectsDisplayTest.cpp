@@ -9,6 +9,7 @@
 #include "game/Brillow_LazerClass.h"
 #include "game/Brillow_SpikeBall.h"
 #include "game/Brillow_SpriteMouseClass.h"
+#include "game/Brillow_TestPointer.h"
 #include "game/Brillow_ball.h"
 #include "game/Brillow_bubblesheildpowerup.h"
 #include "game/Brillow_whiteball.h"
@@ -71,7 +72,7 @@ protected:
     }
     void MovePlayer(Velkor::GameObject& player, float x, float y)
     {
-        input.SetCursor(static_cast<std::int32_t>(x) + 512, 383 - static_cast<std::int32_t>(y));
+        BrillowTest::MovePointer(input, {x, y});
         player.SetPosition(x, y);
     }
 

@@ -4,6 +4,7 @@
 #include "collision/Collision_DynamicObject.h"
 #include "core/Core_MemoryFile.h"
 #include "game/Brillow_SpriteMouseClass.h"
+#include "game/Brillow_TestPointer.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ protected:
     }
 
     // The mouse at window pixel (x, y), y counted up from the bottom.
-    void MouseAt(std::int32_t x, std::int32_t y) { input.SetCursor(x, 767 - y); }
+    void MouseAt(std::int32_t x, std::int32_t y) { BrillowTest::MovePointerToPixel(input, {x, y}); }
 
     // Raises the stage one by one up to `stage` (the colours only move
     // forward), a frame each.

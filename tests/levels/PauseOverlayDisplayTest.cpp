@@ -16,23 +16,20 @@ namespace
 using namespace BrillowTest;
 using Event = Harness::InputEvent;
 
-// Window pixels (y up) of field points.
-constexpr std::int32_t X(float fieldX)
-{
-    return static_cast<std::int32_t>(fieldX) + FieldOriginX;
-}
-constexpr std::int32_t Y(float fieldY)
-{
-    return static_cast<std::int32_t>(fieldY) + FieldOriginY;
-}
+// Where the player ball waits, and the buttons' centres (window pixels, y up).
+constexpr WindowPixel Ball = FieldPixel({180.0f, 120.0f});
+constexpr WindowPixel Resume = FieldPixel({-90.0f, 10.0f});
+constexpr WindowPixel Exit = FieldPixel({90.0f, 10.0f});
+constexpr WindowPixel Restart = FieldPixel({1.0f, -105.0f});
+constexpr WindowPixel Yes = FieldPixel({-90.0f, -105.0f});
+constexpr WindowPixel No = FieldPixel({110.0f, -104.0f});
 
-// Where the player ball waits, and the buttons' centres.
-constexpr std::int32_t BallX = X(180), BallY = Y(120);
-constexpr std::int32_t ResumeX = X(-90), ResumeY = Y(10);
-constexpr std::int32_t ExitX = X(90), ExitY = Y(10);
-constexpr std::int32_t RestartX = X(1), RestartY = Y(-105);
-constexpr std::int32_t YesX = X(-90), YesY = Y(-105);
-constexpr std::int32_t NoX = X(110), NoY = Y(-104);
+// A move to a pixel in a frame, and a click there five frames later.
+struct Click
+{
+    std::uint32_t frame;
+    WindowPixel at;
+};
 
 const char* const OverlayNames[] = {"PauseScreen",   "PauseMouse", "PausedMouse2", "ResumeButton",
                                     "RestartButton", "ExitButton", "QuitScreen",   "QuitYesButton",
@@ -42,36 +39,34 @@ class PauseOverlayDisplayTest : public PlayLevelDisplayTest
 {
 protected:
     // The script: the mouse on the ball from frame 100, Escape at 150, then
-    // each (frame, x, y) a move there and a click five frames later.
-    static std::vector<Event> Script(const std::vector<std::array<std::int32_t, 3>>& clicks)
+    // each click's move and press.
+    static std::vector<Event> Script(const std::vector<Click>& clicks)
     {
         std::vector<Event> events;
-        const auto add =
-            [&events](std::uint32_t frame, Event::Kind kind, std::int32_t x, std::int32_t y, std::uint8_t key)
+        const auto add = [&events](std::uint32_t frame, Event::Kind kind, WindowPixel at, std::uint8_t key)
         {
             Event event;
             event.frame = frame;
             event.kind = kind;
-            event.x = x;
-            event.y = y;
+            event.x = at.x;
+            event.y = at.y;
             event.virtualKey = key;
             events.push_back(event);
         };
         const std::uint8_t escape = Input::ToVirtualKey(Input::Key::Escape);
-        add(100, Event::Kind::Move, BallX, BallY, 0);
-        add(150, Event::Kind::KeyDown, 0, 0, escape);
-        add(151, Event::Kind::KeyUp, 0, 0, escape);
-        for (const auto& [frame, x, y] : clicks)
+        add(100, Event::Kind::Move, Ball, 0);
+        add(150, Event::Kind::KeyDown, {}, escape);
+        add(151, Event::Kind::KeyUp, {}, escape);
+        for (const Click& click : clicks)
         {
-            const auto at = static_cast<std::uint32_t>(frame);
-            add(at, Event::Kind::Move, x, y, 0);
-            add(at + 5, Event::Kind::Press, 0, 0, 1);
-            add(at + 6, Event::Kind::Release, 0, 0, 1);
+            add(click.frame, Event::Kind::Move, click.at, 0);
+            add(click.frame + 5, Event::Kind::Press, {}, 1);
+            add(click.frame + 6, Event::Kind::Release, {}, 1);
         }
         return events;
     }
 
-    GameLevel& Play(const std::vector<std::array<std::int32_t, 3>>& clicks)
+    GameLevel& Play(const std::vector<Click>& clicks)
     {
         GameLevel& level = EnterPlay(Script(clicks));
         // The menu's intro never ran here: the player ball follows the mouse.
@@ -129,7 +124,7 @@ const auto PauseShows = {"PauseScreen",  "PauseMouse",    "PausedMouse2",
 
 TEST_F(PauseOverlayDisplayTest, ResumeNeedsThePromptAndAClickOnTheBall)
 {
-    Play({{160, BallX, BallY}, {180, ResumeX, ResumeY}, {200, BallX, BallY}});
+    Play({{160, Ball}, {180, Resume}, {200, Ball}});
     EXPECT_EQ(Shown(), Showing({}));
     RunTo(152);
     EXPECT_EQ(Flags(), (std::array<std::uint8_t, 3>{1, 0, 0}));
@@ -155,11 +150,7 @@ TEST_F(PauseOverlayDisplayTest, ResumeNeedsThePromptAndAClickOnTheBall)
 
 TEST_F(PauseOverlayDisplayTest, ExitOpensTheQuitDialogWhoseNoClosesItAndYesGoesToTheMenu)
 {
-    Play({{160, ExitX, ExitY},
-          {175, ResumeX, ResumeY},
-          {190, NoX, NoY},
-          {205, ExitX, ExitY},
-          {220, YesX, YesY}});
+    Play({{160, Exit}, {175, Resume}, {190, No}, {205, Exit}, {220, Yes}});
     game->stage = 3;
     RunTo(170);
     EXPECT_EQ(Flags(), (std::array<std::uint8_t, 3>{1, 1, 0}));
@@ -181,7 +172,7 @@ TEST_F(PauseOverlayDisplayTest, ExitOpensTheQuitDialogWhoseNoClosesItAndYesGoesT
 
 TEST_F(PauseOverlayDisplayTest, RestartStartsTheLevelAfresh)
 {
-    Play({{160, RestartX, RestartY}});
+    Play({{160, Restart}});
     const std::uint32_t built = factory->GetLevelsBuilt();
     game->totalScore = 70;
     RunTo(175);

@@ -167,8 +167,8 @@ protected:
         // Win screen: the button at (6, -292); the second lose screen's at (6, -264).
         if (LevelIndex() == WinLevel || LevelIndex() == SecondLoseLevel)
         {
-            const std::int32_t y = 384 + (LevelIndex() == WinLevel ? -292 : -264);
-            outcome.backInMenu = ClickAndWaitFor(518, y, MenuLevel, 120);
+            const float y = LevelIndex() == WinLevel ? -292.0f : -264.0f;
+            outcome.backInMenu = ClickAndWaitFor({6.0f, y}, MenuLevel, 120);
             for (int i = 0; i < 20; ++i)
             {
                 Step();

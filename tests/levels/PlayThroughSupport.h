@@ -184,11 +184,11 @@ protected:
         Step(pilot, [] { return std::string(); });
     }
 
-    // A click on a screen button at window pixel (x, y from the bottom),
+    // A click on a screen button at field point `at`,
     // then frames until the level `index` is current (at most `limit`).
-    bool ClickAndWaitFor(std::int32_t x, std::int32_t y, std::uint32_t index, std::uint32_t limit)
+    bool ClickAndWaitFor(const Math::Vector2D& at, std::uint32_t index, std::uint32_t limit)
     {
-        Point(Math::Vector2D(static_cast<float>(x - FieldOriginX), static_cast<float>(y - FieldOriginY)));
+        Point(at);
         Step();
         Step();
         Press(true);
