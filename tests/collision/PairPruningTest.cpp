@@ -271,22 +271,14 @@ private:
     void Add(const std::vector<CircleShape>& circles, const Vector2D& at, const Vector2D& velocity,
              float thickness)
     {
-        auto actor = std::make_unique<CollisionActor>();
         auto* frame = new ("test", __LINE__) CollisionFrame;
         frame->SetBoundingRectangle({30, -30, 30, -30}, false);
         for (const CircleShape& c : circles)
         {
             frame->AddCircle(c.center, c.radius, c.userId, false);
         }
-        auto* animation = new ("test", __LINE__) CollisionAnimation;
-        animation->AddCollisionFrame(frame);
-        actor->AddCollisionAnimation(animation);
-        auto* object = new ("test", __LINE__) DynamicObject;
-        object->AddCollisionData(actor.get(), 0, 0);
-        object->SetCollisionType(1);
-        object->SetCanCollid(0, true);
+        DynamicObject* object = SweptTest::EngineObject(frame, actors_);
         object->SetCollisionThickness(thickness);
-        actors_.push_back(std::move(actor));
         const CollisionId id = engine.AddCollisionObject(object, 0, at);
         ASSERT_NE(id, 0u);
         engine.SetObjectOldPosition(id, at);

@@ -30,7 +30,6 @@ public:
     CollisionId AddBody(const std::vector<SegmentShape>& segments, const std::vector<CircleShape>& circles,
                         const Vector2D& at, OwnerWord owner)
     {
-        auto actor = std::make_unique<CollisionActor>();
         auto* frame = new ("test", __LINE__) CollisionFrame;
         ZibRect bounds{-1e9f, 1e9f, -1e9f, 1e9f};
         const auto grow = [&bounds](const Vector2D& p, float margin)
@@ -52,15 +51,8 @@ public:
             grow(c.center, c.radius);
         }
         frame->SetBoundingRectangle(bounds, false);
-        auto* animation = new ("test", __LINE__) CollisionAnimation;
-        animation->AddCollisionFrame(frame);
-        actor->AddCollisionAnimation(animation);
-        auto* object = new ("test", __LINE__) DynamicObject;
-        object->AddCollisionData(actor.get(), 0, 0);
-        object->SetCollisionType(1);
-        object->SetCanCollid(0, true);
+        DynamicObject* object = EngineObject(frame, actors_);
         object->SetOwner(owner);
-        actors_.push_back(std::move(actor));
         const CollisionId id = engine.AddCollisionObject(object, 0, at);
         EXPECT_NE(id, 0u);
         // Placed, not moved: the first step starts here.

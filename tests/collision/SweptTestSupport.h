@@ -81,6 +81,24 @@ private:
     std::unique_ptr<Collision2D::CollisionActor> actor_;
 };
 
+// A heap dynamic object of collision type 1 that collides on z 0 and shows
+// `frame` through a one-frame actor. The actor goes into `actors`, which
+// must outlive the engine the object is added to.
+inline DynamicObject* EngineObject(Collision2D::CollisionFrame* frame,
+                                   std::vector<std::unique_ptr<Collision2D::CollisionActor>>& actors)
+{
+    auto actor = std::make_unique<Collision2D::CollisionActor>();
+    auto* animation = new ("test", __LINE__) Collision2D::CollisionAnimation;
+    animation->AddCollisionFrame(frame);
+    actor->AddCollisionAnimation(animation);
+    auto* object = new ("test", __LINE__) DynamicObject;
+    object->AddCollisionData(actor.get(), 0, 0);
+    object->SetCollisionType(1);
+    object->SetCanCollid(0, true);
+    actors.push_back(std::move(actor));
+    return object;
+}
+
 // A static shape stored at `slot` of its layer.
 inline std::unique_ptr<Collision2D::StaticCollisionCircle>
 StaticCircle(const Vector2D& center, float radius, std::uint32_t slot, std::uint32_t userId)
