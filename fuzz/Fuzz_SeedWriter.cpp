@@ -389,10 +389,16 @@ void GuiSeeds()
     const fs::path base = fs::temp_directory_path() / ("gui_seed_skin_" + std::to_string(::getpid()));
     std::ofstream(base.string() + ".gui", std::ios::binary)
         .write(reinterpret_cast<const char*>(skin.data()), static_cast<std::streamsize>(skin.size()));
+    // The skin's image: a plain grey sheet wide enough for the three records,
+    // so the image loads as the game's skins do and not as the fallback.
+    constexpr int SheetWidth = 96, SheetHeight = 32;
+    const std::vector<std::uint8_t> sheet(SheetWidth * SheetHeight * 4, 0x80);
+    stbi_write_png((base.string() + ".png").c_str(), SheetWidth, SheetHeight, 4, sheet.data(), SheetWidth * 4);
     GUI::GuiImage image(base.string(), GUI::Size{75, 25});
     image.SetState(2);
     image.SetPosition(Math::Vector2D(10, 20));
     fs::remove(base.string() + ".gui");
+    fs::remove(base.string() + ".png");
     Save("gui_skin", "image_stream", Written([&](Core::File& file) { image.Write(file); }));
     const GUI::GuiImage empty;
     Save("gui_skin", "empty_image_stream", Written([&](Core::File& file) { empty.Write(file); }));
