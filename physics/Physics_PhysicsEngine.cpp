@@ -758,11 +758,10 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
     }
     correctedBodies_.clear();
 
-    for (std::size_t i = 0; i < contacts_.size(); ++i)
+    // No callback runs here: the list stays as it is.
+    for (const Core::RefPtr<Contact>& contact : contacts_)
     {
-        const Core::RefPtr<Contact> contact = contacts_[i];
-        contact->Prepare();
-        contact->UpdatePenetration();
+        contact->PrepareAndUpdatePenetration();
     }
     solver_.SetPositionCorrectionPhase(false);
 }

@@ -232,6 +232,8 @@ private:
     // Marks the carried-over contacts that repeat an earlier contact of the
     // list; they take no part in the passes' solves.
     void MarkRepeatedContacts();
+    // Sizes the pair table for `count` contacts, every bucket empty.
+    void ClearPairTable(std::size_t count);
     void AddActiveJoints();
     // Moves every step body by its accumulator x step^2 and rebuilds its
     // transform (no callback); remembers it for the pass's callback.
@@ -282,10 +284,14 @@ private:
     std::vector<std::uint32_t> keepEntries_;
     // Contacts chained per body pair, in contact order: per bucket of a hash
     // table of body pairs, the pair's first contact; per contact, the next
-    // one of its pair. Seeding new contacts chains the last pass's contacts;
-    // marking repeats chains the contacts that stand for a touch.
+    // one of its pair. Seeding chains the new contacts; marking repeats
+    // chains the contacts that stand for a touch.
     std::vector<std::uint32_t> pairHeads_;
     std::vector<std::uint32_t> pairNext_;
+    // Seeding new contacts: per new contact, the last pass's contact it
+    // takes over so far, and how far that one's point lies (squared).
+    std::vector<Contact*> seedFrom_;
+    std::vector<float> seedDistance_;
     // The contact pass's step bodies while the joint rounds use the list.
     std::vector<Core::RefPtr<RigidBody>> savedStepBodies_;
 };

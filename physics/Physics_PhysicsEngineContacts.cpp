@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 // Carrying contacts from one post-collision pass to the next: seeding new
 // contacts with the multipliers of the ones they stand for, keeping some
@@ -67,42 +68,51 @@ void PhysicsEngine::SeedNewContacts()
     // order): the same touch, seen again. Taken over, not copied, so a touch
     // kept as well carries its load once.
     //
-    // The last pass's contacts are chained per body pair, in contact order,
-    // from a hash table of pairs.
-    const std::uint32_t count = static_cast<std::uint32_t>(previousContacts_.size());
-    pairHeads_.assign(PairBuckets(count), None);
+    // The new contacts are chained per body pair, in contact order, from a
+    // hash table of pairs; each of the last pass's contacts that can be
+    // taken over (a repeat carries no load) is offered, in contact order, to
+    // the new contacts of its pair. The multipliers move once every new
+    // contact has found its own.
+    const std::uint32_t count = static_cast<std::uint32_t>(contacts_.size());
+    ClearPairTable(count);
     pairNext_.resize(count);
-    // Backwards, each put in front of its pair's chain: the chains come out
-    // in contact order.
+    seedFrom_.assign(count, nullptr);
+    seedDistance_.resize(count);
     for (std::uint32_t i = count; i-- > 0;)
     {
-        const Contact& previous = *previousContacts_[i];
-        std::uint32_t& head =
-            pairHeads_[FindPair(pairHeads_, previousContacts_, previous.GetBody1(), previous.GetBody2())];
+        const Contact& contact = *contacts_[i];
+        std::uint32_t& head = pairHeads_[FindPair(pairHeads_, contacts_, contact.GetBody1(), contact.GetBody2())];
         pairNext_[i] = head;
         head = i;
     }
-    for (const Core::RefPtr<Contact>& contact : contacts_)
+    for (const Core::RefPtr<Contact>& held : previousContacts_)
     {
-        Contact* nearest = nullptr;
-        float nearestDistance = 0.0f;
-        for (std::uint32_t index = pairHeads_[FindPair(pairHeads_, previousContacts_, contact->GetBody1(),
-                                                       contact->GetBody2())];
+        Contact* previous = held.Get();
+        if (previous->repeated_)
+        {
+            continue;
+        }
+        for (std::uint32_t index = pairHeads_[FindPair(pairHeads_, contacts_, previous->GetBody1(),
+                                                       previous->GetBody2())];
              index != None; index = pairNext_[index])
         {
-            Contact* previous = previousContacts_[index].Get();
-            if (previous->repeated_ || previous->GetNormal().Dot(contact->GetNormal()) < SeedNormalAgreement)
+            const Contact& contact = *contacts_[index];
+            if (previous->GetNormal().Dot(contact.GetNormal()) < SeedNormalAgreement)
             {
                 continue;
             }
-            const Math::Vector2D offset = previous->GetWorldPoint1() - contact->GetPoint();
+            const Math::Vector2D offset = previous->GetWorldPoint1() - contact.GetPoint();
             const float distance = offset.Dot(offset);
-            if (nearest == nullptr || distance < nearestDistance)
+            if (seedFrom_[index] == nullptr || distance < seedDistance_[index])
             {
-                nearest = previous;
-                nearestDistance = distance;
+                seedFrom_[index] = previous;
+                seedDistance_[index] = distance;
             }
         }
+    }
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        Contact* nearest = seedFrom_[i];
         if (nearest == nullptr)
         {
             continue;
@@ -110,10 +120,17 @@ void PhysicsEngine::SeedNewContacts()
         for (const bool phase : {false, true})
         {
             float* from = nearest->GetKeptMultipliers(phase);
-            std::copy_n(from, Joint::KeptMultipliers, contact->GetKeptMultipliers(phase));
+            std::copy_n(from, Joint::KeptMultipliers, contacts_[i]->GetKeptMultipliers(phase));
             std::fill_n(from, Joint::KeptMultipliers, 0.0f);
         }
     }
+}
+
+void PhysicsEngine::ClearPairTable(std::size_t count)
+{
+    // Every bucket None (all bits set), byte by byte.
+    pairHeads_.resize(PairBuckets(count));
+    std::memset(pairHeads_.data(), 0xFF, pairHeads_.size() * sizeof(std::uint32_t));
 }
 
 void PhysicsEngine::KeepPreviousContacts()
@@ -267,7 +284,7 @@ void PhysicsEngine::MarkRepeatedContacts()
     // The contacts that stand for a touch are chained per body pair, in list
     // order, from a hash table of pairs.
     const std::uint32_t count = static_cast<std::uint32_t>(contacts_.size());
-    pairHeads_.assign(PairBuckets(count), None);
+    ClearPairTable(count);
     pairNext_.resize(count);
     const float reach = RepeatDistance * RepeatDistance;
     for (std::uint32_t i = 0; i < count; ++i)
