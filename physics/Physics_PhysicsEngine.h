@@ -275,13 +275,12 @@ private:
     // Bodies moved by this position-correction pass, in the order first moved.
     std::vector<Core::RefPtr<RigidBody>> correctedBodies_;
     // Last pass's contacts by body, for keeping them: the bodies (indexed by
-    // their keep group), each contact's two groups, and per group and side
-    // (body 1, body 2) a list of contacts in order, [begin, end) in entries.
+    // their keep group); per group and side (body 1, body 2) the first
+    // contact not yet kept, and per contact and side the next one of that
+    // body, in contact order.
     std::vector<const RigidBody*> keepBodies_;
-    std::vector<std::uint32_t> keepSides_;
-    std::vector<std::uint32_t> keepBegins_;
-    std::vector<std::uint32_t> keepEnds_;
-    std::vector<std::uint32_t> keepEntries_;
+    std::vector<std::uint32_t> keepHeads_;
+    std::vector<std::uint32_t> keepNext_;
     // Contacts chained per body pair, in contact order: per bucket of a hash
     // table of body pairs, the pair's first contact; per contact, the next
     // one of its pair. Seeding chains the new contacts; marking repeats

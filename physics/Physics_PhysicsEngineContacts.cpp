@@ -140,16 +140,20 @@ void PhysicsEngine::KeepPreviousContacts()
     // Each new contact keeps, in their order, the last pass's contacts not
     // yet kept that share its body 1 as their body 1 or its body 2 as their
     // body 2 (the ground body shares nothing). The candidates come from two
-    // lists per body, as body 1 and as body 2, each in contact order, merged.
+    // chains per body, as body 1 and as body 2, each in contact order,
+    // merged.
     keepBodies_.clear();
+    keepHeads_.clear();
     const auto groupOf = [&](const RigidBody* body) -> std::uint32_t
     {
         const std::uint32_t group = body->keepGroup_;
         return group < keepBodies_.size() && keepBodies_[group] == body ? group : None;
     };
     const std::uint32_t count = static_cast<std::uint32_t>(previousContacts_.size());
-    keepSides_.resize(2 * std::size_t{count});
-    for (std::uint32_t i = 0; i < count; ++i)
+    keepNext_.resize(2 * std::size_t{count});
+    // Backwards, each put in front of its body's chain: the chains come out
+    // in contact order.
+    for (std::uint32_t i = count; i-- > 0;)
     {
         for (std::uint32_t side = 0; side < 2; ++side)
         {
@@ -166,26 +170,13 @@ void PhysicsEngine::KeepPreviousContacts()
                 group = static_cast<std::uint32_t>(keepBodies_.size());
                 body->keepGroup_ = group;
                 keepBodies_.push_back(body);
+                keepHeads_.push_back(None);
+                keepHeads_.push_back(None);
             }
-            keepSides_[2 * std::size_t{i} + side] = group;
+            std::uint32_t& head = keepHeads_[2 * std::size_t{group} + side];
+            keepNext_[2 * std::size_t{i} + side] = head;
+            head = i;
         }
-    }
-    // Per group and side: [begin, end) in keepEntries_.
-    const std::size_t lists = 2 * keepBodies_.size();
-    keepBegins_.assign(lists + 1, 0);
-    for (std::size_t k = 0; k < 2 * std::size_t{count}; ++k)
-    {
-        ++keepBegins_[2 * keepSides_[k] + (k & 1) + 1];
-    }
-    for (std::size_t list = 1; list <= lists; ++list)
-    {
-        keepBegins_[list] += keepBegins_[list - 1];
-    }
-    keepEnds_.assign(keepBegins_.begin(), keepBegins_.end() - 1);
-    keepEntries_.resize(2 * std::size_t{count});
-    for (std::size_t k = 0; k < 2 * std::size_t{count}; ++k)
-    {
-        keepEntries_[keepEnds_[2 * keepSides_[k] + (k & 1)]++] = static_cast<std::uint32_t>(k / 2);
     }
 
     std::uint32_t total = 0;
@@ -199,26 +190,24 @@ void PhysicsEngine::KeepPreviousContacts()
         const RigidBody* body2 = contact->GetBody2();
         const std::uint32_t group1 = body1 != ground && body1 != nullptr ? groupOf(body1) : None;
         const std::uint32_t group2 = body2 != ground && body2 != nullptr ? groupOf(body2) : None;
-        std::uint32_t* first = group1 != None ? &keepBegins_[2 * std::size_t{group1}] : nullptr;
-        std::uint32_t* second = group2 != None ? &keepBegins_[2 * std::size_t{group2} + 1] : nullptr;
-        const std::uint32_t firstEnd = group1 != None ? keepEnds_[2 * std::size_t{group1}] : 0;
-        const std::uint32_t secondEnd = group2 != None ? keepEnds_[2 * std::size_t{group2} + 1] : 0;
-        // The front of a list drops the contacts already kept.
-        const auto front = [&](std::uint32_t* begin, std::uint32_t end) -> std::uint32_t
+        std::uint32_t* first = group1 != None ? &keepHeads_[2 * std::size_t{group1}] : nullptr;
+        std::uint32_t* second = group2 != None ? &keepHeads_[2 * std::size_t{group2} + 1] : nullptr;
+        // The head of a chain drops the contacts already kept.
+        const auto front = [&](std::uint32_t* head, std::uint32_t side) -> std::uint32_t
         {
-            if (begin == nullptr)
+            if (head == nullptr)
             {
                 return None;
             }
-            while (*begin < end && !previousContacts_[keepEntries_[*begin]])
+            while (*head != None && !previousContacts_[*head])
             {
-                ++*begin;
+                *head = keepNext_[2 * std::size_t{*head} + side];
             }
-            return *begin < end ? keepEntries_[*begin] : None;
+            return *head;
         };
         std::uint32_t kept = 0;
-        std::uint32_t a = front(first, firstEnd);
-        std::uint32_t b = front(second, secondEnd);
+        std::uint32_t a = front(first, 0);
+        std::uint32_t b = front(second, 1);
         while (kept < perContactLimit_ && (a != None || b != None))
         {
             const std::uint32_t next = std::min(a, b);
@@ -227,8 +216,8 @@ void PhysicsEngine::KeepPreviousContacts()
             keptContacts_.push_back(std::move(previous));
             ++kept;
             ++total;
-            a = front(first, firstEnd);
-            b = front(second, secondEnd);
+            a = front(first, 0);
+            b = front(second, 1);
         }
     }
 }
