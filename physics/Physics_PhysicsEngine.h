@@ -213,8 +213,8 @@ private:
     }
     void BuildConstraintList(bool postCollision);
     void BuildStepBodies();
-    // Counts rows, prepares the solver, fills every constraint's rows and
-    // attaches the accumulators.
+    // Counts rows and prepares the solver for them; FillAndLink then gives
+    // the rows their bodies and fills them.
     void AssembleRows();
     // Holds each step body that the last solve spins past the spin limit at
     // the limit; true when it held one not held before in this pass.
