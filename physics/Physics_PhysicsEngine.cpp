@@ -483,6 +483,8 @@ static void FillAndLink(ConstraintSolver& solver, const std::vector<Joint*>& con
                         const std::vector<std::uint32_t>& firstRows,
                         const std::vector<Core::RefPtr<RigidBody>>& stepBodies)
 {
+    // Each constraint's window is its slice of the pass's rows.
+    const RowWindow all = solver.GetRowWindow(0, solver.GetRowCount());
     for (std::size_t c = 0; c < constraints.size(); ++c)
     {
         Joint* constraint = constraints[c];
@@ -492,7 +494,15 @@ static void FillAndLink(ConstraintSolver& solver, const std::vector<Joint*>& con
             continue;
         }
         const std::uint32_t first = firstRows[c];
-        const RowWindow window = solver.GetRowWindow(first, rows);
+        ENGINE_ASSERT(first <= all.rows && rows <= all.rows - first);
+        RowWindow window = all;
+        window.jacobian += 6 * std::size_t{first};
+        window.target += first;
+        window.softness += first;
+        window.lower += first;
+        window.upper += first;
+        window.records += first;
+        window.rows = rows;
         for (std::uint32_t r = 0; r < rows; ++r)
         {
             window.records[r].body1 = constraint->GetBody1();
