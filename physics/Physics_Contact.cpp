@@ -107,6 +107,34 @@ float Contact::UpdatePenetration()
     }
     correctedPoint1_ = body1_->GetMatrix() * localPoint1_;
     correctedPoint2_ = body2_->GetMatrix() * localPoint2_;
+    return MeasurePenetration();
+}
+
+float Contact::PrepareAndUpdatePenetration()
+{
+    if (!body1_ || !body2_)
+    {
+        return penetration_;
+    }
+    // Both read each body's local point where the body now stands: placed
+    // once, it gives the corrected point and the displacement.
+    correctedPoint1_ = body1_->GetMatrix() * localPoint1_;
+    correctedPoint2_ = body2_->GetMatrix() * localPoint2_;
+    if (anchored_)
+    {
+        displacement1_ = correctedPoint1_ - point_;
+        displacement2_ = correctedPoint2_ - point_;
+    }
+    else
+    {
+        displacement1_ = body1_->GetPosition() - contactPosition1_;
+        displacement2_ = body2_->GetPosition() - contactPosition2_;
+    }
+    return MeasurePenetration();
+}
+
+float Contact::MeasurePenetration()
+{
     currentSeparation_ = correctedPoint2_ - correctedPoint1_;
     rowTimeSeparation_ = worldPoint2_ - worldPoint1_;
     // Still on the same side as when the rows were made: what remains along

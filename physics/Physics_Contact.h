@@ -69,6 +69,8 @@ public:
     // corrected bodies; 0 once they have passed each other. Stored and
     // answered.
     float UpdatePenetration();
+    // Prepare, then UpdatePenetration, with the same results.
+    float PrepareAndUpdatePenetration();
 
     // Record after the base: point, normal, tangent, contact-time positions
     // 1 and 2, displacements 1 and 2, row-time separation, current
@@ -82,6 +84,9 @@ protected:
     std::uint32_t GetRowCapacity() const override { return 2; }
 
 private:
+    // UpdatePenetration's rest, from the corrected points.
+    float MeasurePenetration();
+
     Math::Vector2D point_;
     Math::Vector2D normal_;
     Math::Vector2D tangent_;

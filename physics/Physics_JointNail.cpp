@@ -75,6 +75,13 @@ bool JointNail::IsLimitReached(float& error, bool& lowerSide) const
     {
         return false;
     }
+    // The turn below lies strictly within (-360, 360) or is no number: with
+    // both bounds at or past a full turn no turn reaches them, and the
+    // remainder (a library call, in every pass for every nail) is not needed.
+    if (0.01f - angularLimit_ <= -360.0f && angularLimit_ - 0.01f >= 360.0f)
+    {
+        return false;
+    }
     const float angle =
         std::fmod(body2_->GetOrientation() - body1_->GetOrientation() - referenceAngle_, 360.0f);
     if (angle < 0.01f - angularLimit_)

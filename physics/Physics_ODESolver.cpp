@@ -77,8 +77,17 @@ void ODESolver::Write(Core::File& file) const
 
 bool ODESolver::IsFinite() const
 {
+    // Every body checks its two solvers each step: one pass over each
+    // vector without a branch per value.
     const auto finite = [](const std::vector<float>& values)
-    { return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); }); };
+    {
+        bool all = true;
+        for (const float v : values)
+        {
+            all &= std::isfinite(v);
+        }
+        return all;
+    };
     bool sound = finite(state_) && finite(derivative_) && std::isfinite(time_);
     for (std::uint32_t i = 0; i < GetExtraCount(); ++i)
     {
@@ -160,11 +169,12 @@ void ODESolverEuler::Step(float h)
     const std::size_t n = state_.size();
     derivative_.resize(n);
     Evaluate(time_, state_, derivative_);
+    // The new state stands in both vectors, as the record keeps it.
     for (std::size_t i = 0; i < n; ++i)
     {
         derivative_[i] = state_[i] + h * derivative_[i];
+        state_[i] = derivative_[i];
     }
-    state_ = derivative_;
     time_ += h;
 }
 
@@ -200,8 +210,8 @@ void ODESolverHeun::Step(float h)
     for (std::size_t i = 0; i < n; ++i)
     {
         d[i] = state_[i] + (p[i] + d[i]) * halfStep;
+        state_[i] = d[i];
     }
-    state_ = d;
     time_ += h;
 }
 

@@ -466,17 +466,6 @@ void PhysicsEngine::AssembleRows()
         total += constraints_[c]->CountRows();
     }
     solver_.Prepare(total, static_cast<std::uint32_t>(stepBodies_.size()));
-    for (std::size_t c = 0; c < constraints_.size(); ++c)
-    {
-        Joint* constraint = constraints_[c];
-        for (std::uint32_t r = 0; r < constraint->GetRows(); ++r)
-        {
-            RowRecord& record = solver_.GetRowRecord(firstRows_[c] + r);
-            record.body1 = constraint->GetBody1();
-            record.body2 = constraint->GetBody2();
-            record.linkedRow = -1;
-        }
-    }
 }
 
 void PhysicsEngine::DetachStepBodies()
@@ -487,12 +476,15 @@ void PhysicsEngine::DetachStepBodies()
     }
 }
 
-// Fills every constraint's rows, turns their links into global rows and
-// attaches the accumulators to the step bodies.
+// Gives every row its constraint's bodies, fills every constraint's rows,
+// turns their links into global rows and attaches the accumulators to the
+// step bodies.
 static void FillAndLink(ConstraintSolver& solver, const std::vector<Joint*>& constraints,
                         const std::vector<std::uint32_t>& firstRows,
                         const std::vector<Core::RefPtr<RigidBody>>& stepBodies)
 {
+    // Each constraint's window is its slice of the pass's rows.
+    const RowWindow all = solver.GetRowWindow(0, solver.GetRowCount());
     for (std::size_t c = 0; c < constraints.size(); ++c)
     {
         Joint* constraint = constraints[c];
@@ -502,10 +494,25 @@ static void FillAndLink(ConstraintSolver& solver, const std::vector<Joint*>& con
             continue;
         }
         const std::uint32_t first = firstRows[c];
-        constraint->FillRows(solver.GetRowWindow(first, rows));
+        ENGINE_ASSERT(first <= all.rows && rows <= all.rows - first);
+        RowWindow window = all;
+        window.jacobian += 6 * std::size_t{first};
+        window.target += first;
+        window.softness += first;
+        window.lower += first;
+        window.upper += first;
+        window.records += first;
+        window.rows = rows;
         for (std::uint32_t r = 0; r < rows; ++r)
         {
-            RowRecord& record = solver.GetRowRecord(first + r);
+            window.records[r].body1 = constraint->GetBody1();
+            window.records[r].body2 = constraint->GetBody2();
+            window.records[r].linkedRow = -1;
+        }
+        constraint->FillRows(window);
+        for (std::uint32_t r = 0; r < rows; ++r)
+        {
+            RowRecord& record = window.records[r];
             const std::int32_t link = record.linkedRow;
             record.linkedRow = link >= 0 && static_cast<std::uint32_t>(link) < rows
                                    ? static_cast<std::int32_t>(first) + link
@@ -526,13 +533,17 @@ void PhysicsEngine::SeedMultipliers()
     }
     const bool position = solver_.IsPositionCorrectionPhase();
     float* lambda = solver_.GetMultipliers();
+    // Element by element: a constraint has a few rows, too few for a call
+    // to the library's block copy to pay.
     for (std::size_t c = 0; c < constraints_.size(); ++c)
     {
         const std::uint32_t rows = constraints_[c]->GetRows();
-        const std::uint32_t known = std::min(rows, Joint::KeptMultipliers);
         const float* kept = constraints_[c]->GetKeptMultipliers(position);
-        std::copy_n(kept, known, lambda + firstRows_[c]);
-        std::fill(lambda + firstRows_[c] + known, lambda + firstRows_[c] + rows, 0.0f);
+        float* seeded = lambda + firstRows_[c];
+        for (std::uint32_t r = 0; r < rows; ++r)
+        {
+            seeded[r] = r < Joint::KeptMultipliers ? kept[r] : 0.0f;
+        }
     }
 }
 
@@ -542,10 +553,13 @@ void PhysicsEngine::KeepMultipliers()
     const float* lambda = solver_.GetMultipliers();
     for (std::size_t c = 0; c < constraints_.size(); ++c)
     {
-        const std::uint32_t rows = std::min(constraints_[c]->GetRows(), Joint::KeptMultipliers);
+        const std::uint32_t rows = constraints_[c]->GetRows();
         float* kept = constraints_[c]->GetKeptMultipliers(position);
-        std::copy_n(lambda + firstRows_[c], rows, kept);
-        std::fill(kept + rows, kept + Joint::KeptMultipliers, 0.0f);
+        const float* solved = lambda + firstRows_[c];
+        for (std::uint32_t r = 0; r < Joint::KeptMultipliers; ++r)
+        {
+            kept[r] = r < rows ? solved[r] : 0.0f;
+        }
     }
 }
 
@@ -758,11 +772,10 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
     }
     correctedBodies_.clear();
 
-    for (std::size_t i = 0; i < contacts_.size(); ++i)
+    // No callback runs here: the list stays as it is.
+    for (const Core::RefPtr<Contact>& contact : contacts_)
     {
-        const Core::RefPtr<Contact> contact = contacts_[i];
-        contact->Prepare();
-        contact->UpdatePenetration();
+        contact->PrepareAndUpdatePenetration();
     }
     solver_.SetPositionCorrectionPhase(false);
 }

@@ -213,8 +213,8 @@ private:
     }
     void BuildConstraintList(bool postCollision);
     void BuildStepBodies();
-    // Counts rows, prepares the solver, fills every constraint's rows and
-    // attaches the accumulators.
+    // Counts rows and prepares the solver for them; FillAndLink then gives
+    // the rows their bodies and fills them.
     void AssembleRows();
     // Holds each step body that the last solve spins past the spin limit at
     // the limit; true when it held one not held before in this pass.
@@ -232,6 +232,8 @@ private:
     // Marks the carried-over contacts that repeat an earlier contact of the
     // list; they take no part in the passes' solves.
     void MarkRepeatedContacts();
+    // Sizes the pair table for `count` contacts, every bucket empty.
+    void ClearPairTable(std::size_t count);
     void AddActiveJoints();
     // Moves every step body by its accumulator x step^2 and rebuilds its
     // transform (no callback); remembers it for the pass's callback.
@@ -273,19 +275,22 @@ private:
     // Bodies moved by this position-correction pass, in the order first moved.
     std::vector<Core::RefPtr<RigidBody>> correctedBodies_;
     // Last pass's contacts by body, for keeping them: the bodies (indexed by
-    // their keep group), each contact's two groups, and per group and side
-    // (body 1, body 2) a list of contacts in order, [begin, end) in entries.
+    // their keep group); per group and side (body 1, body 2) the first
+    // contact not yet kept, and per contact and side the next one of that
+    // body, in contact order.
     std::vector<const RigidBody*> keepBodies_;
-    std::vector<std::uint32_t> keepSides_;
-    std::vector<std::uint32_t> keepBegins_;
-    std::vector<std::uint32_t> keepEnds_;
-    std::vector<std::uint32_t> keepEntries_;
+    std::vector<std::uint32_t> keepHeads_;
+    std::vector<std::uint32_t> keepNext_;
     // Contacts chained per body pair, in contact order: per bucket of a hash
     // table of body pairs, the pair's first contact; per contact, the next
-    // one of its pair. Seeding new contacts chains the last pass's contacts;
-    // marking repeats chains the contacts that stand for a touch.
+    // one of its pair. Seeding chains the new contacts; marking repeats
+    // chains the contacts that stand for a touch.
     std::vector<std::uint32_t> pairHeads_;
     std::vector<std::uint32_t> pairNext_;
+    // Seeding new contacts: per new contact, the last pass's contact it
+    // takes over so far, and how far that one's point lies (squared).
+    std::vector<Contact*> seedFrom_;
+    std::vector<float> seedDistance_;
     // The contact pass's step bodies while the joint rounds use the list.
     std::vector<Core::RefPtr<RigidBody>> savedStepBodies_;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 // Carrying contacts from one post-collision pass to the next: seeding new
 // contacts with the multipliers of the ones they stand for, keeping some
@@ -67,42 +68,51 @@ void PhysicsEngine::SeedNewContacts()
     // order): the same touch, seen again. Taken over, not copied, so a touch
     // kept as well carries its load once.
     //
-    // The last pass's contacts are chained per body pair, in contact order,
-    // from a hash table of pairs.
-    const std::uint32_t count = static_cast<std::uint32_t>(previousContacts_.size());
-    pairHeads_.assign(PairBuckets(count), None);
+    // The new contacts are chained per body pair, in contact order, from a
+    // hash table of pairs; each of the last pass's contacts that can be
+    // taken over (a repeat carries no load) is offered, in contact order, to
+    // the new contacts of its pair. The multipliers move once every new
+    // contact has found its own.
+    const std::uint32_t count = static_cast<std::uint32_t>(contacts_.size());
+    ClearPairTable(count);
     pairNext_.resize(count);
-    // Backwards, each put in front of its pair's chain: the chains come out
-    // in contact order.
+    seedFrom_.assign(count, nullptr);
+    seedDistance_.resize(count);
     for (std::uint32_t i = count; i-- > 0;)
     {
-        const Contact& previous = *previousContacts_[i];
-        std::uint32_t& head =
-            pairHeads_[FindPair(pairHeads_, previousContacts_, previous.GetBody1(), previous.GetBody2())];
+        const Contact& contact = *contacts_[i];
+        std::uint32_t& head = pairHeads_[FindPair(pairHeads_, contacts_, contact.GetBody1(), contact.GetBody2())];
         pairNext_[i] = head;
         head = i;
     }
-    for (const Core::RefPtr<Contact>& contact : contacts_)
+    for (const Core::RefPtr<Contact>& held : previousContacts_)
     {
-        Contact* nearest = nullptr;
-        float nearestDistance = 0.0f;
-        for (std::uint32_t index = pairHeads_[FindPair(pairHeads_, previousContacts_, contact->GetBody1(),
-                                                       contact->GetBody2())];
+        Contact* previous = held.Get();
+        if (previous->repeated_)
+        {
+            continue;
+        }
+        for (std::uint32_t index = pairHeads_[FindPair(pairHeads_, contacts_, previous->GetBody1(),
+                                                       previous->GetBody2())];
              index != None; index = pairNext_[index])
         {
-            Contact* previous = previousContacts_[index].Get();
-            if (previous->repeated_ || previous->GetNormal().Dot(contact->GetNormal()) < SeedNormalAgreement)
+            const Contact& contact = *contacts_[index];
+            if (previous->GetNormal().Dot(contact.GetNormal()) < SeedNormalAgreement)
             {
                 continue;
             }
-            const Math::Vector2D offset = previous->GetWorldPoint1() - contact->GetPoint();
+            const Math::Vector2D offset = previous->GetWorldPoint1() - contact.GetPoint();
             const float distance = offset.Dot(offset);
-            if (nearest == nullptr || distance < nearestDistance)
+            if (seedFrom_[index] == nullptr || distance < seedDistance_[index])
             {
-                nearest = previous;
-                nearestDistance = distance;
+                seedFrom_[index] = previous;
+                seedDistance_[index] = distance;
             }
         }
+    }
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        Contact* nearest = seedFrom_[i];
         if (nearest == nullptr)
         {
             continue;
@@ -110,10 +120,17 @@ void PhysicsEngine::SeedNewContacts()
         for (const bool phase : {false, true})
         {
             float* from = nearest->GetKeptMultipliers(phase);
-            std::copy_n(from, Joint::KeptMultipliers, contact->GetKeptMultipliers(phase));
+            std::copy_n(from, Joint::KeptMultipliers, contacts_[i]->GetKeptMultipliers(phase));
             std::fill_n(from, Joint::KeptMultipliers, 0.0f);
         }
     }
+}
+
+void PhysicsEngine::ClearPairTable(std::size_t count)
+{
+    // Every bucket None (all bits set), byte by byte.
+    pairHeads_.resize(PairBuckets(count));
+    std::memset(pairHeads_.data(), 0xFF, pairHeads_.size() * sizeof(std::uint32_t));
 }
 
 void PhysicsEngine::KeepPreviousContacts()
@@ -123,16 +140,20 @@ void PhysicsEngine::KeepPreviousContacts()
     // Each new contact keeps, in their order, the last pass's contacts not
     // yet kept that share its body 1 as their body 1 or its body 2 as their
     // body 2 (the ground body shares nothing). The candidates come from two
-    // lists per body, as body 1 and as body 2, each in contact order, merged.
+    // chains per body, as body 1 and as body 2, each in contact order,
+    // merged.
     keepBodies_.clear();
+    keepHeads_.clear();
     const auto groupOf = [&](const RigidBody* body) -> std::uint32_t
     {
         const std::uint32_t group = body->keepGroup_;
         return group < keepBodies_.size() && keepBodies_[group] == body ? group : None;
     };
     const std::uint32_t count = static_cast<std::uint32_t>(previousContacts_.size());
-    keepSides_.resize(2 * std::size_t{count});
-    for (std::uint32_t i = 0; i < count; ++i)
+    keepNext_.resize(2 * std::size_t{count});
+    // Backwards, each put in front of its body's chain: the chains come out
+    // in contact order.
+    for (std::uint32_t i = count; i-- > 0;)
     {
         for (std::uint32_t side = 0; side < 2; ++side)
         {
@@ -149,26 +170,13 @@ void PhysicsEngine::KeepPreviousContacts()
                 group = static_cast<std::uint32_t>(keepBodies_.size());
                 body->keepGroup_ = group;
                 keepBodies_.push_back(body);
+                keepHeads_.push_back(None);
+                keepHeads_.push_back(None);
             }
-            keepSides_[2 * std::size_t{i} + side] = group;
+            std::uint32_t& head = keepHeads_[2 * std::size_t{group} + side];
+            keepNext_[2 * std::size_t{i} + side] = head;
+            head = i;
         }
-    }
-    // Per group and side: [begin, end) in keepEntries_.
-    const std::size_t lists = 2 * keepBodies_.size();
-    keepBegins_.assign(lists + 1, 0);
-    for (std::size_t k = 0; k < 2 * std::size_t{count}; ++k)
-    {
-        ++keepBegins_[2 * keepSides_[k] + (k & 1) + 1];
-    }
-    for (std::size_t list = 1; list <= lists; ++list)
-    {
-        keepBegins_[list] += keepBegins_[list - 1];
-    }
-    keepEnds_.assign(keepBegins_.begin(), keepBegins_.end() - 1);
-    keepEntries_.resize(2 * std::size_t{count});
-    for (std::size_t k = 0; k < 2 * std::size_t{count}; ++k)
-    {
-        keepEntries_[keepEnds_[2 * keepSides_[k] + (k & 1)]++] = static_cast<std::uint32_t>(k / 2);
     }
 
     std::uint32_t total = 0;
@@ -182,26 +190,24 @@ void PhysicsEngine::KeepPreviousContacts()
         const RigidBody* body2 = contact->GetBody2();
         const std::uint32_t group1 = body1 != ground && body1 != nullptr ? groupOf(body1) : None;
         const std::uint32_t group2 = body2 != ground && body2 != nullptr ? groupOf(body2) : None;
-        std::uint32_t* first = group1 != None ? &keepBegins_[2 * std::size_t{group1}] : nullptr;
-        std::uint32_t* second = group2 != None ? &keepBegins_[2 * std::size_t{group2} + 1] : nullptr;
-        const std::uint32_t firstEnd = group1 != None ? keepEnds_[2 * std::size_t{group1}] : 0;
-        const std::uint32_t secondEnd = group2 != None ? keepEnds_[2 * std::size_t{group2} + 1] : 0;
-        // The front of a list drops the contacts already kept.
-        const auto front = [&](std::uint32_t* begin, std::uint32_t end) -> std::uint32_t
+        std::uint32_t* first = group1 != None ? &keepHeads_[2 * std::size_t{group1}] : nullptr;
+        std::uint32_t* second = group2 != None ? &keepHeads_[2 * std::size_t{group2} + 1] : nullptr;
+        // The head of a chain drops the contacts already kept.
+        const auto front = [&](std::uint32_t* head, std::uint32_t side) -> std::uint32_t
         {
-            if (begin == nullptr)
+            if (head == nullptr)
             {
                 return None;
             }
-            while (*begin < end && !previousContacts_[keepEntries_[*begin]])
+            while (*head != None && !previousContacts_[*head])
             {
-                ++*begin;
+                *head = keepNext_[2 * std::size_t{*head} + side];
             }
-            return *begin < end ? keepEntries_[*begin] : None;
+            return *head;
         };
         std::uint32_t kept = 0;
-        std::uint32_t a = front(first, firstEnd);
-        std::uint32_t b = front(second, secondEnd);
+        std::uint32_t a = front(first, 0);
+        std::uint32_t b = front(second, 1);
         while (kept < perContactLimit_ && (a != None || b != None))
         {
             const std::uint32_t next = std::min(a, b);
@@ -210,8 +216,8 @@ void PhysicsEngine::KeepPreviousContacts()
             keptContacts_.push_back(std::move(previous));
             ++kept;
             ++total;
-            a = front(first, firstEnd);
-            b = front(second, secondEnd);
+            a = front(first, 0);
+            b = front(second, 1);
         }
     }
 }
@@ -267,7 +273,7 @@ void PhysicsEngine::MarkRepeatedContacts()
     // The contacts that stand for a touch are chained per body pair, in list
     // order, from a hash table of pairs.
     const std::uint32_t count = static_cast<std::uint32_t>(contacts_.size());
-    pairHeads_.assign(PairBuckets(count), None);
+    ClearPairTable(count);
     pairNext_.resize(count);
     const float reach = RepeatDistance * RepeatDistance;
     for (std::uint32_t i = 0; i < count; ++i)
