@@ -27,7 +27,8 @@
 // select timeout, the answerer waits at most the pump's 3 ms idle limit at a
 // time, both going round again when the wait ends empty), which is the bound
 // the design sets, and blocked without timeouts, the floor of the hand-offs
-// alone. The engine's ratio to the first is what its own work adds.
+// alone. The engine's ratio to the first is what its own work adds; its
+// bursts are interleaved with the engine's (see RunEngine).
 
 #include "net/Network_Engine.h"
 
@@ -76,7 +77,7 @@ class BurstTimes
 public:
     void Add(double seconds) { times_.push_back(seconds); }
 
-    void Report(benchmark::State& state)
+    void Report(benchmark::State& state, const char* counter = "median_us")
     {
         if (times_.empty())
         {
@@ -84,7 +85,7 @@ public:
         }
         const auto middle = times_.begin() + static_cast<std::ptrdiff_t>(times_.size() / 2);
         std::nth_element(times_.begin(), middle, times_.end());
-        state.counters["median_us"] = *middle * 1e6;
+        state.counters[counter] = *middle * 1e6;
     }
 
 private:
@@ -117,6 +118,7 @@ public:
         {
             if (event.kind == Network::MessageReceived)
             {
+                hostSeen_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
                 host_->Send(event.channel, event.messageId, event.payload, event.payloadSize, event.peer);
             }
             else if (event.kind == Network::ConnectionAccepted && event.record != nullptr)
@@ -225,8 +227,14 @@ public:
                 return -1.0;
             }
         }
+        const Clock::time_point seen{Clock::duration(hostSeen_.load(std::memory_order_relaxed))};
+        outLeg_ = std::chrono::duration<double>(seen - sent).count();
         return std::chrono::duration<double>(lastEcho_ - sent).count();
     }
+
+    // The last round trip's time from the first send to the host's handler
+    // seeing its last message (one in flight: the way out).
+    double OutLeg() const { return outLeg_; }
 
 private:
     Core::Startup guard_;
@@ -243,45 +251,9 @@ private:
     bool ready_ = false;
     std::atomic<bool> running_{true};
     std::thread peer_;
+    std::atomic<Clock::rep> hostSeen_{0};
+    double outLeg_ = 0.0;
 };
-
-// The pump returns only once it has been idle for its limit, so the time
-// is taken in the handler and the idle tail is not counted.
-void RunEngine(benchmark::State& state, bool stream)
-{
-    const std::vector<std::uint8_t> payload(static_cast<std::size_t>(state.range(0)), 0x5A);
-    const auto burst = static_cast<std::uint32_t>(state.range(1));
-    EchoSessions sessions(stream);
-    if (!sessions.IsReady())
-    {
-        state.SkipWithError("no sessions");
-        return;
-    }
-    BurstTimes times;
-    for (auto _ : state)
-    {
-        const double seconds = sessions.RoundTrip(payload, burst);
-        if (seconds < 0.0)
-        {
-            state.SkipWithError("echoes lost");
-            return;
-        }
-        state.SetIterationTime(seconds);
-        times.Add(seconds);
-    }
-    times.Report(state);
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * burst);
-}
-
-void BM_EngineUdpRoundTrip(benchmark::State& state)
-{
-    RunEngine(state, false);
-}
-
-void BM_EngineTcpRoundTrip(benchmark::State& state)
-{
-    RunEngine(state, true);
-}
 
 // Reads exactly `length` bytes; false when the stream ends first.
 bool ReadWhole(int handle, std::uint8_t* bytes, std::size_t length)
@@ -439,6 +411,23 @@ private:
 // Times the bursts of `echo` (PlainEcho or HandOffEcho) until the run
 // ends. `paced`: each burst follows PumpIdleMs of idleness, as the engine
 // client's do, and only the burst is timed.
+// One burst of `echo`, in seconds (negative when it failed); `paced`: after
+// PumpIdleMs of idleness, which is not timed.
+template <typename Echo>
+double TimeBurst(Echo& echo, std::vector<std::uint8_t>& message, std::uint32_t burst, bool paced)
+{
+    if (paced)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(PumpIdleMs));
+    }
+    const Clock::time_point sent = Clock::now();
+    if (!echo.RoundTrip(message, burst))
+    {
+        return -1.0;
+    }
+    return std::chrono::duration<double>(Clock::now() - sent).count();
+}
+
 template <typename Echo>
 void RunBursts(benchmark::State& state, Echo& echo, std::vector<std::uint8_t>& message, bool paced,
                const char* failure)
@@ -447,17 +436,12 @@ void RunBursts(benchmark::State& state, Echo& echo, std::vector<std::uint8_t>& m
     BurstTimes times;
     for (auto _ : state)
     {
-        if (paced)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(PumpIdleMs));
-        }
-        const Clock::time_point sent = Clock::now();
-        if (!echo.RoundTrip(message, burst))
+        const double seconds = TimeBurst(echo, message, burst, paced);
+        if (seconds < 0.0)
         {
             state.SkipWithError(failure);
             return;
         }
-        const double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
         state.SetIterationTime(seconds);
         times.Add(seconds);
     }
@@ -680,7 +664,8 @@ private:
     std::thread peerAnswerer_;
 };
 
-// Paced like the engine's client.
+// Paced like the engine's client. (With the design's waits the hand-offs
+// run inside the engine's benchmark, interleaved with it.)
 void RunHandOff(benchmark::State& state, bool stream, bool timed)
 {
     std::vector<std::uint8_t> message(static_cast<std::size_t>(state.range(0)) + Network::HeaderSize, 0x5A);
@@ -688,14 +673,67 @@ void RunHandOff(benchmark::State& state, bool stream, bool timed)
     RunBursts(state, echo, message, true, "hand-off echo failed");
 }
 
-void BM_HandOffPlainUdpRoundTrip(benchmark::State& state)
+// The pump returns only once it has been idle for its limit, so the time
+// is taken in the handler and the idle tail is not counted. Each engine
+// burst is followed by one through the same hand-offs with the design's
+// waits (HandOffEcho, timed), paced as the engine's are, so that the two
+// share the machine's load of the moment: on a shared machine the load
+// changes over seconds, and runs taken one after the other compared the
+// engine's quiet second with the reference's busy one, or the reverse.
+// The iteration's time is the engine's burst; "bound_us" states the
+// hand-offs' median, and "out_us"/"back_us" the engine's ways out and
+// back (send to the peer's handler, and on to the client's).
+void RunEngine(benchmark::State& state, bool stream)
 {
-    RunHandOff(state, false, true);
+    const std::vector<std::uint8_t> payload(static_cast<std::size_t>(state.range(0)), 0x5A);
+    std::vector<std::uint8_t> message(payload.size() + Network::HeaderSize, 0x5A);
+    const auto burst = static_cast<std::uint32_t>(state.range(1));
+    EchoSessions sessions(stream);
+    if (!sessions.IsReady())
+    {
+        state.SkipWithError("no sessions");
+        return;
+    }
+    HandOffEcho handOff(stream, true, message.size());
+    BurstTimes times;
+    BurstTimes bound;
+    BurstTimes out;
+    BurstTimes back;
+    for (auto _ : state)
+    {
+        const double seconds = sessions.RoundTrip(payload, burst);
+        if (seconds < 0.0)
+        {
+            state.SkipWithError("echoes lost");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        times.Add(seconds);
+        out.Add(sessions.OutLeg());
+        back.Add(seconds - sessions.OutLeg());
+        const double reference = TimeBurst(handOff, message, burst, true);
+        if (reference < 0.0)
+        {
+            state.SkipWithError("hand-off echo failed");
+            return;
+        }
+        bound.Add(reference);
+    }
+    times.Report(state);
+    bound.Report(state, "bound_us");
+    out.Report(state, "out_us");
+    back.Report(state, "back_us");
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * burst);
 }
 
-void BM_HandOffPlainTcpRoundTrip(benchmark::State& state)
+void BM_EngineUdpRoundTrip(benchmark::State& state)
 {
-    RunHandOff(state, true, true);
+    RunEngine(state, false);
+}
+
+void BM_EngineTcpRoundTrip(benchmark::State& state)
+{
+    RunEngine(state, true);
 }
 
 void BM_BlockedHandOffPlainUdpRoundTrip(benchmark::State& state)
@@ -720,16 +758,15 @@ void RoundTripArgs(benchmark::internal::Benchmark* bench)
     }
 }
 
-// Each engine and paced iteration lasts its round trip plus 3 ms idle.
+// Each paced iteration lasts its round trip plus 3 ms idle; each engine
+// iteration two round trips and two such idle times.
 BENCHMARK(BM_EngineUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
 BENCHMARK(BM_PlainUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->MinTime(0.5);
 BENCHMARK(BM_PacedPlainUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
-BENCHMARK(BM_HandOffPlainUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
 BENCHMARK(BM_BlockedHandOffPlainUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
 BENCHMARK(BM_EngineTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
 BENCHMARK(BM_PlainTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->MinTime(0.5);
 BENCHMARK(BM_PacedPlainTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
-BENCHMARK(BM_HandOffPlainTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
 BENCHMARK(BM_BlockedHandOffPlainTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
 
 } // namespace
