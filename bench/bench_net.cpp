@@ -420,8 +420,9 @@ public:
         }
         for (const auto& [group, verdict] : verdicts)
         {
-            std::printf("verdict %s: %d of %d within %.1fx, largest %.3f (%s)\n", group.c_str(), verdict.within,
-                        verdict.checked, verdict.limit, verdict.largest, verdict.largestWhat.c_str());
+            std::printf("verdict %s: %d of %d within %.1fx, largest %.3f (%s)\n", group.c_str(),
+                        verdict.within, verdict.checked, verdict.limit, verdict.largest,
+                        verdict.largestWhat.c_str());
         }
     }
 
@@ -514,7 +515,8 @@ int main(int argc, char** argv)
                 reporter.Compare(what, engine, plain);
                 reporter.Compare(what + ", plain paced", engine, paced);
                 reporter.CompareMedians(what + ", medians", engine, plain);
-                reporter.CheckWithin(what + ", medians", "round trips, engine vs plain sockets back to back", 2.0);
+                reporter.CheckWithin(what + ", medians", "round trips, engine vs plain sockets back to back",
+                                     2.0);
                 reporter.CompareMedians(what + ", plain paced, medians", engine, paced);
                 // Plain sockets through the same four thread hand-offs with
                 // the design's waits (the bound it sets; run interleaved with
@@ -529,8 +531,8 @@ int main(int argc, char** argv)
                                      "and waits)",
                                      2.0);
                 reporter.CompareMedians(handOffWhat + ", blocked without timeouts, medians", engine,
-                                        std::string("BM_BlockedHandOffPlain") + protocol + "RoundTrip/" + args +
-                                            "/iterations:400/manual_time");
+                                        std::string("BM_BlockedHandOffPlain") + protocol + "RoundTrip/" +
+                                            args + "/iterations:400/manual_time");
             }
         }
     }

@@ -664,12 +664,12 @@ private:
     std::thread peerAnswerer_;
 };
 
-// Paced like the engine's client. (With the design's waits the hand-offs
-// run inside the engine's benchmark, interleaved with it.)
-void RunHandOff(benchmark::State& state, bool stream, bool timed)
+// The hand-offs blocked without timeouts, paced like the engine's client.
+// (With the design's waits they run inside the engine's benchmark.)
+void RunBlockedHandOff(benchmark::State& state, bool stream)
 {
     std::vector<std::uint8_t> message(static_cast<std::size_t>(state.range(0)) + Network::HeaderSize, 0x5A);
-    HandOffEcho echo(stream, timed, message.size());
+    HandOffEcho echo(stream, false, message.size());
     RunBursts(state, echo, message, true, "hand-off echo failed");
 }
 
@@ -738,12 +738,12 @@ void BM_EngineTcpRoundTrip(benchmark::State& state)
 
 void BM_BlockedHandOffPlainUdpRoundTrip(benchmark::State& state)
 {
-    RunHandOff(state, false, false);
+    RunBlockedHandOff(state, false);
 }
 
 void BM_BlockedHandOffPlainTcpRoundTrip(benchmark::State& state)
 {
-    RunHandOff(state, true, false);
+    RunBlockedHandOff(state, true);
 }
 
 // Payload bytes, messages in flight.
