@@ -340,12 +340,12 @@ public:
     using RatioReporter::RatioReporter;
 
     // `ours` beside `reference` by their "median_us" counters, or by the
-    // named counter of the reference run (one run may hold both).
+    // named counters (one run may hold both).
     void CompareMedians(std::string what, std::string ours, std::string reference,
-                        std::string referenceCounter = "median_us")
+                        std::string referenceCounter = "median_us", std::string oursCounter = "median_us")
     {
-        medianPairs_.push_back(
-            {std::move(what), std::move(ours), std::move(reference), std::move(referenceCounter)});
+        medianPairs_.push_back({std::move(what), std::move(ours), std::move(oursCounter),
+                                std::move(reference), std::move(referenceCounter)});
     }
 
     // Counts the median comparison named `what` into the verdict line of
@@ -393,9 +393,9 @@ public:
             std::string largestWhat;
         };
         std::map<std::string, Verdict> verdicts;
-        for (const auto& [what, ours, reference, referenceCounter] : medianPairs_)
+        for (const auto& [what, ours, oursCounter, reference, referenceCounter] : medianPairs_)
         {
-            const double oursMedian = Counter(ours, "median_us");
+            const double oursMedian = Counter(ours, oursCounter);
             const double referenceMedian = Counter(reference, referenceCounter);
             if (oursMedian <= 0.0 || referenceMedian <= 0.0)
             {
@@ -447,7 +447,7 @@ public:
 private:
     struct MedianPair
     {
-        std::string what, ours, reference, referenceCounter;
+        std::string what, ours, oursCounter, reference, referenceCounter;
     };
 
     // A run's counter, or 0 when the run or the counter is missing.
@@ -529,6 +529,11 @@ int main(int argc, char** argv)
                 reporter.CheckWithin(handOffWhat + ", medians",
                                      "round trips, engine vs the bound its design sets (the same hand-offs "
                                      "and waits)",
+                                     2.0);
+                reporter.CompareMedians(handOffWhat + ", lower quartiles", engine, engine, "bound_q1_us",
+                                        "q1_us");
+                reporter.CheckWithin(handOffWhat + ", lower quartiles",
+                                     "round trips, engine vs the bound its design sets, lower quartiles",
                                      2.0);
                 reporter.CompareMedians(handOffWhat + ", blocked without timeouts, medians", engine,
                                         std::string("BM_BlockedHandOffPlain") + protocol + "RoundTrip/" +

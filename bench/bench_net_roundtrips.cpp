@@ -79,16 +79,33 @@ public:
 
     void Report(benchmark::State& state, const char* counter = "median_us")
     {
-        if (times_.empty())
-        {
-            return;
-        }
-        const auto middle = times_.begin() + static_cast<std::ptrdiff_t>(times_.size() / 2);
-        std::nth_element(times_.begin(), middle, times_.end());
-        state.counters[counter] = *middle * 1e6;
+        state.counters[counter] = Fraction(0.5) * 1e6;
+    }
+
+    // The median, and under `q1Counter` the lower quartile: on a loaded
+    // machine close to half of the bursts may wait for a processor, and a
+    // median at the edge of that tail moves with its share, while the
+    // quarter-way burst still shows the path the load left alone.
+    void Report(benchmark::State& state, const char* counter, const char* q1Counter)
+    {
+        Report(state, counter);
+        state.counters[q1Counter] = Fraction(0.25) * 1e6;
     }
 
 private:
+    // The time below which `fraction` of the bursts lie (0 without any).
+    double Fraction(double fraction)
+    {
+        if (times_.empty())
+        {
+            return 0.0;
+        }
+        const auto at =
+            times_.begin() + static_cast<std::ptrdiff_t>(static_cast<double>(times_.size()) * fraction);
+        std::nth_element(times_.begin(), at, times_.end());
+        return *at;
+    }
+
     std::vector<double> times_;
 };
 
@@ -681,8 +698,9 @@ void RunBlockedHandOff(benchmark::State& state, bool stream)
 // changes over seconds, and runs taken one after the other compared the
 // engine's quiet second with the reference's busy one, or the reverse.
 // The iteration's time is the engine's burst; "bound_us" states the
-// hand-offs' median, and "out_us"/"back_us" the engine's ways out and
-// back (send to the peer's handler, and on to the client's).
+// hand-offs' median, "q1_us" and "bound_q1_us" the two lower quartiles,
+// and "out_us"/"back_us" the engine's ways out and back (send to the
+// peer's handler, and on to the client's).
 void RunEngine(benchmark::State& state, bool stream)
 {
     const std::vector<std::uint8_t> payload(static_cast<std::size_t>(state.range(0)), 0x5A);
@@ -719,8 +737,8 @@ void RunEngine(benchmark::State& state, bool stream)
         }
         bound.Add(reference);
     }
-    times.Report(state);
-    bound.Report(state, "bound_us");
+    times.Report(state, "median_us", "q1_us");
+    bound.Report(state, "bound_us", "bound_q1_us");
     out.Report(state, "out_us");
     back.Report(state, "back_us");
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * burst);
