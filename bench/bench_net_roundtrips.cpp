@@ -221,8 +221,6 @@ public:
 
     bool IsReady() const { return ready_; }
 
-    // Sends `burst` messages and pumps the client until all their echoes
-    // are back; false when they are not back in time.
     // Sends `burst` messages and pumps the client as the game does (its
     // pump limits) until all their echoes are back; the time from the first
     // send to the last echo's dispatch, or a negative time when they are not
