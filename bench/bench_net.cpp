@@ -339,20 +339,32 @@ class NetReporter : public bench::RatioReporter
 public:
     using RatioReporter::RatioReporter;
 
-    // `ours` beside `reference` by their "median_us" counters.
-    void CompareMedians(std::string what, std::string ours, std::string reference)
+    // `ours` beside `reference` by their "median_us" counters, or by the
+    // named counters (one run may hold both).
+    void CompareMedians(std::string what, std::string ours, std::string reference,
+                        std::string referenceCounter = "median_us", std::string oursCounter = "median_us")
     {
-        medianPairs_.push_back({std::move(what), std::move(ours), std::move(reference)});
+        medianPairs_.push_back({std::move(what), std::move(ours), std::move(oursCounter),
+                                std::move(reference), std::move(referenceCounter)});
+    }
+
+    // Counts the median comparison named `what` into the verdict line of
+    // `group`, which states how many of its ratios are within `limit`.
+    void CheckWithin(const std::string& what, const std::string& group, double limit)
+    {
+        checks_[what] = {group, limit};
     }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
         {
-            const auto median = run.counters.find("median_us");
-            if (!run.error_occurred && median != run.counters.end())
+            for (const auto& [name, counter] : run.counters)
             {
-                medians_[run.benchmark_name()] = median->second;
+                if (!run.error_occurred && name.size() > 3 && name.compare(name.size() - 3, 3, "_us") == 0)
+                {
+                    counters_[run.benchmark_name()][name] = counter;
+                }
             }
             if (!run.error_occurred && run.benchmark_name().rfind("BM_SessionPing/", 0) == 0)
             {
@@ -369,17 +381,48 @@ public:
         RatioReporter::ReportRuns(runs);
     }
 
+    // Prints every median ratio, then one verdict line per checked group.
     void PrintMedianRatios() const
     {
-        for (const auto& [what, ours, reference] : medianPairs_)
+        struct Verdict
         {
-            const auto oursMedian = medians_.find(ours);
-            const auto referenceMedian = medians_.find(reference);
-            if (oursMedian != medians_.end() && referenceMedian != medians_.end() &&
-                referenceMedian->second > 0.0)
+            double limit = 0.0;
+            int checked = 0;
+            int within = 0;
+            double largest = 0.0;
+            std::string largestWhat;
+        };
+        std::map<std::string, Verdict> verdicts;
+        for (const auto& [what, ours, oursCounter, reference, referenceCounter] : medianPairs_)
+        {
+            const double oursMedian = Counter(ours, oursCounter);
+            const double referenceMedian = Counter(reference, referenceCounter);
+            if (oursMedian <= 0.0 || referenceMedian <= 0.0)
             {
-                std::printf("ratio %s: %.3f\n", what.c_str(), oursMedian->second / referenceMedian->second);
+                continue;
             }
+            const double ratio = oursMedian / referenceMedian;
+            std::printf("ratio %s: %.3f\n", what.c_str(), ratio);
+            const auto check = checks_.find(what);
+            if (check == checks_.end())
+            {
+                continue;
+            }
+            Verdict& verdict = verdicts[check->second.group];
+            verdict.limit = check->second.limit;
+            ++verdict.checked;
+            verdict.within += ratio <= check->second.limit ? 1 : 0;
+            if (ratio > verdict.largest)
+            {
+                verdict.largest = ratio;
+                verdict.largestWhat = what;
+            }
+        }
+        for (const auto& [group, verdict] : verdicts)
+        {
+            std::printf("verdict %s: %d of %d within %.1fx, largest %.3f (%s)\n", group.c_str(),
+                        verdict.within, verdict.checked, verdict.limit, verdict.largest,
+                        verdict.largestWhat.c_str());
         }
     }
 
@@ -404,10 +447,29 @@ public:
 private:
     struct MedianPair
     {
-        std::string what, ours, reference;
+        std::string what, ours, oursCounter, reference, referenceCounter;
+    };
+
+    // A run's counter, or 0 when the run or the counter is missing.
+    double Counter(const std::string& run, const std::string& counter) const
+    {
+        const auto found = counters_.find(run);
+        if (found == counters_.end())
+        {
+            return 0.0;
+        }
+        const auto value = found->second.find(counter);
+        return value != found->second.end() ? value->second : 0.0;
+    }
+
+    struct Check
+    {
+        std::string group;
+        double limit;
     };
     std::vector<MedianPair> medianPairs_;
-    std::map<std::string, double> medians_;
+    std::map<std::string, Check> checks_;
+    std::map<std::string, std::map<std::string, double>> counters_;
     static constexpr double TwoFramesMs = 2000.0 / 60.0;
     double pingWorstMs_ = -1.0;
     double pingWorstFrames_ = -1.0;
@@ -453,18 +515,29 @@ int main(int argc, char** argv)
                 reporter.Compare(what, engine, plain);
                 reporter.Compare(what + ", plain paced", engine, paced);
                 reporter.CompareMedians(what + ", medians", engine, plain);
+                reporter.CheckWithin(what + ", medians", "round trips, engine vs plain sockets back to back",
+                                     2.0);
                 reporter.CompareMedians(what + ", plain paced, medians", engine, paced);
                 // Plain sockets through the same four thread hand-offs with
-                // the design's waits (the bound it sets), and blocked.
+                // the design's waits (the bound it sets; run interleaved with
+                // the engine's bursts), and blocked.
                 const std::string handOffWhat =
                     std::string(protocol) +
                     " round trip, engine vs plain sockets through the same hand-offs, " +
                     std::to_string(payload) + " bytes, " + std::to_string(inFlight) + " in flight";
-                const std::string handOff = "HandOffPlain" + std::string(protocol) + "RoundTrip/" + args +
-                                            "/iterations:400/manual_time";
-                reporter.CompareMedians(handOffWhat + ", medians", engine, "BM_" + handOff);
+                reporter.CompareMedians(handOffWhat + ", medians", engine, engine, "bound_us");
+                reporter.CheckWithin(handOffWhat + ", medians",
+                                     "round trips, engine vs the bound its design sets (the same hand-offs "
+                                     "and waits)",
+                                     2.0);
+                reporter.CompareMedians(handOffWhat + ", lower quartiles", engine, engine, "bound_q1_us",
+                                        "q1_us");
+                reporter.CheckWithin(handOffWhat + ", lower quartiles",
+                                     "round trips, engine vs the bound its design sets, lower quartiles",
+                                     2.0);
                 reporter.CompareMedians(handOffWhat + ", blocked without timeouts, medians", engine,
-                                        "BM_Blocked" + handOff);
+                                        std::string("BM_BlockedHandOffPlain") + protocol + "RoundTrip/" +
+                                            args + "/iterations:400/manual_time");
             }
         }
     }

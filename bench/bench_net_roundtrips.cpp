@@ -27,7 +27,8 @@
 // select timeout, the answerer waits at most the pump's 3 ms idle limit at a
 // time, both going round again when the wait ends empty), which is the bound
 // the design sets, and blocked without timeouts, the floor of the hand-offs
-// alone. The engine's ratio to the first is what its own work adds.
+// alone. The engine's ratio to the first is what its own work adds; its
+// bursts are interleaved with the engine's (see RunEngine).
 
 #include "net/Network_Engine.h"
 
@@ -76,18 +77,35 @@ class BurstTimes
 public:
     void Add(double seconds) { times_.push_back(seconds); }
 
-    void Report(benchmark::State& state)
+    void Report(benchmark::State& state, const char* counter = "median_us")
     {
-        if (times_.empty())
-        {
-            return;
-        }
-        const auto middle = times_.begin() + static_cast<std::ptrdiff_t>(times_.size() / 2);
-        std::nth_element(times_.begin(), middle, times_.end());
-        state.counters["median_us"] = *middle * 1e6;
+        state.counters[counter] = Fraction(0.5) * 1e6;
+    }
+
+    // The median, and under `q1Counter` the lower quartile: on a loaded
+    // machine close to half of the bursts may wait for a processor, and a
+    // median at the edge of that tail moves with its share, while the
+    // quarter-way burst still shows the path the load left alone.
+    void Report(benchmark::State& state, const char* counter, const char* q1Counter)
+    {
+        Report(state, counter);
+        state.counters[q1Counter] = Fraction(0.25) * 1e6;
     }
 
 private:
+    // The time below which `fraction` of the bursts lie (0 without any).
+    double Fraction(double fraction)
+    {
+        if (times_.empty())
+        {
+            return 0.0;
+        }
+        const auto at =
+            times_.begin() + static_cast<std::ptrdiff_t>(static_cast<double>(times_.size()) * fraction);
+        std::nth_element(times_.begin(), at, times_.end());
+        return *at;
+    }
+
     std::vector<double> times_;
 };
 
@@ -117,6 +135,7 @@ public:
         {
             if (event.kind == Network::MessageReceived)
             {
+                hostSeen_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
                 host_->Send(event.channel, event.messageId, event.payload, event.payloadSize, event.peer);
             }
             else if (event.kind == Network::ConnectionAccepted && event.record != nullptr)
@@ -202,8 +221,6 @@ public:
 
     bool IsReady() const { return ready_; }
 
-    // Sends `burst` messages and pumps the client until all their echoes
-    // are back; false when they are not back in time.
     // Sends `burst` messages and pumps the client as the game does (its
     // pump limits) until all their echoes are back; the time from the first
     // send to the last echo's dispatch, or a negative time when they are not
@@ -225,8 +242,14 @@ public:
                 return -1.0;
             }
         }
+        const Clock::time_point seen{Clock::duration(hostSeen_.load(std::memory_order_relaxed))};
+        outLeg_ = std::chrono::duration<double>(seen - sent).count();
         return std::chrono::duration<double>(lastEcho_ - sent).count();
     }
+
+    // The last round trip's time from the first send to the host's handler
+    // seeing its last message (one in flight: the way out).
+    double OutLeg() const { return outLeg_; }
 
 private:
     Core::Startup guard_;
@@ -243,45 +266,9 @@ private:
     bool ready_ = false;
     std::atomic<bool> running_{true};
     std::thread peer_;
+    std::atomic<Clock::rep> hostSeen_{0};
+    double outLeg_ = 0.0;
 };
-
-// The pump returns only once it has been idle for its limit, so the time
-// is taken in the handler and the idle tail is not counted.
-void RunEngine(benchmark::State& state, bool stream)
-{
-    const std::vector<std::uint8_t> payload(static_cast<std::size_t>(state.range(0)), 0x5A);
-    const auto burst = static_cast<std::uint32_t>(state.range(1));
-    EchoSessions sessions(stream);
-    if (!sessions.IsReady())
-    {
-        state.SkipWithError("no sessions");
-        return;
-    }
-    BurstTimes times;
-    for (auto _ : state)
-    {
-        const double seconds = sessions.RoundTrip(payload, burst);
-        if (seconds < 0.0)
-        {
-            state.SkipWithError("echoes lost");
-            return;
-        }
-        state.SetIterationTime(seconds);
-        times.Add(seconds);
-    }
-    times.Report(state);
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * burst);
-}
-
-void BM_EngineUdpRoundTrip(benchmark::State& state)
-{
-    RunEngine(state, false);
-}
-
-void BM_EngineTcpRoundTrip(benchmark::State& state)
-{
-    RunEngine(state, true);
-}
 
 // Reads exactly `length` bytes; false when the stream ends first.
 bool ReadWhole(int handle, std::uint8_t* bytes, std::size_t length)
@@ -439,6 +426,23 @@ private:
 // Times the bursts of `echo` (PlainEcho or HandOffEcho) until the run
 // ends. `paced`: each burst follows PumpIdleMs of idleness, as the engine
 // client's do, and only the burst is timed.
+// One burst of `echo`, in seconds (negative when it failed); `paced`: after
+// PumpIdleMs of idleness, which is not timed.
+template <typename Echo>
+double TimeBurst(Echo& echo, std::vector<std::uint8_t>& message, std::uint32_t burst, bool paced)
+{
+    if (paced)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(PumpIdleMs));
+    }
+    const Clock::time_point sent = Clock::now();
+    if (!echo.RoundTrip(message, burst))
+    {
+        return -1.0;
+    }
+    return std::chrono::duration<double>(Clock::now() - sent).count();
+}
+
 template <typename Echo>
 void RunBursts(benchmark::State& state, Echo& echo, std::vector<std::uint8_t>& message, bool paced,
                const char* failure)
@@ -447,17 +451,12 @@ void RunBursts(benchmark::State& state, Echo& echo, std::vector<std::uint8_t>& m
     BurstTimes times;
     for (auto _ : state)
     {
-        if (paced)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(PumpIdleMs));
-        }
-        const Clock::time_point sent = Clock::now();
-        if (!echo.RoundTrip(message, burst))
+        const double seconds = TimeBurst(echo, message, burst, paced);
+        if (seconds < 0.0)
         {
             state.SkipWithError(failure);
             return;
         }
-        const double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
         state.SetIterationTime(seconds);
         times.Add(seconds);
     }
@@ -680,32 +679,87 @@ private:
     std::thread peerAnswerer_;
 };
 
-// Paced like the engine's client.
-void RunHandOff(benchmark::State& state, bool stream, bool timed)
+// The hand-offs blocked without timeouts, paced like the engine's client.
+// (With the design's waits they run inside the engine's benchmark.)
+void RunBlockedHandOff(benchmark::State& state, bool stream)
 {
     std::vector<std::uint8_t> message(static_cast<std::size_t>(state.range(0)) + Network::HeaderSize, 0x5A);
-    HandOffEcho echo(stream, timed, message.size());
+    HandOffEcho echo(stream, false, message.size());
     RunBursts(state, echo, message, true, "hand-off echo failed");
 }
 
-void BM_HandOffPlainUdpRoundTrip(benchmark::State& state)
+// The pump returns only once it has been idle for its limit, so the time
+// is taken in the handler and the idle tail is not counted. Each engine
+// burst is followed by one through the same hand-offs with the design's
+// waits (HandOffEcho, timed), paced as the engine's are, so that the two
+// share the machine's load of the moment: on a shared machine the load
+// changes over seconds, and runs taken one after the other compared the
+// engine's quiet second with the reference's busy one, or the reverse.
+// The iteration's time is the engine's burst; "bound_us" states the
+// hand-offs' median, "q1_us" and "bound_q1_us" the two lower quartiles,
+// and "out_us"/"back_us" the engine's ways out and back (send to the
+// peer's handler, and on to the client's).
+void RunEngine(benchmark::State& state, bool stream)
 {
-    RunHandOff(state, false, true);
+    const std::vector<std::uint8_t> payload(static_cast<std::size_t>(state.range(0)), 0x5A);
+    std::vector<std::uint8_t> message(payload.size() + Network::HeaderSize, 0x5A);
+    const auto burst = static_cast<std::uint32_t>(state.range(1));
+    EchoSessions sessions(stream);
+    if (!sessions.IsReady())
+    {
+        state.SkipWithError("no sessions");
+        return;
+    }
+    HandOffEcho handOff(stream, true, message.size());
+    BurstTimes times;
+    BurstTimes bound;
+    BurstTimes out;
+    BurstTimes back;
+    for (auto _ : state)
+    {
+        const double seconds = sessions.RoundTrip(payload, burst);
+        if (seconds < 0.0)
+        {
+            state.SkipWithError("echoes lost");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        times.Add(seconds);
+        out.Add(sessions.OutLeg());
+        back.Add(seconds - sessions.OutLeg());
+        const double reference = TimeBurst(handOff, message, burst, true);
+        if (reference < 0.0)
+        {
+            state.SkipWithError("hand-off echo failed");
+            return;
+        }
+        bound.Add(reference);
+    }
+    times.Report(state, "median_us", "q1_us");
+    bound.Report(state, "bound_us", "bound_q1_us");
+    out.Report(state, "out_us");
+    back.Report(state, "back_us");
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * burst);
 }
 
-void BM_HandOffPlainTcpRoundTrip(benchmark::State& state)
+void BM_EngineUdpRoundTrip(benchmark::State& state)
 {
-    RunHandOff(state, true, true);
+    RunEngine(state, false);
+}
+
+void BM_EngineTcpRoundTrip(benchmark::State& state)
+{
+    RunEngine(state, true);
 }
 
 void BM_BlockedHandOffPlainUdpRoundTrip(benchmark::State& state)
 {
-    RunHandOff(state, false, false);
+    RunBlockedHandOff(state, false);
 }
 
 void BM_BlockedHandOffPlainTcpRoundTrip(benchmark::State& state)
 {
-    RunHandOff(state, true, false);
+    RunBlockedHandOff(state, true);
 }
 
 // Payload bytes, messages in flight.
@@ -720,16 +774,15 @@ void RoundTripArgs(benchmark::internal::Benchmark* bench)
     }
 }
 
-// Each engine and paced iteration lasts its round trip plus 3 ms idle.
+// Each paced iteration lasts its round trip plus 3 ms idle; each engine
+// iteration two round trips and two such idle times.
 BENCHMARK(BM_EngineUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
 BENCHMARK(BM_PlainUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->MinTime(0.5);
 BENCHMARK(BM_PacedPlainUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
-BENCHMARK(BM_HandOffPlainUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
 BENCHMARK(BM_BlockedHandOffPlainUdpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
 BENCHMARK(BM_EngineTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
 BENCHMARK(BM_PlainTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->MinTime(0.5);
 BENCHMARK(BM_PacedPlainTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
-BENCHMARK(BM_HandOffPlainTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
 BENCHMARK(BM_BlockedHandOffPlainTcpRoundTrip)->Apply(RoundTripArgs)->UseManualTime()->Iterations(400);
 
 } // namespace
