@@ -236,9 +236,8 @@ private:
     void MeasureHeights();
     void RankByHeight();
     void PackBatches();
-    // The packed batches from the rows: lanes no row fills cleared, every
-    // row's values in its lane, and with `buildIndex` its slots and link.
-    void ClearEmptyLanes();
+    // The packed batches from the rows: every row's values in its lane,
+    // lanes no row fills cleared, and with `buildIndex` the slots and links.
     void FillBatches(bool buildIndex);
     // Which of each batch's slots and followed multipliers the batch before
     // wrote, for the kernel that keeps them in registers.
@@ -297,7 +296,7 @@ private:
     AlignedFloats batchData_;                  // per batch: the lanes' values (Physics_SolverBatches.h)
     std::vector<std::int32_t> batchIndex_;     // per batch: accumulator slots and link lanes
     std::vector<std::int32_t> rowLane_;        // per row: batch x 4 + lane
-    std::vector<std::uint8_t> laneFilled_;     // per batch: the lanes rows fill, as bits
+    std::vector<std::int32_t> batchRows_;      // per batch: each lane's row, -1 for none
     bool batchIndexCurrent_ = false;           // batchIndex_ was built for the schedule
     std::uint32_t batchIndexSlots_ = 0;        // and for this body capacity
     std::vector<std::int32_t> lastWriter_;     // per body slot, while packing: last batch x 8 + side-lane
