@@ -215,6 +215,10 @@ private:
     // offsets, right-hand side, weighted row M^-1 J^T, the warm start's share
     // of the accumulators, and the scaling by relaxation / (J M^-1 J^T + s).
     void PrepareRows(bool warmStart);
+    // The terms entry of a row's side (see termsData_) where its slot's
+    // entry is not yet the body's: filled for the body, in its slot's entry
+    // where that is free, or in one of its own.
+    [[gnu::noinline]] std::uint32_t TermsEntry(const RigidBody* body, std::uint32_t offset);
     // The sweeps row by row in storage order: the definition of the result.
     void SweepRows(std::uint32_t sweeps);
     // The same sweeps four rows at a time (see Physics_SolverBatches.h);
@@ -273,18 +277,15 @@ private:
     std::vector<float> accumulators_;
     // 1 per body, and the sink's: the body's spin is no unknown this solve.
     std::vector<std::uint8_t> fixedSpin_;
-    // Per step body, while rows are prepared: what every row of the body
-    // reads of it (its resting acceleration in the velocity pass, and its
-    // inverse mass and inertia as unknowns), and the body they were taken
-    // from.
-    struct BodyTerms
-    {
-        const RigidBody* body = nullptr;
-        float resting[3] = {0.0f, 0.0f, 0.0f};
-        float inverseMass = 0.0f;
-        float inverseInertia = 0.0f;
-    };
-    std::vector<BodyTerms> bodyTerms_;
+    // While rows are prepared, per step body (then the zero entry, then
+    // any side's own): what every row of the body reads of it, TermFloats
+    // floats (resting acceleration x, y, angle in the velocity pass, inverse
+    // mass, inverse inertia as unknowns, unused); the body each slot's entry
+    // was taken from; and per row, both sides' entries.
+    static constexpr std::size_t TermFloats = 8;
+    AlignedFloats termsData_;
+    std::vector<const RigidBody*> termsOwner_;
+    std::vector<std::uint32_t> termsIndex_;
     // Per row: bit 0 (1) / bit 1 (2) set where side 1 / 2 has neither mass
     // nor spin among the unknowns, so the rows never move it.
     std::vector<std::uint8_t> immovable_;
