@@ -240,6 +240,9 @@ private:
     void MeasureHeights();
     void RankByHeight();
     void PackBatches();
+    // Packs the rows in storage order, each into the first batch it may
+    // take; returns the fewest batches any packing needs.
+    std::uint32_t PackFirstFit();
     // The packed batches from the rows: every row's values in its lane,
     // lanes no row fills cleared, and with `buildIndex` the slots and links.
     void FillBatches(bool buildIndex);
@@ -309,13 +312,18 @@ private:
     std::vector<std::int32_t> followers_;      // per row: first later row whose bounds follow it
     std::vector<std::int32_t> nextFollower_;   // per row: the next follower of the same row
     std::vector<std::uint32_t> height_;        // per row
-    std::vector<std::uint32_t> rankStarts_;    // per height, tallest first: its first rank
-    std::vector<std::uint32_t> rowRank_;       // per row: its place by height, then storage order
-    std::vector<std::uint32_t> rankRow_;       // per rank: its row
-    std::vector<std::uint64_t> readyBits_;     // per rank: free to go
-    std::vector<std::uint64_t> readySummary_;  // per word of readyBits_: any set
-    AlignedFloats laneMultipliers_;            // per lane
-    AlignedFloats laneClamps_;                 // per batch, see SweepBatches
+    // Schedules still to pack longest runs first without trying first fit.
+    static constexpr std::uint32_t HeightFirstSchedules = 7;
+    std::uint32_t heightFirstSchedules_ = 0;
+    std::vector<std::int32_t> slotDepth_;     // per body slot, while packing first fit: its last row's depth
+    std::vector<std::int32_t> rowDepth_;      // per row, the same: the longest run up to it
+    std::vector<std::uint32_t> rankStarts_;   // per height, tallest first: its first rank
+    std::vector<std::uint32_t> rowRank_;      // per row: its place by height, then storage order
+    std::vector<std::uint32_t> rankRow_;      // per rank: its row
+    std::vector<std::uint64_t> readyBits_;    // per rank: free to go
+    std::vector<std::uint64_t> readySummary_; // per word of readyBits_: any set
+    AlignedFloats laneMultipliers_;           // per lane
+    AlignedFloats laneClamps_;                // per batch, see SweepBatches
     std::vector<int> clampCodes_;
     AlignedFloats laneAccumulators_; // 4 per body, a zero slot per side and lane, a spare
 };

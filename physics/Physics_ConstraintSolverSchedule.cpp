@@ -65,10 +65,30 @@ void PackRows(const float* const (&rows)[4], float* const out)
 void ConstraintSolver::Schedule()
 {
     const std::uint32_t rows = rowCount_;
-    LinkRowOrder();
-    MeasureHeights();
-    RankByHeight();
-    PackBatches();
+    // First fit is quick and packs most rows' batches about as full as they
+    // can be. Where it leaves many more batches than the rows need (the
+    // longest run of rows that must follow each other, or a quarter of the
+    // rows), each batch costs every sweep: the rows are packed again, the
+    // longest runs first, and the next few schedules go that way at once
+    // (the rows seldom change much from one step to the next).
+    bool packed = false;
+    if (heightFirstSchedules_ > 0)
+    {
+        --heightFirstSchedules_;
+    }
+    else
+    {
+        const std::uint32_t least = PackFirstFit();
+        packed = batchCount_ <= least + least / 32;
+        heightFirstSchedules_ = packed ? 0 : HeightFirstSchedules;
+    }
+    if (!packed)
+    {
+        LinkRowOrder();
+        MeasureHeights();
+        RankByHeight();
+        PackBatches();
+    }
 
     // What the batches were made for: a later pass with the same rows and
     // links reuses them.
@@ -77,6 +97,100 @@ void ConstraintSolver::Schedule()
     {
         scheduledLinks_[i] = records_[i].linkedRow;
     }
+}
+
+std::uint32_t ConstraintSolver::PackFirstFit()
+{
+    const std::uint32_t rows = rowCount_;
+    // Alongside, each row's depth: the longest run of rows that must go
+    // before it, itself included.
+    slotDepth_.assign(bodyCapacity_, 0);
+    rowDepth_.assign(rows, 0);
+    std::int32_t deepest = 0;
+    // Rows in storage order, each into the first batch with a free lane
+    // that comes after every batch it must follow: the last batch of each
+    // of its bodies, and the batch of the row whose bounds it follows when
+    // that row comes first in storage (or, when it comes later, that row
+    // is kept after this one). So every body's rows keep their order.
+    lastRow_.assign(bodyCapacity_, -1); // per body slot: its last row's batch
+    waiting_.assign(rows, 0);           // per row: the first batch it may take
+    rowLane_.resize(rows);
+    batchRows_.clear();
+    nextRow_.clear(); // per batch: the first batch from it on with a free lane
+    const auto open = [&](std::int32_t batch) -> std::int32_t
+    {
+        while (batch < static_cast<std::int32_t>(nextRow_.size()) && nextRow_[batch] != batch)
+        {
+            const std::int32_t next = nextRow_[batch];
+            if (next < static_cast<std::int32_t>(nextRow_.size()))
+            {
+                nextRow_[batch] = nextRow_[next];
+            }
+            batch = next;
+        }
+        return batch;
+    };
+    for (std::uint32_t i = 0; i < rows; ++i)
+    {
+        const std::int32_t s1 = rowSlots_[2 * i];
+        const std::int32_t s2 = rowSlots_[2 * i + 1];
+        std::int32_t first = waiting_[i];
+        std::int32_t depth = rowDepth_[i];
+        if (s1 >= 0)
+        {
+            first = std::max(first, lastRow_[s1] + 1);
+            depth = std::max(depth, slotDepth_[s1]);
+        }
+        if (s2 >= 0)
+        {
+            first = std::max(first, lastRow_[s2] + 1);
+            depth = std::max(depth, slotDepth_[s2]);
+        }
+        const std::int32_t link = records_[i].linkedRow;
+        if (link >= 0 && static_cast<std::uint32_t>(link) < i)
+        {
+            first = std::max(first, rowLane_[link] / 4 + 1);
+            depth = std::max(depth, rowDepth_[link]);
+        }
+        ++depth;
+        rowDepth_[i] = depth;
+        deepest = std::max(deepest, depth);
+        const std::int32_t batch = open(first);
+        if (batch == static_cast<std::int32_t>(nextRow_.size()))
+        {
+            nextRow_.push_back(batch);
+            batchRows_.insert(batchRows_.end(), 4, -1);
+        }
+        std::int32_t* const lanes = &batchRows_[4 * static_cast<std::size_t>(batch)];
+        std::int32_t lane = 0;
+        while (lanes[lane] >= 0)
+        {
+            ++lane;
+        }
+        lanes[lane] = static_cast<std::int32_t>(i);
+        rowLane_[i] = 4 * batch + lane;
+        if (lane == 3)
+        {
+            nextRow_[batch] = batch + 1;
+        }
+        if (s1 >= 0)
+        {
+            lastRow_[s1] = batch;
+            slotDepth_[s1] = depth;
+        }
+        if (s2 >= 0)
+        {
+            lastRow_[s2] = batch;
+            slotDepth_[s2] = depth;
+        }
+        if (link >= 0 && static_cast<std::uint32_t>(link) > i)
+        {
+            waiting_[link] = std::max(waiting_[link], batch + 1);
+            rowDepth_[link] = std::max(rowDepth_[link], depth);
+        }
+    }
+    batchCount_ = static_cast<std::uint32_t>(nextRow_.size());
+    return std::max((rows + 3) / 4, static_cast<std::uint32_t>(deepest));
 }
 
 void ConstraintSolver::LinkRowOrder()
