@@ -315,10 +315,14 @@ void ConstraintSolver::PrepareRows(bool warmStart)
             _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
             v[4] = _mm_set_ps(t3[4], t2[4], t1[4], t0[4]);
         }
+        const int still1 =
+            _mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(side1[3], zero), _mm_cmpeq_ps(side1[4], zero)));
+        const int still2 =
+            _mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(side2[3], zero), _mm_cmpeq_ps(side2[4], zero)));
         for (std::uint32_t lane = 0; lane < 4; ++lane)
         {
-            immovable_[i + lane] = static_cast<std::uint8_t>((immovable(e[2 * lane]) ? 1 : 0) |
-                                                             (immovable(e[2 * lane + 1]) ? 2 : 0));
+            immovable_[i + lane] =
+                static_cast<std::uint8_t>(((still1 >> lane) & 1) | (((still2 >> lane) & 1) << 1));
         }
         float* const j = J + 6 * std::size_t{i};
         __m128 jv[6];
