@@ -150,6 +150,17 @@ std::uint32_t AccumulatorOffset(const RigidBody* body, const float* acc, std::ui
     _mm_storeh_pi(reinterpret_cast<__m64*>(at + 22), hi);
 }
 #endif
+// A row's multiplier x (or its change) on its sides' accumulators: body 1
+// takes w[0..2] x, body 2 w[3..5] x, added in that order.
+[[gnu::always_inline]] inline void AddToSides(float* a1, float* a2, const float* w, float x)
+{
+    a1[0] += w[0] * x;
+    a1[1] += w[1] * x;
+    a1[2] += w[2] * x;
+    a2[0] += w[3] * x;
+    a2[1] += w[4] * x;
+    a2[2] += w[5] * x;
+}
 // In the velocity pass b = h c - J a, where a = M^-1 F + h v is the
 // acceleration that would bring each body to rest within the step: the
 // row then drives the constrained velocity after the step to c.
@@ -270,17 +281,7 @@ void ConstraintSolver::PrepareRows(bool warmStart)
     // share of it dropped must be rebuilt by the sweeps, from the bottom of
     // the stack up. Added in row order, as each body's sum needs.
     const auto warm = [&](std::uint32_t i, const float* w)
-    {
-        const float l = lambda[i];
-        float* a1 = acc + accumulator1_[i];
-        float* a2 = acc + accumulator2_[i];
-        a1[0] += w[0] * l;
-        a1[1] += w[1] * l;
-        a1[2] += w[2] * l;
-        a2[0] += w[3] * l;
-        a2[1] += w[4] * l;
-        a2[2] += w[5] * l;
-    };
+    { AddToSides(acc + accumulator1_[i], acc + accumulator2_[i], w, lambda[i]); };
 
     // Then every row's own work in the order the steps depend on each
     // other: right-hand side (from the Jacobian as filled), weighted row
@@ -524,12 +525,7 @@ void ConstraintSolver::SweepRows(std::uint32_t sweeps)
                 lambda[i] = next;
             }
 
-            a1[0] += w[0] * delta;
-            a1[1] += w[1] * delta;
-            a1[2] += w[2] * delta;
-            a2[0] += w[3] * delta;
-            a2[1] += w[4] * delta;
-            a2[2] += w[5] * delta;
+            AddToSides(a1, a2, w, delta);
         }
     }
 }
