@@ -306,12 +306,15 @@ private:
     std::vector<std::int32_t> lastWriter_;     // per body slot, while packing: last batch x 8 + side-lane
     std::vector<std::int32_t> rowSlots_;       // per row: both sides' body slots, -1 for an unmoved side
     std::vector<std::int32_t> scheduledLinks_; // per row: the links the batches were made for
-    std::vector<std::int32_t> lastRow_;        // per body
-    std::vector<std::int32_t> nextRow_;        // per row and side: the next row of that body
-    std::vector<std::int32_t> waiting_;        // per row: rows still to go before it
-    std::vector<std::int32_t> followers_;      // per row: first later row whose bounds follow it
-    std::vector<std::int32_t> nextFollower_;   // per row: the next follower of the same row
-    std::vector<std::uint32_t> height_;        // per row
+    // Packing by longest runs; first fit uses the same three for its last
+    // batch per body slot, first open batch per batch and first batch each
+    // row may take.
+    std::vector<std::int32_t> lastRow_;      // per body
+    std::vector<std::int32_t> nextRow_;      // per row and side: the next row of that body
+    std::vector<std::int32_t> waiting_;      // per row: rows still to go before it
+    std::vector<std::int32_t> followers_;    // per row: first later row whose bounds follow it
+    std::vector<std::int32_t> nextFollower_; // per row: the next follower of the same row
+    std::vector<std::uint32_t> height_;      // per row
     // Schedules still to pack longest runs first without trying first fit.
     static constexpr std::uint32_t HeightFirstSchedules = 7;
     std::uint32_t heightFirstSchedules_ = 0;
