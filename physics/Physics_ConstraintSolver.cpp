@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace Physics2D
 {
 
@@ -108,6 +112,55 @@ std::uint32_t AccumulatorOffset(const RigidBody* body, const float* acc, std::ui
     }
     return static_cast<std::uint32_t>(accumulator - acc);
 }
+#if defined(__SSE2__)
+// Four consecutive rows of six floats as six lanes of four: entry k of row
+// `lane` in lane `lane` of rows[k]; and back.
+[[gnu::always_inline]] inline void LoadRows(const float* at, __m128 (&rows)[6])
+{
+    __m128 a0 = _mm_loadu_ps(at);
+    __m128 a1 = _mm_loadu_ps(at + 6);
+    __m128 a2 = _mm_loadu_ps(at + 12);
+    __m128 a3 = _mm_loadu_ps(at + 18);
+    _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 c01 = _mm_unpacklo_ps(_mm_loadl_pi(zero, reinterpret_cast<const __m64*>(at + 4)),
+                                       _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(at + 10)));
+    const __m128 c23 = _mm_unpacklo_ps(_mm_loadl_pi(zero, reinterpret_cast<const __m64*>(at + 16)),
+                                       _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(at + 22)));
+    rows[0] = a0;
+    rows[1] = a1;
+    rows[2] = a2;
+    rows[3] = a3;
+    rows[4] = _mm_movelh_ps(c01, c23);
+    rows[5] = _mm_movehl_ps(c23, c01);
+}
+[[gnu::always_inline]] inline void StoreRows(const __m128 (&rows)[6], float* at)
+{
+    __m128 a0 = rows[0], a1 = rows[1], a2 = rows[2], a3 = rows[3];
+    _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+    _mm_storeu_ps(at, a0);
+    _mm_storeu_ps(at + 6, a1);
+    _mm_storeu_ps(at + 12, a2);
+    _mm_storeu_ps(at + 18, a3);
+    const __m128 lo = _mm_unpacklo_ps(rows[4], rows[5]); // row 0 and 1's pairs
+    const __m128 hi = _mm_unpackhi_ps(rows[4], rows[5]); // row 2 and 3's pairs
+    _mm_storel_pi(reinterpret_cast<__m64*>(at + 4), lo);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(at + 10), lo);
+    _mm_storel_pi(reinterpret_cast<__m64*>(at + 16), hi);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(at + 22), hi);
+}
+#endif
+// A row's multiplier x (or its change) on its sides' accumulators: body 1
+// takes w[0..2] x, body 2 w[3..5] x, added in that order.
+[[gnu::always_inline]] inline void AddToSides(float* a1, float* a2, const float* w, float x)
+{
+    a1[0] += w[0] * x;
+    a1[1] += w[1] * x;
+    a1[2] += w[2] * x;
+    a2[0] += w[3] * x;
+    a2[1] += w[4] * x;
+    a2[2] += w[5] * x;
+}
 // In the velocity pass b = h c - J a, where a = M^-1 F + h v is the
 // acceleration that would bring each body to rest within the step: the
 // row then drives the constrained velocity after the step to c.
@@ -129,6 +182,40 @@ void RestingAcceleration(const RigidBody* body, float h, float* a)
 }
 } // namespace
 
+std::uint32_t ConstraintSolver::TermsEntry(const RigidBody* body, std::uint32_t offset)
+{
+    const std::uint32_t bodies = bodyCount_;
+    if (body == nullptr)
+    {
+        return bodies;
+    }
+    const bool moved = offset != 3 * bodyCapacity_;
+    const std::uint32_t slot = offset / 3;
+    std::uint32_t entry = slot;
+    if (!moved || slot >= bodies || termsOwner_[slot] != nullptr)
+    {
+        entry = static_cast<std::uint32_t>(termsData_.size() / TermFloats);
+        termsData_.resize(termsData_.size() + TermFloats);
+    }
+    else
+    {
+        termsOwner_[slot] = body;
+    }
+    float* const terms = &termsData_[TermFloats * std::size_t{entry}];
+    if (!positionCorrectionPhase_)
+    {
+        RestingAcceleration(body, Simulation::inverseStep, terms);
+    }
+    else
+    {
+        terms[0] = terms[1] = terms[2] = 0.0f;
+    }
+    const MassProperties& mass = body->GetMassProperties();
+    terms[3] = moved ? mass.GetInverseMass() : 0.0f;
+    terms[4] = moved && fixedSpin_[slot] == 0 ? mass.GetInverseInertia() : 0.0f;
+    return entry;
+}
+
 void ConstraintSolver::PrepareRows(bool warmStart)
 {
     const std::uint32_t rows = rowCount_;
@@ -144,45 +231,24 @@ void ConstraintSolver::PrepareRows(bool warmStart)
     float* const s = softness_.data();
     float* const t = scratch_.data();
     const float* const target = target_.data();
-    const std::uint8_t* const fixedSpin = fixedSpin_.data();
     const float relaxation = settings_.relaxation;
 
-    // A body's terms are the same for each of its rows: worked out at its
-    // first row of the pass (a side without an accumulator slot, every
-    // time), then read from its slot. A slot remembers its body, so a slot
-    // two bodies share (never so from the engine) still gives each its own.
-    bodyTerms_.resize(std::size_t{bodyCount_});
-    for (BodyTerms& terms : bodyTerms_)
-    {
-        terms.body = nullptr;
-    }
-    BodyTerms scratch1;
-    BodyTerms scratch2;
-    const auto termsOf = [&](const RigidBody* body, std::uint32_t offset,
-                             BodyTerms& scratch) -> const BodyTerms&
-    {
-        const bool moved = body != nullptr && offset != sink;
-        BodyTerms& terms = moved ? bodyTerms_[offset / 3] : scratch;
-        if (moved && terms.body == body)
-        {
-            return terms;
-        }
-        terms.body = body;
-        if (!positionCorrection)
-        {
-            RestingAcceleration(body, h, terms.resting);
-        }
-        terms.inverseMass = moved ? body->GetMassProperties().GetInverseMass() : 0.0f;
-        terms.inverseInertia =
-            moved && fixedSpin[offset / 3] == 0 ? body->GetMassProperties().GetInverseInertia() : 0.0f;
-        return terms;
-    };
-
-    // One pass over the rows does every row's own work in the order the
-    // steps depend on each other: accumulator offsets, right-hand side (from
-    // the Jacobian as filled), weighted row M^-1 J^T, the warm start's share
-    // of the accumulators (in row order, as each body's sum needs), and last
-    // the scaling by the row's factor.
+    // What a row reads of each side's body, as an entry of TermFloats
+    // floats: its resting acceleration (velocity pass), its inverse mass and
+    // its inverse inertia as unknowns. A body's entry is the same for each
+    // of its rows: worked out at its first row of the pass, in its slot's
+    // entry, then read from there. A side without an accumulator slot, or
+    // whose slot holds another body's entry (never so from the engine), gets
+    // an entry of its own after them; a side with no body reads the zero
+    // entry.
+    const std::uint32_t bodies = bodyCount_;
+    const std::uint32_t zeroEntry = bodies;
+    termsData_.resize(TermFloats * (std::size_t{bodies} + 1));
+    std::fill_n(termsData_.begin() + TermFloats * std::size_t{zeroEntry}, TermFloats, 0.0f);
+    termsOwner_.assign(bodies, nullptr);
+    termsIndex_.resize(2 * std::size_t{rows});
+    // First each row's sides: accumulator offsets, entries, and which of them
+    // the rows never move.
     for (std::uint32_t i = 0; i < rows; ++i)
     {
         // A friction row's bounds follow a multiplier of this pass.
@@ -193,13 +259,132 @@ void ConstraintSolver::PrepareRows(bool warmStart)
         const std::uint32_t offset2 = AccumulatorOffset(body2, acc, sink);
         accumulator1_[i] = offset1;
         accumulator2_[i] = offset2;
+        const std::uint32_t slot1 = offset1 / 3;
+        const std::uint32_t slot2 = offset2 / 3;
+        termsIndex_[2 * std::size_t{i}] = slot1 < bodies && termsOwner_[slot1] == body1 && body1 != nullptr
+                                              ? slot1
+                                              : TermsEntry(body1, offset1);
+        termsIndex_[2 * std::size_t{i} + 1] =
+            slot2 < bodies && termsOwner_[slot2] == body2 && body2 != nullptr ? slot2
+                                                                              : TermsEntry(body2, offset2);
+    }
+    const float* const terms = termsData_.data();
+    const std::uint32_t* const entries = termsIndex_.data();
+    const auto immovable = [terms](std::uint32_t entry)
+    {
+        const float* e = terms + TermFloats * std::size_t{entry};
+        return e[3] == 0.0f && e[4] == 0.0f;
+    };
+
+    // A warm start begins every row from the multiplier it holds, whole: a
+    // resting stack's contacts carry nearly the same load each step, and any
+    // share of it dropped must be rebuilt by the sweeps, from the bottom of
+    // the stack up. Added in row order, as each body's sum needs.
+    const auto warm = [&](std::uint32_t i, const float* w)
+    { AddToSides(acc + accumulator1_[i], acc + accumulator2_[i], w, lambda[i]); };
+
+    // Then every row's own work in the order the steps depend on each
+    // other: right-hand side (from the Jacobian as filled), weighted row
+    // M^-1 J^T, the warm start's share of the accumulators, and last the
+    // scaling by the row's factor relaxation / d, d = J B + s, so a sweep's
+    // update is a plain dot product. Four rows at a time where the processor
+    // has the lanes (each lane does the row's operations in the same order),
+    // the rest one by one.
+    std::uint32_t i = 0;
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 hs = _mm_set1_ps(h);
+    const __m128 relaxations = _mm_set1_ps(relaxation);
+    for (; i + 4 <= rows; i += 4)
+    {
+        const std::uint32_t* const e = entries + 2 * std::size_t{i};
+        // Lane k's side: resting x, y, angle and inverse mass from the
+        // entry's first four floats, the inverse inertia from its fifth.
+        __m128 side1[5];
+        __m128 side2[5];
+        for (std::size_t side = 0; side < 2; ++side)
+        {
+            __m128(&v)[5] = side == 0 ? side1 : side2;
+            const float* t0 = terms + TermFloats * std::size_t{e[side]};
+            const float* t1 = terms + TermFloats * std::size_t{e[2 + side]};
+            const float* t2 = terms + TermFloats * std::size_t{e[4 + side]};
+            const float* t3 = terms + TermFloats * std::size_t{e[6 + side]};
+            v[0] = _mm_load_ps(t0);
+            v[1] = _mm_load_ps(t1);
+            v[2] = _mm_load_ps(t2);
+            v[3] = _mm_load_ps(t3);
+            _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
+            v[4] = _mm_set_ps(t3[4], t2[4], t1[4], t0[4]);
+        }
+        const int still1 =
+            _mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(side1[3], zero), _mm_cmpeq_ps(side1[4], zero)));
+        const int still2 =
+            _mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(side2[3], zero), _mm_cmpeq_ps(side2[4], zero)));
+        for (std::uint32_t lane = 0; lane < 4; ++lane)
+        {
+            immovable_[i + lane] =
+                static_cast<std::uint8_t>(((still1 >> lane) & 1) | (((still2 >> lane) & 1) << 1));
+        }
+        float* const j = J + 6 * std::size_t{i};
+        __m128 jv[6];
+        LoadRows(j, jv);
+        const __m128 targets = _mm_loadu_ps(target + i);
+        __m128 rhs;
+        if (positionCorrection)
+        {
+            rhs = _mm_mul_ps(hs, targets);
+        }
+        else
+        {
+            __m128 sum = zero;
+            sum = _mm_add_ps(sum, _mm_mul_ps(jv[0], side1[0]));
+            sum = _mm_add_ps(sum, _mm_mul_ps(jv[1], side1[1]));
+            sum = _mm_add_ps(sum, _mm_mul_ps(jv[2], side1[2]));
+            sum = _mm_add_ps(sum, _mm_mul_ps(jv[3], side2[0]));
+            sum = _mm_add_ps(sum, _mm_mul_ps(jv[4], side2[1]));
+            sum = _mm_add_ps(sum, _mm_mul_ps(jv[5], side2[2]));
+            rhs = _mm_sub_ps(_mm_mul_ps(hs, targets), sum);
+        }
+        const __m128 softness = _mm_mul_ps(_mm_loadu_ps(s + i), hs);
+        _mm_storeu_ps(s + i, softness);
+        const __m128 wv[6] = {_mm_mul_ps(side1[3], jv[0]), _mm_mul_ps(side1[3], jv[1]),
+                              _mm_mul_ps(side1[4], jv[2]), _mm_mul_ps(side2[3], jv[3]),
+                              _mm_mul_ps(side2[3], jv[4]), _mm_mul_ps(side2[4], jv[5])};
+        float* const w = B + 6 * std::size_t{i};
+        StoreRows(wv, w);
+        if (warmStart)
+        {
+            for (std::uint32_t lane = 0; lane < 4; ++lane)
+            {
+                warm(i + lane, w + 6 * lane);
+            }
+        }
+        __m128 d = zero;
+        for (std::size_t k = 0; k < 6; ++k)
+        {
+            d = _mm_add_ps(d, _mm_mul_ps(jv[k], wv[k]));
+        }
+        d = _mm_add_ps(d, softness);
+        const __m128 f = _mm_and_ps(_mm_cmpneq_ps(d, zero), _mm_div_ps(relaxations, d));
+        for (__m128& entry : jv)
+        {
+            entry = _mm_mul_ps(entry, f);
+        }
+        StoreRows(jv, j);
+        _mm_storeu_ps(b + i, _mm_mul_ps(rhs, f));
+        _mm_storeu_ps(t + i, _mm_mul_ps(softness, f));
+    }
+#endif
+    for (; i < rows; ++i)
+    {
+        const float* const terms1 = terms + TermFloats * std::size_t{entries[2 * std::size_t{i}]};
+        const float* const terms2 = terms + TermFloats * std::size_t{entries[2 * std::size_t{i} + 1]};
+        immovable_[i] = static_cast<std::uint8_t>((immovable(entries[2 * std::size_t{i}]) ? 1 : 0) |
+                                                  (immovable(entries[2 * std::size_t{i} + 1]) ? 2 : 0));
         // The row is read into locals once: the stores below must not be
         // read back before they have left the core.
         float* const j = J + 6 * std::size_t{i};
         const float j0 = j[0], j1 = j[1], j2 = j[2], j3 = j[3], j4 = j[4], j5 = j[5];
-
-        const BodyTerms& terms1 = termsOf(body1, offset1, scratch1);
-        const BodyTerms& terms2 = termsOf(body2, offset2, scratch2);
         if (positionCorrection)
         {
             b[i] = h * target[i];
@@ -207,19 +392,19 @@ void ConstraintSolver::PrepareRows(bool warmStart)
         else
         {
             float sum = 0.0f;
-            sum += j0 * terms1.resting[0];
-            sum += j1 * terms1.resting[1];
-            sum += j2 * terms1.resting[2];
-            sum += j3 * terms2.resting[0];
-            sum += j4 * terms2.resting[1];
-            sum += j5 * terms2.resting[2];
+            sum += j0 * terms1[0];
+            sum += j1 * terms1[1];
+            sum += j2 * terms1[2];
+            sum += j3 * terms2[0];
+            sum += j4 * terms2[1];
+            sum += j5 * terms2[2];
             b[i] = h * target[i] - sum;
         }
 
         const float softness = s[i] * h;
         s[i] = softness;
-        const float m1 = terms1.inverseMass, i1 = terms1.inverseInertia;
-        const float m2 = terms2.inverseMass, i2 = terms2.inverseInertia;
+        const float m1 = terms1[3], i1 = terms1[4];
+        const float m2 = terms2[3], i2 = terms2[4];
         const float w0 = m1 * j0, w1 = m1 * j1, w2 = i1 * j2, w3 = m2 * j3, w4 = m2 * j4, w5 = i2 * j5;
         float* const w = B + 6 * std::size_t{i};
         w[0] = w0;
@@ -228,28 +413,11 @@ void ConstraintSolver::PrepareRows(bool warmStart)
         w[3] = w3;
         w[4] = w4;
         w[5] = w5;
-        immovable_[i] = static_cast<std::uint8_t>((m1 == 0.0f && i1 == 0.0f ? 1 : 0) |
-                                                  (m2 == 0.0f && i2 == 0.0f ? 2 : 0));
-
-        // A warm start begins every row from the multiplier it holds, whole:
-        // a resting stack's contacts carry nearly the same load each step,
-        // and any share of it dropped must be rebuilt by the sweeps, from the
-        // bottom of the stack up.
         if (warmStart)
         {
-            const float l = lambda[i];
-            float* a1 = acc + offset1;
-            float* a2 = acc + offset2;
-            a1[0] += w0 * l;
-            a1[1] += w1 * l;
-            a1[2] += w2 * l;
-            a2[0] += w3 * l;
-            a2[1] += w4 * l;
-            a2[2] += w5 * l;
+            warm(i, w);
         }
 
-        // Each row is scaled by its factor relaxation / d, d = J B + s, so a
-        // sweep's update is a plain dot product.
         float d = 0.0f;
         d += j0 * w0;
         d += j1 * w1;
@@ -357,12 +525,7 @@ void ConstraintSolver::SweepRows(std::uint32_t sweeps)
                 lambda[i] = next;
             }
 
-            a1[0] += w[0] * delta;
-            a1[1] += w[1] * delta;
-            a1[2] += w[2] * delta;
-            a2[0] += w[3] * delta;
-            a2[1] += w[4] * delta;
-            a2[2] += w[5] * delta;
+            AddToSides(a1, a2, w, delta);
         }
     }
 }

@@ -215,6 +215,10 @@ private:
     // offsets, right-hand side, weighted row M^-1 J^T, the warm start's share
     // of the accumulators, and the scaling by relaxation / (J M^-1 J^T + s).
     void PrepareRows(bool warmStart);
+    // The terms entry of a row's side (see termsData_) where its slot's
+    // entry is not yet the body's: filled for the body, in its slot's entry
+    // where that is free, or in one of its own.
+    [[gnu::noinline]] std::uint32_t TermsEntry(const RigidBody* body, std::uint32_t offset);
     // The sweeps row by row in storage order: the definition of the result.
     void SweepRows(std::uint32_t sweeps);
     // The same sweeps four rows at a time (see Physics_SolverBatches.h);
@@ -236,9 +240,11 @@ private:
     void MeasureHeights();
     void RankByHeight();
     void PackBatches();
-    // The packed batches from the rows: lanes no row fills cleared, every
-    // row's values in its lane, and with `buildIndex` its slots and link.
-    void ClearEmptyLanes();
+    // Packs the rows in storage order, each into the first batch it may
+    // take; returns the fewest batches any packing needs.
+    std::uint32_t PackFirstFit();
+    // The packed batches from the rows: every row's values in its lane,
+    // lanes no row fills cleared, and with `buildIndex` the slots and links.
     void FillBatches(bool buildIndex);
     // Which of each batch's slots and followed multipliers the batch before
     // wrote, for the kernel that keeps them in registers.
@@ -274,18 +280,15 @@ private:
     std::vector<float> accumulators_;
     // 1 per body, and the sink's: the body's spin is no unknown this solve.
     std::vector<std::uint8_t> fixedSpin_;
-    // Per step body, while rows are prepared: what every row of the body
-    // reads of it (its resting acceleration in the velocity pass, and its
-    // inverse mass and inertia as unknowns), and the body they were taken
-    // from.
-    struct BodyTerms
-    {
-        const RigidBody* body = nullptr;
-        float resting[3] = {0.0f, 0.0f, 0.0f};
-        float inverseMass = 0.0f;
-        float inverseInertia = 0.0f;
-    };
-    std::vector<BodyTerms> bodyTerms_;
+    // While rows are prepared, per step body (then the zero entry, then
+    // any side's own): what every row of the body reads of it, TermFloats
+    // floats (resting acceleration x, y, angle in the velocity pass, inverse
+    // mass, inverse inertia as unknowns, unused); the body each slot's entry
+    // was taken from; and per row, both sides' entries.
+    static constexpr std::size_t TermFloats = 8;
+    AlignedFloats termsData_;
+    std::vector<const RigidBody*> termsOwner_;
+    std::vector<std::uint32_t> termsIndex_;
     // Per row: bit 0 (1) / bit 1 (2) set where side 1 / 2 has neither mass
     // nor spin among the unknowns, so the rows never move it.
     std::vector<std::uint8_t> immovable_;
@@ -297,25 +300,33 @@ private:
     AlignedFloats batchData_;                  // per batch: the lanes' values (Physics_SolverBatches.h)
     std::vector<std::int32_t> batchIndex_;     // per batch: accumulator slots and link lanes
     std::vector<std::int32_t> rowLane_;        // per row: batch x 4 + lane
-    std::vector<std::uint8_t> laneFilled_;     // per batch: the lanes rows fill, as bits
+    std::vector<std::int32_t> batchRows_;      // per batch: each lane's row, -1 for none
     bool batchIndexCurrent_ = false;           // batchIndex_ was built for the schedule
     std::uint32_t batchIndexSlots_ = 0;        // and for this body capacity
     std::vector<std::int32_t> lastWriter_;     // per body slot, while packing: last batch x 8 + side-lane
     std::vector<std::int32_t> rowSlots_;       // per row: both sides' body slots, -1 for an unmoved side
     std::vector<std::int32_t> scheduledLinks_; // per row: the links the batches were made for
-    std::vector<std::int32_t> lastRow_;        // per body
-    std::vector<std::int32_t> nextRow_;        // per row and side: the next row of that body
-    std::vector<std::int32_t> waiting_;        // per row: rows still to go before it
-    std::vector<std::int32_t> followers_;      // per row: first later row whose bounds follow it
-    std::vector<std::int32_t> nextFollower_;   // per row: the next follower of the same row
-    std::vector<std::uint32_t> height_;        // per row
-    std::vector<std::uint32_t> rankStarts_;    // per height, tallest first: its first rank
-    std::vector<std::uint32_t> rowRank_;       // per row: its place by height, then storage order
-    std::vector<std::uint32_t> rankRow_;       // per rank: its row
-    std::vector<std::uint64_t> readyBits_;     // per rank: free to go
-    std::vector<std::uint64_t> readySummary_;  // per word of readyBits_: any set
-    AlignedFloats laneMultipliers_;            // per lane
-    AlignedFloats laneClamps_;                 // per batch, see SweepBatches
+    // Packing by longest runs; first fit uses the same three for its last
+    // batch per body slot, first open batch per batch and first batch each
+    // row may take.
+    std::vector<std::int32_t> lastRow_;      // per body
+    std::vector<std::int32_t> nextRow_;      // per row and side: the next row of that body
+    std::vector<std::int32_t> waiting_;      // per row: rows still to go before it
+    std::vector<std::int32_t> followers_;    // per row: first later row whose bounds follow it
+    std::vector<std::int32_t> nextFollower_; // per row: the next follower of the same row
+    std::vector<std::uint32_t> height_;      // per row
+    // Schedules still to pack longest runs first without trying first fit.
+    static constexpr std::uint32_t HeightFirstSchedules = 7;
+    std::uint32_t heightFirstSchedules_ = 0;
+    std::vector<std::int32_t> slotDepth_;     // per body slot, while packing first fit: its last row's depth
+    std::vector<std::int32_t> rowDepth_;      // per row, the same: the longest run up to it
+    std::vector<std::uint32_t> rankStarts_;   // per height, tallest first: its first rank
+    std::vector<std::uint32_t> rowRank_;      // per row: its place by height, then storage order
+    std::vector<std::uint32_t> rankRow_;      // per rank: its row
+    std::vector<std::uint64_t> readyBits_;    // per rank: free to go
+    std::vector<std::uint64_t> readySummary_; // per word of readyBits_: any set
+    AlignedFloats laneMultipliers_;           // per lane
+    AlignedFloats laneClamps_;                // per batch, see SweepBatches
     std::vector<int> clampCodes_;
     AlignedFloats laneAccumulators_; // 4 per body, a zero slot per side and lane, a spare
 };

@@ -9,6 +9,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace Physics2D
 {
 
@@ -22,15 +26,69 @@ std::int32_t ZeroSlot(std::uint32_t bodySlots)
 {
     return static_cast<std::int32_t>(4 * bodySlots);
 }
+
+// Four rows of six floats (Jacobian or weighted rows) into a batch's lanes:
+// entry k of row `lane` at BatchRowEntry(k) + lane.
+void PackRows(const float* const (&rows)[4], float* const out)
+{
+#if defined(__SSE2__)
+    __m128 a0 = _mm_loadu_ps(rows[0]);
+    __m128 a1 = _mm_loadu_ps(rows[1]);
+    __m128 a2 = _mm_loadu_ps(rows[2]);
+    __m128 a3 = _mm_loadu_ps(rows[3]);
+    _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 c0 = _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(rows[0] + 4));
+    const __m128 c1 = _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(rows[1] + 4));
+    const __m128 c2 = _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(rows[2] + 4));
+    const __m128 c3 = _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(rows[3] + 4));
+    const __m128 c01 = _mm_unpacklo_ps(c0, c1);
+    const __m128 c23 = _mm_unpacklo_ps(c2, c3);
+    _mm_store_ps(out + BatchRowEntry(0), a0);
+    _mm_store_ps(out + BatchRowEntry(1), a1);
+    _mm_store_ps(out + BatchRowEntry(2), a2);
+    _mm_store_ps(out + BatchRowEntry(3), a3);
+    _mm_store_ps(out + BatchRowEntry(4), _mm_movelh_ps(c01, c23));
+    _mm_store_ps(out + BatchRowEntry(5), _mm_movehl_ps(c23, c01));
+#else
+    for (std::size_t lane = 0; lane < 4; ++lane)
+    {
+        for (std::size_t k = 0; k < 6; ++k)
+        {
+            out[BatchRowEntry(k) + lane] = rows[lane][k];
+        }
+    }
+#endif
+}
 } // namespace
 
 void ConstraintSolver::Schedule()
 {
     const std::uint32_t rows = rowCount_;
-    LinkRowOrder();
-    MeasureHeights();
-    RankByHeight();
-    PackBatches();
+    // First fit is quick and packs most rows' batches about as full as they
+    // can be. Where it leaves many more batches than the rows need (the
+    // longest run of rows that must follow each other, or a quarter of the
+    // rows), each batch costs every sweep: the rows are packed again, the
+    // longest runs first, and the next few schedules go that way at once
+    // (the rows seldom change much from one step to the next).
+    bool packed = false;
+    if (heightFirstSchedules_ > 0)
+    {
+        --heightFirstSchedules_;
+    }
+    else
+    {
+        const std::uint32_t least = PackFirstFit();
+        packed = batchCount_ <= least + least / 32;
+        heightFirstSchedules_ = packed ? 0 : HeightFirstSchedules;
+    }
+    if (!packed)
+    {
+        LinkRowOrder();
+        MeasureHeights();
+        RankByHeight();
+        PackBatches();
+    }
 
     // What the batches were made for: a later pass with the same rows and
     // links reuses them.
@@ -39,6 +97,100 @@ void ConstraintSolver::Schedule()
     {
         scheduledLinks_[i] = records_[i].linkedRow;
     }
+}
+
+std::uint32_t ConstraintSolver::PackFirstFit()
+{
+    const std::uint32_t rows = rowCount_;
+    // Alongside, each row's depth: the longest run of rows that must go
+    // before it, itself included.
+    slotDepth_.assign(bodyCapacity_, 0);
+    rowDepth_.assign(rows, 0);
+    std::int32_t deepest = 0;
+    // Rows in storage order, each into the first batch with a free lane
+    // that comes after every batch it must follow: the last batch of each
+    // of its bodies, and the batch of the row whose bounds it follows when
+    // that row comes first in storage (or, when it comes later, that row
+    // is kept after this one). So every body's rows keep their order.
+    lastRow_.assign(bodyCapacity_, -1); // per body slot: its last row's batch
+    waiting_.assign(rows, 0);           // per row: the first batch it may take
+    rowLane_.resize(rows);
+    batchRows_.clear();
+    nextRow_.clear(); // per batch: the first batch from it on with a free lane
+    const auto open = [&](std::int32_t batch) -> std::int32_t
+    {
+        while (batch < static_cast<std::int32_t>(nextRow_.size()) && nextRow_[batch] != batch)
+        {
+            const std::int32_t next = nextRow_[batch];
+            if (next < static_cast<std::int32_t>(nextRow_.size()))
+            {
+                nextRow_[batch] = nextRow_[next];
+            }
+            batch = next;
+        }
+        return batch;
+    };
+    for (std::uint32_t i = 0; i < rows; ++i)
+    {
+        const std::int32_t s1 = rowSlots_[2 * i];
+        const std::int32_t s2 = rowSlots_[2 * i + 1];
+        std::int32_t first = waiting_[i];
+        std::int32_t depth = rowDepth_[i];
+        if (s1 >= 0)
+        {
+            first = std::max(first, lastRow_[s1] + 1);
+            depth = std::max(depth, slotDepth_[s1]);
+        }
+        if (s2 >= 0)
+        {
+            first = std::max(first, lastRow_[s2] + 1);
+            depth = std::max(depth, slotDepth_[s2]);
+        }
+        const std::int32_t link = records_[i].linkedRow;
+        if (link >= 0 && static_cast<std::uint32_t>(link) < i)
+        {
+            first = std::max(first, rowLane_[link] / 4 + 1);
+            depth = std::max(depth, rowDepth_[link]);
+        }
+        ++depth;
+        rowDepth_[i] = depth;
+        deepest = std::max(deepest, depth);
+        const std::int32_t batch = open(first);
+        if (batch == static_cast<std::int32_t>(nextRow_.size()))
+        {
+            nextRow_.push_back(batch);
+            batchRows_.insert(batchRows_.end(), 4, -1);
+        }
+        std::int32_t* const lanes = &batchRows_[4 * static_cast<std::size_t>(batch)];
+        std::int32_t lane = 0;
+        while (lanes[lane] >= 0)
+        {
+            ++lane;
+        }
+        lanes[lane] = static_cast<std::int32_t>(i);
+        rowLane_[i] = 4 * batch + lane;
+        if (lane == 3)
+        {
+            nextRow_[batch] = batch + 1;
+        }
+        if (s1 >= 0)
+        {
+            lastRow_[s1] = batch;
+            slotDepth_[s1] = depth;
+        }
+        if (s2 >= 0)
+        {
+            lastRow_[s2] = batch;
+            slotDepth_[s2] = depth;
+        }
+        if (link >= 0 && static_cast<std::uint32_t>(link) > i)
+        {
+            waiting_[link] = std::max(waiting_[link], batch + 1);
+            rowDepth_[link] = std::max(rowDepth_[link], depth);
+        }
+    }
+    batchCount_ = static_cast<std::uint32_t>(nextRow_.size());
+    return std::max((rows + 3) / 4, static_cast<std::uint32_t>(deepest));
 }
 
 void ConstraintSolver::LinkRowOrder()
@@ -195,6 +347,7 @@ void ConstraintSolver::PackBatches()
         }
     }
     rowLane_.resize(rows);
+    batchRows_.clear();
     std::uint32_t count = 0;
     std::uint32_t chosen[4];
     const auto release = [&](std::int32_t row)
@@ -212,6 +365,11 @@ void ConstraintSolver::PackBatches()
             const std::uint32_t row = takeFirst();
             rowLane_[row] = static_cast<std::int32_t>(4 * count + lanes);
             chosen[lanes++] = row;
+            batchRows_.push_back(static_cast<std::int32_t>(row));
+        }
+        for (std::uint32_t k = lanes; k < 4; ++k)
+        {
+            batchRows_.push_back(-1);
         }
         // What the batch frees waits for the next one.
         for (std::uint32_t k = 0; k < lanes; ++k)
@@ -262,7 +420,6 @@ bool ConstraintSolver::ScheduleBatches()
         return false;
     }
 
-    ClearEmptyLanes();
     // The batches' slots and forwarding follow from the schedule and the
     // body capacity alone: a reused schedule keeps them.
     const bool buildIndex = !batchIndexCurrent_ || batchIndexSlots_ != slots;
@@ -317,90 +474,82 @@ bool ConstraintSolver::AssignRowSlots(bool& unchanged)
     return true;
 }
 
-void ConstraintSolver::ClearEmptyLanes()
-{
-    const std::uint32_t rows = rowCount_;
-    // A lane a row fills gets all of its floats from the row; only the
-    // lanes no row fills are cleared.
-    batchData_.resize(BatchFloats * batchCount_);
-    laneFilled_.assign(batchCount_, 0);
-    for (std::uint32_t i = 0; i < rows; ++i)
-    {
-        laneFilled_[static_cast<std::size_t>(rowLane_[i] / 4)] |=
-            static_cast<std::uint8_t>(1u << (rowLane_[i] % 4));
-    }
-    for (std::uint32_t b = 0; b < batchCount_; ++b)
-    {
-        const std::uint8_t filled = laneFilled_[b];
-        if (filled == 0xF)
-        {
-            continue;
-        }
-        float* data = &batchData_[BatchFloats * std::size_t{b}];
-        for (std::size_t lane = 0; lane < 4; ++lane)
-        {
-            if ((filled & (1u << lane)) == 0)
-            {
-                for (std::size_t group = 0; group < BatchFloats; group += 4)
-                {
-                    data[group + lane] = 0.0f;
-                }
-            }
-        }
-    }
-}
-
 void ConstraintSolver::FillBatches(bool buildIndex)
 {
-    const std::uint32_t rows = rowCount_;
     const std::int32_t zeroSlot = ZeroSlot(bodyCapacity_);
-    batchIndex_.resize(BatchIndices * batchCount_);
-    laneMultipliers_.assign(4 * std::size_t{batchCount_}, 0.0f);
-    for (std::uint32_t b = 0; buildIndex && b < batchCount_; ++b)
-    {
-        std::int32_t* index = &batchIndex_[BatchIndices * b];
-        for (std::int32_t lane = 0; lane < 4; ++lane)
-        {
-            index[lane] = zeroSlot + 4 * lane;
-            index[4 + lane] = zeroSlot + 4 * (4 + lane);
-            index[8 + lane] = static_cast<std::int32_t>(4 * b) + lane;
-        }
-    }
+    const std::uint32_t batches = batchCount_;
+    batchData_.resize(BatchFloats * std::size_t{batches});
+    laneMultipliers_.resize(4 * std::size_t{batches});
+    batchIndex_.resize(BatchIndices * std::size_t{batches});
     const float* const lambda = multipliers_[positionCorrectionPhase_ ? 1 : 0].data();
+    const float* const jacobian = jacobian_.data();
+    const float* const weighted = weighted_.data();
+    const float* const rhs = rhs_.data();
+    const float* const scratch = scratch_.data();
+    const float* const lower = lower_.data();
+    const float* const upper = upper_.data();
+    const RowRecord* const records = records_.data();
     float allBits = 0.0f;
     const std::uint32_t ones = ~0u;
     std::memcpy(&allBits, &ones, sizeof allBits);
-    for (std::uint32_t i = 0; i < rows; ++i)
+    // Batch by batch, so the packed floats are written in order; a lane no
+    // row fills reads a row of zeros (j = w = b = 0: it never moves).
+    static const float zeroRow[6] = {};
+    for (std::uint32_t b = 0; b < batches; ++b)
     {
-        const std::int32_t position = rowLane_[i];
-        const std::size_t batch = static_cast<std::size_t>(position / 4);
-        const std::size_t lane = static_cast<std::size_t>(position % 4);
-        float* data = &batchData_[BatchFloats * batch];
-        const float* j = &jacobian_[6 * std::size_t{i}];
-        const float* w = &weighted_[6 * std::size_t{i}];
-        for (std::size_t k = 0; k < 6; ++k)
+        float* const data = &batchData_[BatchFloats * std::size_t{b}];
+        const std::int32_t* const batchRows = &batchRows_[4 * std::size_t{b}];
+        const float* j[4];
+        const float* w[4];
+        float values[7][4];
+        for (std::size_t lane = 0; lane < 4; ++lane)
         {
-            data[BatchJ + BatchRowEntry(k) + lane] = j[k];
-            data[BatchW + BatchRowEntry(k) + lane] = w[k];
+            const std::int32_t row = batchRows[lane];
+            if (row < 0)
+            {
+                j[lane] = w[lane] = zeroRow;
+                for (float(&value)[4] : values)
+                {
+                    value[lane] = 0.0f;
+                }
+                continue;
+            }
+            const std::size_t i = static_cast<std::size_t>(row);
+            j[lane] = jacobian + 6 * i;
+            w[lane] = weighted + 6 * i;
+            values[0][lane] = rhs[i];
+            values[1][lane] = scratch[i];
+            values[2][lane] = records[i].coefficient;
+            values[3][lane] = lower[i];
+            values[4][lane] = upper[i];
+            values[5][lane] = records[i].linkedRow >= 0 ? allBits : 0.0f;
+            values[6][lane] = lambda[i];
         }
-        data[BatchB + lane] = rhs_[i];
-        data[BatchT + lane] = scratch_[i];
-        data[BatchCoefficient + lane] = records_[i].coefficient;
-        data[BatchLower + lane] = lower_[i];
-        data[BatchUpper + lane] = upper_[i];
-        const std::int32_t link = records_[i].linkedRow;
-        data[BatchLinked + lane] = link >= 0 ? allBits : 0.0f;
-        laneMultipliers_[static_cast<std::size_t>(position)] = lambda[i];
+        PackRows(j, data + BatchJ);
+        PackRows(w, data + BatchW);
+        std::memcpy(data + BatchB, values[0], sizeof values[0]);
+        std::memcpy(data + BatchT, values[1], sizeof values[1]);
+        std::memcpy(data + BatchCoefficient, values[2], sizeof values[2]);
+        std::memcpy(data + BatchLower, values[3], sizeof values[3]);
+        std::memcpy(data + BatchUpper, values[4], sizeof values[4]);
+        std::memcpy(data + BatchLinked, values[5], sizeof values[5]);
+        std::memcpy(&laneMultipliers_[4 * std::size_t{b}], values[6], sizeof values[6]);
         if (!buildIndex)
         {
             continue;
         }
-        std::int32_t* index = &batchIndex_[BatchIndices * batch];
-        const std::int32_t s1 = rowSlots_[2 * i];
-        const std::int32_t s2 = rowSlots_[2 * i + 1];
-        index[lane] = s1 >= 0 ? 4 * s1 : zeroSlot + 4 * static_cast<std::int32_t>(lane);
-        index[4 + lane] = s2 >= 0 ? 4 * s2 : zeroSlot + 4 * (4 + static_cast<std::int32_t>(lane));
-        index[8 + lane] = link >= 0 ? rowLane_[link] : position;
+        std::int32_t* const index = &batchIndex_[BatchIndices * std::size_t{b}];
+        for (std::int32_t lane = 0; lane < 4; ++lane)
+        {
+            const std::int32_t row = batchRows[lane];
+            const std::int32_t s1 = row >= 0 ? rowSlots_[2 * static_cast<std::size_t>(row)] : -1;
+            const std::int32_t s2 = row >= 0 ? rowSlots_[2 * static_cast<std::size_t>(row) + 1] : -1;
+            const std::int32_t link = row >= 0 ? records[row].linkedRow : -1;
+            index[lane] = s1 >= 0 ? 4 * s1 : zeroSlot + 4 * lane;
+            index[4 + lane] = s2 >= 0 ? 4 * s2 : zeroSlot + 4 * (4 + lane);
+            index[8 + lane] = link >= 0 ? rowLane_[static_cast<std::size_t>(link)]
+                                        : static_cast<std::int32_t>(4 * b) + lane;
+        }
     }
 }
 
