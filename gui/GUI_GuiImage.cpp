@@ -121,6 +121,7 @@ void GuiImage::MakeContexts()
     {
         contexts_.emplace_back(new ("GUI_GuiImage", __LINE__) ImageRenderContext(0));
     }
+    drawnParts_ = new ("GUI_GuiImage", __LINE__) PartsRenderContext();
 }
 
 void GuiImage::UpdateParts()
@@ -311,7 +312,26 @@ void GuiImage::Fill(Graphics* graphics)
     {
         graphics->PrepareImage(*contexts_[i], parts_[i], texture_);
     }
+    GatherDrawnParts();
     dirty_ = 0;
+}
+
+void GuiImage::GatherDrawnParts()
+{
+    drawnParts_->partCount = 0;
+    for (std::uint32_t i = 0; i < PartCount; ++i)
+    {
+        const ImageRenderContext& context = *contexts_[i];
+        if (!parts_[i].IsValid() || !context.visible)
+        {
+            continue;
+        }
+        if (drawnParts_->partCount == 0)
+        {
+            drawnParts_->Begin(context);
+        }
+        drawnParts_->Add(i, context);
+    }
 }
 
 void GuiImage::Draw(const NRectangle& clip)
@@ -334,13 +354,7 @@ void GuiImage::Draw(const NRectangle& clip)
     {
         return;
     }
-    for (std::uint32_t i = 0; i < PartCount; ++i)
-    {
-        if (parts_[i].IsValid())
-        {
-            graphics->SubmitImage(contexts_[i]);
-        }
-    }
+    graphics->SubmitParts(drawnParts_);
 }
 
 void GuiImage::Write(Core::File& file) const

@@ -27,16 +27,14 @@ bool Same(const Math::Vector4& a, const Math::Vector4& b)
 class Forms : public HudTest::HudTest
 {
 protected:
-    bool Drawn(const Core::RefPtr<GUI::ImageRenderContext>& context) const
-    {
-        const auto& objects = scene->GetRenderQueue().GetScreenObjects();
-        return std::any_of(objects.begin(), objects.end(),
-                           [&](const auto& object) { return object.Get() == context.Get(); });
-    }
     bool FrameDrawn(const Form& form) const
     {
-        // The caption image's centre part.
-        return Drawn(form.GetFrameImage(Form::CaptionImage)->GetContext(4));
+        // The caption image's centre part, queued with the image's parts.
+        const Core::RefPtr<GUI::PartsRenderContext>& parts =
+            form.GetFrameImage(Form::CaptionImage)->GetDrawnParts();
+        const auto& objects = scene->GetRenderQueue().GetScreenObjects();
+        return parts->HoldsPart(4) && std::any_of(objects.begin(), objects.end(), [&](const auto& object)
+                                                  { return object.Get() == parts.Get(); });
     }
 };
 
