@@ -139,7 +139,6 @@ void BuildForms(GUI::HUD& hud)
 [[gnu::noinline]] void FormsFrame(GUI::HUD& hud)
 {
     hud.Update(1.0f / 60.0f);
-    g_formsFrameObjects = QueuedQuads(g_stage->queue);
     hud.Render();
     g_stage->queue.ClearScreenObjects();
 }
@@ -152,6 +151,10 @@ void BM_FormsOfButtons(benchmark::State& state)
     {
         FormsFrame(hud);
     }
+    // Without a renderer the queue keeps what the frame gave it.
+    hud.Update(1.0f / 60.0f);
+    g_formsFrameObjects = QueuedQuads(g_stage->queue);
+    g_stage->queue.ClearScreenObjects();
 }
 BENCHMARK(BM_FormsOfButtons);
 

@@ -47,9 +47,8 @@ template <class T> void RemoveAll(std::vector<T>& list, const Control* control)
 Control::Control() : Control(Math::Vector2D(0.0f, 0.0f), 64.0f, 64.0f) {}
 
 Control::Control(const Math::Vector2D& position, float width, float height)
-    : position_(position), cursor_(MakeDefaultCursor()),
-      textDrawable_(new ("GUI_Control", __LINE__) Engine::StringRenderContext()), width_(width),
-      height_(height)
+    : position_(position), width_(width), height_(height),
+      textDrawable_(new ("GUI_Control", __LINE__) Engine::StringRenderContext()), cursor_(MakeDefaultCursor())
 {
     UpdateRectangles();
 }
@@ -606,13 +605,30 @@ void Control::UpdatePosition()
 
 void Control::UpdateRectangles()
 {
-    const Math::Vector2D absolute = GetAbsolutePosition();
+    UpdateRectanglesAt(GetAbsolutePosition());
+}
+
+void Control::UpdateRectanglesAt(const Math::Vector2D& absolute)
+{
     rectangle_ = NRectangle(absolute.x, absolute.y, width_, height_);
     SetClientRectangle();
     ClipRectangles();
+    if (children_.empty())
+    {
+        return;
+    }
+    const Math::Vector2D offset = GetClientOffset();
     for (std::size_t i = 0; i < children_.size(); ++i)
     {
-        children_[i]->UpdateRectangles();
+        Control& child = *children_[i];
+        if (child.parent_ != this)
+        {
+            child.UpdateRectangles();
+            continue;
+        }
+        // As GetAbsolutePosition adds: parent's position, offset, own.
+        child.UpdateRectanglesAt(Math::Vector2D(absolute.x + offset.x + child.position_.x,
+                                                absolute.y + offset.y + child.position_.y));
     }
 }
 
@@ -637,6 +653,11 @@ void Control::ClipRectangles()
 
 bool Control::IsMouseOver() const
 {
+    return IsMouseOver(GetMousePosition());
+}
+
+bool Control::IsMouseOver(const Math::Vector2D& mouse) const
+{
     if (!IsVisible())
     {
         return false;
@@ -652,7 +673,6 @@ bool Control::IsMouseOver() const
             return false;
         }
     }
-    const Math::Vector2D mouse = GetMousePosition();
     return test.IsInside(mouse.x, mouse.y);
 }
 

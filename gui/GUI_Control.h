@@ -175,6 +175,9 @@ public:
     void UpdateRectangles();
     void ClipRectangles();
     bool IsMouseOver() const;
+    // The same for the mouse at `mouse` (a search over many controls reads
+    // the mouse once).
+    bool IsMouseOver(const Math::Vector2D& mouse) const;
     // Resets the depth stamps of the control and its descendants to 0.
     void ResetDepth();
 
@@ -335,6 +338,10 @@ private:
     bool AddListener(Event event, std::unique_ptr<Listener> listener);
     bool AddListener(Event event, std::unique_ptr<MouseListener> listener);
     void ProcessRemovals();
+    // UpdateRectangles with the control's absolute position already known:
+    // a parent hands each child the position GetAbsolutePosition would
+    // compute, in the same order of additions, without walking up again.
+    void UpdateRectanglesAt(const Math::Vector2D& absolute);
     // With radio buttons among the children and none checked, the first
     // enabled one is checked.
     void CheckFirstRadioButton();
@@ -352,54 +359,57 @@ private:
     bool LinksAgree() const;
     MouseEvent MakeEvent(std::uint32_t button) const;
 
-    std::array<std::vector<std::unique_ptr<Listener>>, EventCount> listeners_;
-    std::array<std::vector<std::unique_ptr<MouseListener>>, EventCount> mouseListeners_;
-    Math::Vector2D position_;
-    NRectangle rectangle_;
-    NRectangle clientRectangle_;
-    NRectangle visibleRectangle_;
-    NRectangle visibleClientRectangle_;
-    std::vector<Core::RefPtr<Control>> children_;
-    std::vector<Core::RefPtr<Control>> pendingRemovals_;
+    // The fields a frame reads come first, roughly in the order the update,
+    // the layout pass and the hover search read them, and the listener lists
+    // last, so that a control's per-frame work touches few cache lines.
     Control* parent_ = nullptr;
-    Control* lastAddedChild_ = nullptr;
-    Control* rememberedChild_ = nullptr;
-    std::string name_;
-    Core::RefPtr<Cursor> cursor_;
-    Math::Vector4 modulationColor_{1.0f, 1.0f, 1.0f, 1.0f};
-    Math::Vector4 textModulationColor_{1.0f, 1.0f, 1.0f, 1.0f};
+    Math::Vector2D position_;
+    float width_ = 64.0f;
+    float height_ = 64.0f;
+    float depth_ = 0.0f;
     float opacity_ = 1.0f;
+    std::uint32_t clipMode_ = 2;
     std::uint8_t visible_ = 1;
     std::uint8_t enabled_ = 1;
     std::uint8_t tabStop_ = 1;
     std::uint8_t focused_ = 0;
     std::uint8_t layoutDirty_ = 1;
-    std::int32_t tabIndex_ = 0;
-    std::string text_;
-    std::string fontName_;
-    Core::RefPtr<Engine::BitmapFont> font_;
-    Core::RefPtr<Engine::StringRenderContext> textDrawable_;
-    std::string skinName_;
-    float depth_ = 0.0f;
-    std::uint32_t clipMode_ = 2;
-    std::int32_t tabPosition_ = -1;
-    std::int32_t previousTabPosition_ = -1;
-    Core::RefPtr<Core::Object> userData_;
-    std::vector<Core::RefPtr<Control>> tabList_;
-    float width_ = 64.0f;
-    float height_ = 64.0f;
-    Math::Vector2D previousMousePosition_;
     std::uint8_t mouseEntered_ = 0;
     std::uint8_t pressed_ = 0;
     std::uint8_t focusToParent_ = 0;
     std::uint8_t firstClickSeen_ = 0;
-    float doubleClickMinimum_ = 0.1f;
-    float doubleClickMaximum_ = 0.5f;
-    float clickTimer_ = 0.0f;
     std::uint8_t acceptsEnter_ = 1;
     std::uint8_t mouseDirectlyOver_ = 0;
     Math::Vector2D mousePosition_;
+    Math::Vector2D previousMousePosition_;
+    float clickTimer_ = 0.0f;
+    float doubleClickMinimum_ = 0.1f;
+    float doubleClickMaximum_ = 0.5f;
+    std::vector<Core::RefPtr<Control>> children_;
     Core::RefPtr<Control> childToFront_;
+    NRectangle rectangle_;
+    NRectangle clientRectangle_;
+    NRectangle visibleRectangle_;
+    NRectangle visibleClientRectangle_;
+    std::vector<Core::RefPtr<Control>> pendingRemovals_;
+    Core::RefPtr<Engine::BitmapFont> font_;
+    Core::RefPtr<Engine::StringRenderContext> textDrawable_;
+    std::string text_;
+    Math::Vector4 textModulationColor_{1.0f, 1.0f, 1.0f, 1.0f};
+    Math::Vector4 modulationColor_{1.0f, 1.0f, 1.0f, 1.0f};
+    Control* lastAddedChild_ = nullptr;
+    Control* rememberedChild_ = nullptr;
+    std::string name_;
+    Core::RefPtr<Cursor> cursor_;
+    std::int32_t tabIndex_ = 0;
+    std::string fontName_;
+    std::string skinName_;
+    std::int32_t tabPosition_ = -1;
+    std::int32_t previousTabPosition_ = -1;
+    Core::RefPtr<Core::Object> userData_;
+    std::vector<Core::RefPtr<Control>> tabList_;
+    std::array<std::vector<std::unique_ptr<Listener>>, EventCount> listeners_;
+    std::array<std::vector<std::unique_ptr<MouseListener>>, EventCount> mouseListeners_;
 };
 
 } // namespace GUI

@@ -71,12 +71,13 @@ GuiImage::GuiImage(const std::string& name, const GuiImage& other)
 }
 
 GuiImage::GuiImage(const GuiImage& other)
-    : Core::Object(other), name_(other.name_), parts_(other.parts_), leftBorder_(other.leftBorder_),
-      rightBorder_(other.rightBorder_), topBorder_(other.topBorder_), bottomBorder_(other.bottomBorder_),
-      texture_(other.texture_), textureWidth_(other.textureWidth_), textureHeight_(other.textureHeight_),
-      visible_(other.visible_), modulationColor_(other.modulationColor_), opacity_(other.opacity_),
-      width_(other.width_), height_(other.height_), depth_(other.depth_), position_(other.position_),
-      currentRecord_(other.currentRecord_), records_(other.records_), dirty_(1), lastClip_(other.lastClip_)
+    : Core::Object(other), visible_(other.visible_), dirty_(1), currentRecord_(other.currentRecord_),
+      depth_(other.depth_), position_(other.position_), lastClip_(other.lastClip_), records_(other.records_),
+      opacity_(other.opacity_), width_(other.width_), height_(other.height_),
+      modulationColor_(other.modulationColor_), leftBorder_(other.leftBorder_), rightBorder_(other.rightBorder_),
+      topBorder_(other.topBorder_), bottomBorder_(other.bottomBorder_), texture_(other.texture_),
+      textureWidth_(other.textureWidth_), textureHeight_(other.textureHeight_), name_(other.name_),
+      parts_(other.parts_)
 {
     if (!other.contexts_.empty())
     {

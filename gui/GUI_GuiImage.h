@@ -130,8 +130,20 @@ private:
     void Fill(Graphics* graphics);
     void GatherDrawnParts();
 
-    std::string name_;
-    std::array<TRectangle, PartCount> parts_;
+    // What a frame's draw reads and compares comes first.
+    std::uint8_t visible_ = 0;
+    std::uint8_t dirty_ = 0;
+    std::uint32_t currentRecord_ = 0;
+    float depth_ = 0.0f;
+    Math::Vector2D position_;
+    NRectangle lastClip_;
+    Core::RefPtr<PartsRenderContext> drawnParts_;
+    std::vector<SkinRecord> records_;
+    std::vector<Core::RefPtr<ImageRenderContext>> contexts_;
+    float opacity_ = 0.0f;
+    float width_ = 0.0f;
+    float height_ = 0.0f;
+    Math::Vector4 modulationColor_{0.0f, 0.0f, 0.0f, 1.0f};
     float leftBorder_ = 0.0f;
     float rightBorder_ = 0.0f;
     float topBorder_ = 0.0f;
@@ -139,19 +151,8 @@ private:
     Core::RefPtr<Renderer::ITexture> texture_;
     float textureWidth_ = 0.0f;
     float textureHeight_ = 0.0f;
-    std::uint8_t visible_ = 0;
-    Math::Vector4 modulationColor_{0.0f, 0.0f, 0.0f, 1.0f};
-    float opacity_ = 0.0f;
-    float width_ = 0.0f;
-    float height_ = 0.0f;
-    float depth_ = 0.0f;
-    Math::Vector2D position_;
-    std::uint32_t currentRecord_ = 0;
-    std::vector<SkinRecord> records_;
-    std::vector<Core::RefPtr<ImageRenderContext>> contexts_;
-    Core::RefPtr<PartsRenderContext> drawnParts_;
-    std::uint8_t dirty_ = 0;
-    NRectangle lastClip_;
+    std::string name_;
+    std::array<TRectangle, PartCount> parts_;
 };
 
 } // namespace GUI

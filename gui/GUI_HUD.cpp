@@ -336,9 +336,10 @@ bool HUD::CompareDepth(const Control* a, const Control* b)
 Control* HUD::FindHoveredControl() const
 {
     Control* best = nullptr;
+    const Math::Vector2D mouse = GetMousePosition();
     for (Control* control : registered_)
     {
-        if (control->IsEnabled() && control->IsMouseOver() &&
+        if (control->IsEnabled() && control->IsMouseOver(mouse) &&
             (best == nullptr || !CompareDepth(control, best)))
         {
             best = control;

@@ -64,18 +64,19 @@ public:
     // Whether the list holds the quad of image part `part`.
     bool HoldsPart(std::uint32_t part) const;
 
+    // What queuing reads first, beside the object's header.
     Core::RefPtr<Renderer::Effect> effect;
+    std::uint32_t partCount = 0;
+    float depth = 0.0f;
     Core::RefPtr<Renderer::ITexture> texture;
+    Math::Vector4 color{0.0f, 0.0f, 0.0f, 1.0f};
+    std::uint32_t mode = 0;
+    std::uint32_t parts[MaxParts] = {};
     Math::Matrix4 transform;
     Math::Matrix4 textureMatrix;
     Math::Vector3 vertices[4 * MaxParts];
     Math::Vector2D texCoords[4 * MaxParts];
     std::uint16_t indices[6 * MaxParts] = {};
-    std::uint32_t parts[MaxParts] = {};
-    Math::Vector4 color{0.0f, 0.0f, 0.0f, 1.0f};
-    float depth = 0.0f;
-    std::uint32_t mode = 0;
-    std::uint32_t partCount = 0;
 };
 
 } // namespace GUI

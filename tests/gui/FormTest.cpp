@@ -38,6 +38,43 @@ protected:
     }
 };
 
+// The display's layout pass hands each child its parent's absolute
+// position: every rectangle it leaves is the one the control's own absolute
+// position gives, off the pixel grid and three levels down, after sizes
+// changed without a layout of their own and a nested form added its frame.
+TEST_F(Forms, TheLayoutPassPlacesEveryControlAtItsAbsolutePosition)
+{
+    const RefPtr<Form> form = AddForm("F", 100.25f, 50.5f, 400, 300);
+    const RefPtr<GUI::Control> panel = AddChild(*form, "P", 10.5f, 20.125f, 200, 150);
+    const RefPtr<GUI::Control> inner = AddChild(*panel, "I", 190.75f, 3.3f, 30, 30);
+    const RefPtr<Form> nested(new Form(Math::Vector2D(0.1f, 40.7f), 120, 90));
+    panel->AddControl(nested.Get());
+    const RefPtr<GUI::Control> deep = AddChild(*nested, "D", 5.5f, 6.25f, 40, 40);
+    panel->SetControlSize(180.5f, 150);
+    deep->SetControlSize(300, 10);
+    Frame();
+    const GUI::Control* controls[] = {form.Get(), panel.Get(), inner.Get(), nested.Get(), deep.Get()};
+    for (const GUI::Control* control : controls)
+    {
+        const Math::Vector2D at = control->GetAbsolutePosition();
+        EXPECT_EQ(control->GetRectangle(), GUI::NRectangle(at.x, at.y, control->GetWidth(), control->GetHeight()))
+            << control->GetName();
+        const GUI::Control* parent = control->GetParent();
+        if (parent == nullptr)
+        {
+            continue;
+        }
+        GUI::NRectangle visible;
+        if (!GUI::NRectangle::Intersect(visible, control->GetRectangle(), parent->GetVisibleClientRectangle()))
+        {
+            visible = GUI::NRectangle();
+        }
+        EXPECT_EQ(control->GetVisibleRectangle(), visible) << control->GetName();
+    }
+    // The inner control reaches past the narrowed panel: it is cut.
+    EXPECT_LT(inner->GetVisibleRectangle().GetWidth(), 30.0f);
+}
+
 TEST_F(Forms, FrameGeometryAndTheCloseButton)
 {
     const RefPtr<Form> form = AddForm("F", 100, 50, 400, 300);
