@@ -135,7 +135,7 @@ void BuildForms(GUI::HUD& hud)
 
 // One frame of the forms display. Kept out of line so that an instruction
 // count can be taken of it alone:
-// valgrind --tool=callgrind --toggle-collect='*FormsFrame*' ./bench_gui --benchmark_filter=FormsOf
+// valgrind --tool=callgrind --cache-sim=yes --toggle-collect='*FormsFrame*' ./bench_gui --benchmark_filter=FormsOf
 [[gnu::noinline]] void FormsFrame(GUI::HUD& hud)
 {
     hud.Update(1.0f / 60.0f);
@@ -158,6 +158,17 @@ void BM_FormsOfButtons(benchmark::State& state)
 }
 BENCHMARK(BM_FormsOfButtons);
 
+// One frame of the plain loop, out of line like FormsFrame.
+[[gnu::noinline]] void PreparedQuadsFrame(const std::vector<Core::RefPtr<GUI::ImageRenderContext>>& quads)
+{
+    for (const Core::RefPtr<GUI::ImageRenderContext>& quad : quads)
+    {
+        g_stage->graphics.SubmitImage(quad);
+    }
+    benchmark::DoNotOptimize(g_stage->queue.GetScreenObjects().data());
+    g_stage->queue.ClearScreenObjects();
+}
+
 void BM_PreparedQuads(benchmark::State& state)
 {
     std::vector<Core::RefPtr<GUI::ImageRenderContext>> quads;
@@ -172,12 +183,7 @@ void BM_PreparedQuads(benchmark::State& state)
     }
     for (auto _ : state)
     {
-        for (const Core::RefPtr<GUI::ImageRenderContext>& quad : quads)
-        {
-            g_stage->graphics.SubmitImage(quad);
-        }
-        benchmark::DoNotOptimize(g_stage->queue.GetScreenObjects().data());
-        g_stage->queue.ClearScreenObjects();
+        PreparedQuadsFrame(quads);
     }
     state.counters["quads"] = static_cast<double>(quads.size());
 }

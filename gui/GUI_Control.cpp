@@ -30,6 +30,8 @@ Core::RefPtr<Cursor> MakeDefaultCursor()
     return cursor;
 }
 
+std::uint64_t g_layoutGeneration = 0;
+
 template <class U> const Control* Address(const Core::RefPtr<U>& control)
 {
     return control.Get();
@@ -44,6 +46,16 @@ template <class T> void RemoveAll(std::vector<T>& list, const Control* control)
 
 } // namespace
 
+std::uint64_t Control::GetLayoutGeneration()
+{
+    return g_layoutGeneration;
+}
+
+void Control::LayoutChanged()
+{
+    ++g_layoutGeneration;
+}
+
 Control::Control() : Control(Math::Vector2D(0.0f, 0.0f), 64.0f, 64.0f) {}
 
 Control::Control(const Math::Vector2D& position, float width, float height)
@@ -55,6 +67,7 @@ Control::Control(const Math::Vector2D& position, float width, float height)
 
 Control::~Control()
 {
+    LayoutChanged();
     for (const Core::RefPtr<Control>& child : children_)
     {
         if (child->parent_ == this)
@@ -264,6 +277,7 @@ void Control::SizeChanged()
 void Control::SetPosition(const Math::Vector2D& position)
 {
     position_ = position;
+    LayoutChanged();
     // The children place what they draw from their absolute positions.
     for (std::size_t i = 0; i < children_.size(); ++i)
     {
@@ -387,6 +401,7 @@ void Control::SetControlSize(float width, float height)
 {
     width_ = width;
     height_ = height;
+    LayoutChanged();
     SizeChanged();
 }
 
@@ -427,6 +442,7 @@ void Control::AddControl(Control* child)
     }
     child->parent_ = this;
     children_.emplace_back(child);
+    LayoutChanged();
     if (child->tabStop_ != 0)
     {
         tabList_.emplace_back(child);
@@ -490,6 +506,7 @@ void Control::ClampTabPositions()
 
 void Control::Forget(Control* child)
 {
+    LayoutChanged();
     if (lastAddedChild_ == child)
     {
         lastAddedChild_ = nullptr;
@@ -539,6 +556,7 @@ void Control::UnregisterTree()
     }
     std::vector<Core::RefPtr<Control>> released;
     released.swap(children_);
+    LayoutChanged();
     for (const Core::RefPtr<Control>& child : released)
     {
         Forget(child.Get());
@@ -559,6 +577,7 @@ void Control::ProcessRemovals()
             continue;
         }
         RemoveAll(children_, removal.Get());
+        LayoutChanged();
         RemoveAll(tabList_, removal.Get());
         SortTabList();
         if (hud != nullptr)

@@ -167,13 +167,23 @@ public:
     void SetTabIndex(std::int32_t index) { tabIndex_ = index; }
     void SetUserData(Core::Object* data) { userData_ = data; }
     void SetCursor(const Core::RefPtr<Cursor>& cursor) { cursor_ = cursor; }
-    void SetClipMode(std::uint32_t mode) { clipMode_ = mode <= 2 ? mode : 2; }
+    void SetClipMode(std::uint32_t mode)
+    {
+        clipMode_ = mode <= 2 ? mode : 2;
+        LayoutChanged();
+    }
     void SetAcceptsEnter(bool accepts) { acceptsEnter_ = accepts ? 1 : 0; }
     void SetFocusToParent(bool toParent) { focusToParent_ = toParent ? 1 : 0; }
     bool GetFocusToParent() const { return focusToParent_ != 0; }
     bool GetAcceptsEnter() const { return acceptsEnter_ != 0; }
     void UpdateRectangles();
     void ClipRectangles();
+    // A count that every change to what the rectangles are computed from
+    // moves on: a position, a size, a clip mode, a form's borders or the
+    // tree itself (a child added or gone, a control read). While it stands
+    // still, laying the same forms out again gives the rectangles they hold.
+    static std::uint64_t GetLayoutGeneration();
+    static void LayoutChanged();
     bool IsMouseOver() const;
     // The same for the mouse at `mouse` (a search over many controls reads
     // the mouse once).
@@ -324,6 +334,7 @@ protected:
     {
         width_ = width;
         height_ = height;
+        LayoutChanged();
     }
     void StoreClientRectangle(const NRectangle& rectangle) { clientRectangle_ = rectangle; }
     void StoreSkinName(const std::string& skin) { skinName_ = skin; }
@@ -380,24 +391,27 @@ private:
     std::uint8_t firstClickSeen_ = 0;
     std::uint8_t acceptsEnter_ = 1;
     std::uint8_t mouseDirectlyOver_ = 0;
+    // The layout pass: children and rectangles.
+    std::vector<Core::RefPtr<Control>> children_;
+    NRectangle rectangle_;
+    NRectangle clientRectangle_;
+    NRectangle visibleRectangle_;
+    NRectangle visibleClientRectangle_;
+    Control* lastAddedChild_ = nullptr;
+    // The update's mouse and tree work.
     Math::Vector2D mousePosition_;
     Math::Vector2D previousMousePosition_;
     float clickTimer_ = 0.0f;
     float doubleClickMinimum_ = 0.1f;
     float doubleClickMaximum_ = 0.5f;
-    std::vector<Core::RefPtr<Control>> children_;
     Core::RefPtr<Control> childToFront_;
-    NRectangle rectangle_;
-    NRectangle clientRectangle_;
-    NRectangle visibleRectangle_;
-    NRectangle visibleClientRectangle_;
     std::vector<Core::RefPtr<Control>> pendingRemovals_;
+    // A caption's draw.
     Core::RefPtr<Engine::BitmapFont> font_;
     Core::RefPtr<Engine::StringRenderContext> textDrawable_;
     std::string text_;
     Math::Vector4 textModulationColor_{1.0f, 1.0f, 1.0f, 1.0f};
     Math::Vector4 modulationColor_{1.0f, 1.0f, 1.0f, 1.0f};
-    Control* lastAddedChild_ = nullptr;
     Control* rememberedChild_ = nullptr;
     std::string name_;
     Core::RefPtr<Cursor> cursor_;

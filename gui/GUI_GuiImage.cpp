@@ -209,7 +209,9 @@ void GuiImage::UpdatePartPositions()
 
 void GuiImage::SetState(std::uint32_t record)
 {
-    if (record >= records_.size() || record == currentRecord_)
+    // The current record first: a frame sets it again and again, and the
+    // record list lies on another cache line.
+    if (record == currentRecord_ || record >= records_.size())
     {
         return;
     }
@@ -320,6 +322,10 @@ void GuiImage::Fill(Graphics* graphics)
 void GuiImage::GatherDrawnParts()
 {
     drawnParts_->partCount = 0;
+    if (records_.empty())
+    {
+        return;
+    }
     for (std::uint32_t i = 0; i < PartCount; ++i)
     {
         const ImageRenderContext& context = *contexts_[i];
@@ -351,7 +357,9 @@ void GuiImage::Draw(const NRectangle& clip)
     {
         Fill(graphics);
     }
-    if (graphics == nullptr || contexts_.size() != PartCount || records_.empty())
+    // Without contexts there is no parts list, and without records the
+    // refill gathers no part.
+    if (graphics == nullptr || !drawnParts_)
     {
         return;
     }

@@ -141,6 +141,7 @@ void HUD::Update(float dt)
     for (const Core::RefPtr<Form>& removal : removals)
     {
         RemoveAll(forms_, removal.Get());
+        Control::LayoutChanged();
     }
     removals.clear();
     // 3.
@@ -171,10 +172,7 @@ void HUD::Update(float dt)
         form->Update(dt);
         form->Tick(dt);
     }
-    for (std::size_t i = 0; i < forms_.size(); ++i)
-    {
-        forms_[i]->UpdateRectangles();
-    }
+    LayOutForms();
     // 8 to 10. Cursor and hover.
     cursorManager_->Update(dt);
     slots_[HoveredControl] = FindHoveredControl();
@@ -212,6 +210,64 @@ void HUD::Update(float dt)
 #endif
 }
 
+namespace
+{
+
+// Every control of the tree below `control` (itself included), depth first.
+void CollectTree(Control& control, std::vector<Control*>& out)
+{
+    out.push_back(&control);
+    for (std::uint32_t i = 0; i < control.GetControlCount(); ++i)
+    {
+        CollectTree(*control.GetControl(i), out);
+    }
+}
+
+} // namespace
+
+void HUD::LayOutForms()
+{
+    const std::uint64_t generation = Control::GetLayoutGeneration();
+    const bool current = laidOut_ && generation == laidOutGeneration_;
+#if ENGINE_VALIDATE_ENABLED
+    std::vector<Control*> controls;
+    std::vector<NRectangle> before;
+    if (current)
+    {
+        for (const Core::RefPtr<Form>& form : forms_)
+        {
+            CollectTree(*form, controls);
+        }
+        for (const Control* control : controls)
+        {
+            before.insert(before.end(), {control->GetRectangle(), control->GetClientRectangle(),
+                                         control->GetVisibleRectangle(), control->GetVisibleClientRectangle()});
+        }
+    }
+#else
+    if (current)
+    {
+        return;
+    }
+#endif
+    for (std::size_t i = 0; i < forms_.size(); ++i)
+    {
+        forms_[i]->UpdateRectangles();
+    }
+#if ENGINE_VALIDATE_ENABLED
+    for (std::size_t i = 0; i < controls.size(); ++i)
+    {
+        const Control& control = *controls[i];
+        ENGINE_CHECK(before[4 * i] == control.GetRectangle() && before[4 * i + 1] == control.GetClientRectangle() &&
+                     before[4 * i + 2] == control.GetVisibleRectangle() &&
+                     before[4 * i + 3] == control.GetVisibleClientRectangle() &&
+                     "a layout change did not move the layout generation on");
+    }
+#endif
+    laidOut_ = true;
+    laidOutGeneration_ = Control::GetLayoutGeneration();
+}
+
 void HUD::Render()
 {
     Notify("Render");
@@ -229,6 +285,7 @@ void HUD::Clear()
     std::vector<Core::RefPtr<Form>> forms;
     removals.swap(removals_);
     forms.swap(forms_);
+    Control::LayoutChanged();
     destructions_.clear();
     std::fill(std::begin(slots_), std::end(slots_), nullptr);
     systemCursorShown_ = 0;
@@ -253,6 +310,7 @@ void HUD::AddForm(Form* form)
         return;
     }
     forms_.emplace_back(form);
+    Control::LayoutChanged();
     registered_.push_back(form);
     form->OnAdded();
     form->Activate();
@@ -463,6 +521,7 @@ bool HUD::Load(Core::File& file)
         return false;
     }
     forms_.insert(forms_.end(), forms.begin(), forms.end());
+    Control::LayoutChanged();
     removals_.insert(removals_.end(), removals.begin(), removals.end());
     for (const auto& control : registered)
     {
