@@ -42,6 +42,8 @@ protected:
 // position: every rectangle it leaves is the one the control's own absolute
 // position gives, off the pixel grid and three levels down, after sizes
 // changed without a layout of their own and a nested form added its frame.
+// The pass is left out while nothing changed; each kind of change between
+// frames brings it back.
 TEST_F(Forms, TheLayoutPassPlacesEveryControlAtItsAbsolutePosition)
 {
     const RefPtr<Form> form = AddForm("F", 100.25f, 50.5f, 400, 300);
@@ -52,27 +54,53 @@ TEST_F(Forms, TheLayoutPassPlacesEveryControlAtItsAbsolutePosition)
     const RefPtr<GUI::Control> deep = AddChild(*nested, "D", 5.5f, 6.25f, 40, 40);
     panel->SetControlSize(180.5f, 150);
     deep->SetControlSize(300, 10);
-    Frame();
     const GUI::Control* controls[] = {form.Get(), panel.Get(), inner.Get(), nested.Get(), deep.Get()};
-    for (const GUI::Control* control : controls)
+    const auto check = [&](const char* when)
     {
-        const Math::Vector2D at = control->GetAbsolutePosition();
-        EXPECT_EQ(control->GetRectangle(), GUI::NRectangle(at.x, at.y, control->GetWidth(), control->GetHeight()))
-            << control->GetName();
-        const GUI::Control* parent = control->GetParent();
-        if (parent == nullptr)
+        for (const GUI::Control* control : controls)
         {
-            continue;
+            const Math::Vector2D at = control->GetAbsolutePosition();
+            EXPECT_EQ(control->GetRectangle(),
+                      GUI::NRectangle(at.x, at.y, control->GetWidth(), control->GetHeight()))
+                << control->GetName() << " " << when;
+            const GUI::Control* parent = control->GetParent();
+            if (parent == nullptr || control->GetClipMode() == 0)
+            {
+                continue;
+            }
+            GUI::NRectangle visible;
+            const GUI::NRectangle& clip =
+                control->GetClipMode() == 2 ? parent->GetVisibleClientRectangle() : parent->GetVisibleRectangle();
+            if (!GUI::NRectangle::Intersect(visible, control->GetRectangle(), clip))
+            {
+                visible = GUI::NRectangle();
+            }
+            EXPECT_EQ(control->GetVisibleRectangle(), visible) << control->GetName() << " " << when;
         }
-        GUI::NRectangle visible;
-        if (!GUI::NRectangle::Intersect(visible, control->GetRectangle(), parent->GetVisibleClientRectangle()))
-        {
-            visible = GUI::NRectangle();
-        }
-        EXPECT_EQ(control->GetVisibleRectangle(), visible) << control->GetName();
-    }
+    };
+    Frame();
+    check("first");
     // The inner control reaches past the narrowed panel: it is cut.
     EXPECT_LT(inner->GetVisibleRectangle().GetWidth(), 30.0f);
+
+    // Frames without changes keep the layout; each kind of change between
+    // frames is laid out by the next one.
+    Frame();
+    check("unchanged");
+    panel->SetControlSize(400, 150);
+    Frame();
+    check("panel widened");
+    EXPECT_EQ(inner->GetVisibleRectangle().GetWidth(), 30.0f);
+    nested->SetLeftBorderWidth(20);
+    Frame();
+    check("border");
+    deep->SetClipMode(0);
+    Frame();
+    check("clip mode");
+    EXPECT_EQ(deep->GetVisibleRectangle(), deep->GetRectangle());
+    form->SetPosition(Math::Vector2D(7.5f, 9.25f));
+    Frame();
+    check("form moved");
 }
 
 TEST_F(Forms, FrameGeometryAndTheCloseButton)
