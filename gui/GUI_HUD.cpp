@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <unordered_set>
 
 namespace GUI
@@ -210,8 +211,18 @@ void HUD::Update(float dt)
 #endif
 }
 
+#if ENGINE_VALIDATE_ENABLED
 namespace
 {
+
+// The same four values bit for bit: a rectangle that a script made NaN is
+// still the one it was.
+bool SameBits(const NRectangle& a, const NRectangle& b)
+{
+    const float av[4] = {a.GetLeft(), a.GetBottom(), a.GetWidth(), a.GetHeight()};
+    const float bv[4] = {b.GetLeft(), b.GetBottom(), b.GetWidth(), b.GetHeight()};
+    return std::memcmp(av, bv, sizeof av) == 0;
+}
 
 // Every control of the tree below `control` (itself included), depth first.
 void CollectTree(Control& control, std::vector<Control*>& out)
@@ -224,6 +235,7 @@ void CollectTree(Control& control, std::vector<Control*>& out)
 }
 
 } // namespace
+#endif
 
 void HUD::LayOutForms()
 {
@@ -258,9 +270,10 @@ void HUD::LayOutForms()
     for (std::size_t i = 0; i < controls.size(); ++i)
     {
         const Control& control = *controls[i];
-        ENGINE_CHECK(before[4 * i] == control.GetRectangle() && before[4 * i + 1] == control.GetClientRectangle() &&
-                     before[4 * i + 2] == control.GetVisibleRectangle() &&
-                     before[4 * i + 3] == control.GetVisibleClientRectangle() &&
+        ENGINE_CHECK(SameBits(before[4 * i], control.GetRectangle()) &&
+                     SameBits(before[4 * i + 1], control.GetClientRectangle()) &&
+                     SameBits(before[4 * i + 2], control.GetVisibleRectangle()) &&
+                     SameBits(before[4 * i + 3], control.GetVisibleClientRectangle()) &&
                      "a layout change did not move the layout generation on");
     }
 #endif
