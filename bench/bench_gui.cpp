@@ -98,9 +98,21 @@ BENCHMARK(BM_EmptyDisplayFrame);
 constexpr int FormCount = 10;
 constexpr int ButtonsPerForm = 20;
 
-// The screen objects one frame of the forms display queued, for the plain
-// loop to submit as many.
+// The quads one frame of the forms display queued, for the plain loop to
+// submit as many: a skin image queues its parts as one screen object, which
+// counts here as one quad per part, and a caption counts as one, as every
+// screen object did before the parts were grouped.
 std::size_t g_formsFrameObjects = 0;
+
+std::size_t QueuedQuads(const Engine::RenderQueue& queue)
+{
+    std::size_t quads = 0;
+    for (const Core::RefPtr<Engine::ScreenObject>& object : queue.GetScreenObjects())
+    {
+        quads += object->GetType() == 2 ? object->GetIndexCount() / 6 : 1;
+    }
+    return quads;
+}
 
 void BuildForms(GUI::HUD& hud)
 {
@@ -121,19 +133,41 @@ void BuildForms(GUI::HUD& hud)
     }
 }
 
+// One frame of the forms display. Kept out of line so that an instruction
+// count can be taken of it alone:
+// valgrind --tool=callgrind --cache-sim=yes --toggle-collect='*FormsFrame*' ./bench_gui --benchmark_filter=FormsOf
+[[gnu::noinline]] void FormsFrame(GUI::HUD& hud)
+{
+    hud.Update(1.0f / 60.0f);
+    hud.Render();
+    g_stage->queue.ClearScreenObjects();
+}
+
 void BM_FormsOfButtons(benchmark::State& state)
 {
     GUI::HUD hud;
     BuildForms(hud);
     for (auto _ : state)
     {
-        hud.Update(1.0f / 60.0f);
-        g_formsFrameObjects = g_stage->queue.GetScreenObjects().size();
-        hud.Render();
-        g_stage->queue.ClearScreenObjects();
+        FormsFrame(hud);
     }
+    // Without a renderer the queue keeps what the frame gave it.
+    hud.Update(1.0f / 60.0f);
+    g_formsFrameObjects = QueuedQuads(g_stage->queue);
+    g_stage->queue.ClearScreenObjects();
 }
 BENCHMARK(BM_FormsOfButtons);
+
+// One frame of the plain loop, out of line like FormsFrame.
+[[gnu::noinline]] void PreparedQuadsFrame(const std::vector<Core::RefPtr<GUI::ImageRenderContext>>& quads)
+{
+    for (const Core::RefPtr<GUI::ImageRenderContext>& quad : quads)
+    {
+        g_stage->graphics.SubmitImage(quad);
+    }
+    benchmark::DoNotOptimize(g_stage->queue.GetScreenObjects().data());
+    g_stage->queue.ClearScreenObjects();
+}
 
 void BM_PreparedQuads(benchmark::State& state)
 {
@@ -149,12 +183,7 @@ void BM_PreparedQuads(benchmark::State& state)
     }
     for (auto _ : state)
     {
-        for (const Core::RefPtr<GUI::ImageRenderContext>& quad : quads)
-        {
-            g_stage->graphics.SubmitImage(quad);
-        }
-        benchmark::DoNotOptimize(g_stage->queue.GetScreenObjects().data());
-        g_stage->queue.ClearScreenObjects();
+        PreparedQuadsFrame(quads);
     }
     state.counters["quads"] = static_cast<double>(quads.size());
 }

@@ -20,7 +20,8 @@ namespace Engine
 class ScreenObject : public Core::Object
 {
 public:
-    // 0 for a textured quad, 1 for the GUI's string context.
+    // 0 for a textured quad, 1 for the GUI's string context, 2 for the
+    // parts of a GUI skin image (several quads of one texture).
     virtual std::uint32_t GetType() const = 0;
     virtual Core::RefPtr<Renderer::Effect> GetEffect() const = 0;
     virtual Core::RefPtr<Renderer::ITexture> GetTexture() const = 0;

@@ -57,16 +57,17 @@ public:
     // Number of whole quads the arrays hold.
     std::uint32_t GetQuadCount() const { return static_cast<std::uint32_t>(vertices.size() / 4); }
 
+    // What queuing reads comes first, beside the object's header.
     Core::RefPtr<Renderer::ITexture> texture;
     Core::RefPtr<Renderer::Effect> effect;
+    float depth = 0.0f;
+    bool visible = true;
     Math::Matrix4 transform;
     Math::Matrix4 textureMatrix;
     std::vector<Math::Vector3> vertices;
     std::vector<Math::Vector2D> texCoords;
     Math::Vector4 color{0.0f, 0.0f, 0.0f, 1.0f};
     std::vector<std::uint16_t> indices;
-    float depth = 0.0f;
-    bool visible = true;
 };
 
 } // namespace Engine

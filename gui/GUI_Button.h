@@ -100,10 +100,11 @@ private:
     std::array<std::uint32_t, StateCount> recordMap_{};
     std::uint32_t visualState_ = Normal;
     Core::RefPtr<GuiImage> image_;
+    // Drawn every frame; the arrow only under a composite control.
+    CachedCaption caption_;
     Core::RefPtr<ImageRenderContext> arrowContext_;
     Core::RefPtr<Renderer::ITexture> arrow_;
     Core::RefPtr<Renderer::ITexture> disabledArrow_;
-    CachedCaption caption_;
 };
 
 } // namespace GUI

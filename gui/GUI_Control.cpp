@@ -30,6 +30,8 @@ Core::RefPtr<Cursor> MakeDefaultCursor()
     return cursor;
 }
 
+std::uint64_t g_layoutGeneration = 0;
+
 template <class U> const Control* Address(const Core::RefPtr<U>& control)
 {
     return control.Get();
@@ -44,18 +46,28 @@ template <class T> void RemoveAll(std::vector<T>& list, const Control* control)
 
 } // namespace
 
+std::uint64_t Control::GetLayoutGeneration()
+{
+    return g_layoutGeneration;
+}
+
+void Control::LayoutChanged()
+{
+    ++g_layoutGeneration;
+}
+
 Control::Control() : Control(Math::Vector2D(0.0f, 0.0f), 64.0f, 64.0f) {}
 
 Control::Control(const Math::Vector2D& position, float width, float height)
-    : position_(position), cursor_(MakeDefaultCursor()),
-      textDrawable_(new ("GUI_Control", __LINE__) Engine::StringRenderContext()), width_(width),
-      height_(height)
+    : position_(position), width_(width), height_(height),
+      textDrawable_(new ("GUI_Control", __LINE__) Engine::StringRenderContext()), cursor_(MakeDefaultCursor())
 {
     UpdateRectangles();
 }
 
 Control::~Control()
 {
+    LayoutChanged();
     for (const Core::RefPtr<Control>& child : children_)
     {
         if (child->parent_ == this)
@@ -265,6 +277,7 @@ void Control::SizeChanged()
 void Control::SetPosition(const Math::Vector2D& position)
 {
     position_ = position;
+    LayoutChanged();
     // The children place what they draw from their absolute positions.
     for (std::size_t i = 0; i < children_.size(); ++i)
     {
@@ -388,6 +401,7 @@ void Control::SetControlSize(float width, float height)
 {
     width_ = width;
     height_ = height;
+    LayoutChanged();
     SizeChanged();
 }
 
@@ -428,6 +442,7 @@ void Control::AddControl(Control* child)
     }
     child->parent_ = this;
     children_.emplace_back(child);
+    LayoutChanged();
     if (child->tabStop_ != 0)
     {
         tabList_.emplace_back(child);
@@ -491,6 +506,7 @@ void Control::ClampTabPositions()
 
 void Control::Forget(Control* child)
 {
+    LayoutChanged();
     if (lastAddedChild_ == child)
     {
         lastAddedChild_ = nullptr;
@@ -540,6 +556,7 @@ void Control::UnregisterTree()
     }
     std::vector<Core::RefPtr<Control>> released;
     released.swap(children_);
+    LayoutChanged();
     for (const Core::RefPtr<Control>& child : released)
     {
         Forget(child.Get());
@@ -560,6 +577,7 @@ void Control::ProcessRemovals()
             continue;
         }
         RemoveAll(children_, removal.Get());
+        LayoutChanged();
         RemoveAll(tabList_, removal.Get());
         SortTabList();
         if (hud != nullptr)
@@ -606,13 +624,30 @@ void Control::UpdatePosition()
 
 void Control::UpdateRectangles()
 {
-    const Math::Vector2D absolute = GetAbsolutePosition();
+    UpdateRectanglesAt(GetAbsolutePosition());
+}
+
+void Control::UpdateRectanglesAt(const Math::Vector2D& absolute)
+{
     rectangle_ = NRectangle(absolute.x, absolute.y, width_, height_);
     SetClientRectangle();
     ClipRectangles();
+    if (children_.empty())
+    {
+        return;
+    }
+    const Math::Vector2D offset = GetClientOffset();
     for (std::size_t i = 0; i < children_.size(); ++i)
     {
-        children_[i]->UpdateRectangles();
+        Control& child = *children_[i];
+        if (child.parent_ != this)
+        {
+            child.UpdateRectangles();
+            continue;
+        }
+        // As GetAbsolutePosition adds: parent's position, offset, own.
+        child.UpdateRectanglesAt(Math::Vector2D(absolute.x + offset.x + child.position_.x,
+                                                absolute.y + offset.y + child.position_.y));
     }
 }
 
@@ -637,6 +672,11 @@ void Control::ClipRectangles()
 
 bool Control::IsMouseOver() const
 {
+    return IsMouseOver(GetMousePosition());
+}
+
+bool Control::IsMouseOver(const Math::Vector2D& mouse) const
+{
     if (!IsVisible())
     {
         return false;
@@ -652,7 +692,6 @@ bool Control::IsMouseOver() const
             return false;
         }
     }
-    const Math::Vector2D mouse = GetMousePosition();
     return test.IsInside(mouse.x, mouse.y);
 }
 

@@ -167,14 +167,27 @@ public:
     void SetTabIndex(std::int32_t index) { tabIndex_ = index; }
     void SetUserData(Core::Object* data) { userData_ = data; }
     void SetCursor(const Core::RefPtr<Cursor>& cursor) { cursor_ = cursor; }
-    void SetClipMode(std::uint32_t mode) { clipMode_ = mode <= 2 ? mode : 2; }
+    void SetClipMode(std::uint32_t mode)
+    {
+        clipMode_ = mode <= 2 ? mode : 2;
+        LayoutChanged();
+    }
     void SetAcceptsEnter(bool accepts) { acceptsEnter_ = accepts ? 1 : 0; }
     void SetFocusToParent(bool toParent) { focusToParent_ = toParent ? 1 : 0; }
     bool GetFocusToParent() const { return focusToParent_ != 0; }
     bool GetAcceptsEnter() const { return acceptsEnter_ != 0; }
     void UpdateRectangles();
     void ClipRectangles();
+    // A count that every change to what the rectangles are computed from
+    // moves on: a position, a size, a clip mode, a form's borders or the
+    // tree itself (a child added or gone, a control read). While it stands
+    // still, laying the same forms out again gives the rectangles they hold.
+    static std::uint64_t GetLayoutGeneration();
+    static void LayoutChanged();
     bool IsMouseOver() const;
+    // The same for the mouse at `mouse` (a search over many controls reads
+    // the mouse once).
+    bool IsMouseOver(const Math::Vector2D& mouse) const;
     // Resets the depth stamps of the control and its descendants to 0.
     void ResetDepth();
 
@@ -321,6 +334,7 @@ protected:
     {
         width_ = width;
         height_ = height;
+        LayoutChanged();
     }
     void StoreClientRectangle(const NRectangle& rectangle) { clientRectangle_ = rectangle; }
     void StoreSkinName(const std::string& skin) { skinName_ = skin; }
@@ -335,6 +349,10 @@ private:
     bool AddListener(Event event, std::unique_ptr<Listener> listener);
     bool AddListener(Event event, std::unique_ptr<MouseListener> listener);
     void ProcessRemovals();
+    // UpdateRectangles with the control's absolute position already known:
+    // a parent hands each child the position GetAbsolutePosition would
+    // compute, in the same order of additions, without walking up again.
+    void UpdateRectanglesAt(const Math::Vector2D& absolute);
     // With radio buttons among the children and none checked, the first
     // enabled one is checked.
     void CheckFirstRadioButton();
@@ -352,54 +370,60 @@ private:
     bool LinksAgree() const;
     MouseEvent MakeEvent(std::uint32_t button) const;
 
-    std::array<std::vector<std::unique_ptr<Listener>>, EventCount> listeners_;
-    std::array<std::vector<std::unique_ptr<MouseListener>>, EventCount> mouseListeners_;
-    Math::Vector2D position_;
-    NRectangle rectangle_;
-    NRectangle clientRectangle_;
-    NRectangle visibleRectangle_;
-    NRectangle visibleClientRectangle_;
-    std::vector<Core::RefPtr<Control>> children_;
-    std::vector<Core::RefPtr<Control>> pendingRemovals_;
+    // The fields a frame reads come first, roughly in the order the update,
+    // the layout pass and the hover search read them, and the listener lists
+    // last, so that a control's per-frame work touches few cache lines.
     Control* parent_ = nullptr;
-    Control* lastAddedChild_ = nullptr;
-    Control* rememberedChild_ = nullptr;
-    std::string name_;
-    Core::RefPtr<Cursor> cursor_;
-    Math::Vector4 modulationColor_{1.0f, 1.0f, 1.0f, 1.0f};
-    Math::Vector4 textModulationColor_{1.0f, 1.0f, 1.0f, 1.0f};
+    Math::Vector2D position_;
+    float width_ = 64.0f;
+    float height_ = 64.0f;
+    float depth_ = 0.0f;
     float opacity_ = 1.0f;
+    std::uint32_t clipMode_ = 2;
     std::uint8_t visible_ = 1;
     std::uint8_t enabled_ = 1;
     std::uint8_t tabStop_ = 1;
     std::uint8_t focused_ = 0;
     std::uint8_t layoutDirty_ = 1;
-    std::int32_t tabIndex_ = 0;
-    std::string text_;
-    std::string fontName_;
-    Core::RefPtr<Engine::BitmapFont> font_;
-    Core::RefPtr<Engine::StringRenderContext> textDrawable_;
-    std::string skinName_;
-    float depth_ = 0.0f;
-    std::uint32_t clipMode_ = 2;
-    std::int32_t tabPosition_ = -1;
-    std::int32_t previousTabPosition_ = -1;
-    Core::RefPtr<Core::Object> userData_;
-    std::vector<Core::RefPtr<Control>> tabList_;
-    float width_ = 64.0f;
-    float height_ = 64.0f;
-    Math::Vector2D previousMousePosition_;
     std::uint8_t mouseEntered_ = 0;
     std::uint8_t pressed_ = 0;
     std::uint8_t focusToParent_ = 0;
     std::uint8_t firstClickSeen_ = 0;
-    float doubleClickMinimum_ = 0.1f;
-    float doubleClickMaximum_ = 0.5f;
-    float clickTimer_ = 0.0f;
     std::uint8_t acceptsEnter_ = 1;
     std::uint8_t mouseDirectlyOver_ = 0;
+    // The layout pass: children and rectangles.
+    std::vector<Core::RefPtr<Control>> children_;
+    NRectangle rectangle_;
+    NRectangle clientRectangle_;
+    NRectangle visibleRectangle_;
+    NRectangle visibleClientRectangle_;
+    Control* lastAddedChild_ = nullptr;
+    // The update's mouse and tree work.
     Math::Vector2D mousePosition_;
+    Math::Vector2D previousMousePosition_;
+    float clickTimer_ = 0.0f;
+    float doubleClickMinimum_ = 0.1f;
+    float doubleClickMaximum_ = 0.5f;
     Core::RefPtr<Control> childToFront_;
+    std::vector<Core::RefPtr<Control>> pendingRemovals_;
+    // A caption's draw.
+    Core::RefPtr<Engine::BitmapFont> font_;
+    Core::RefPtr<Engine::StringRenderContext> textDrawable_;
+    std::string text_;
+    Math::Vector4 textModulationColor_{1.0f, 1.0f, 1.0f, 1.0f};
+    Math::Vector4 modulationColor_{1.0f, 1.0f, 1.0f, 1.0f};
+    Control* rememberedChild_ = nullptr;
+    std::string name_;
+    Core::RefPtr<Cursor> cursor_;
+    std::int32_t tabIndex_ = 0;
+    std::string fontName_;
+    std::string skinName_;
+    std::int32_t tabPosition_ = -1;
+    std::int32_t previousTabPosition_ = -1;
+    Core::RefPtr<Core::Object> userData_;
+    std::vector<Core::RefPtr<Control>> tabList_;
+    std::array<std::vector<std::unique_ptr<Listener>>, EventCount> listeners_;
+    std::array<std::vector<std::unique_ptr<MouseListener>>, EventCount> mouseListeners_;
 };
 
 } // namespace GUI

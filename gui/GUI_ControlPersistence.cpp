@@ -146,6 +146,7 @@ bool Control::ReadRecord(Core::File& file, Record& r)
 
 void Control::ApplyRecord(Record& r, Core::File& file)
 {
+    LayoutChanged();
     for (const Core::RefPtr<Control>& child : children_)
     {
         Forget(child.Get());

@@ -180,6 +180,7 @@ void Form::ApplyCloseButtonVisibility()
 
 void Form::Relayout()
 {
+    LayoutChanged();
     SetPosition(GetPosition());
     SizeFrameImages();
     PlaceCloseButton();
@@ -608,6 +609,7 @@ void Form::Read(Core::File& file)
     bottomBorderHeight_ = values[3];
     leftBorderWidth_ = values[4];
     rightBorderWidth_ = values[5];
+    LayoutChanged();
     inactiveColor_ = Math::Vector4(color[0], color[1], color[2], color[3]);
     dragging_ = dragging;
     dragOffset_ = Math::Vector2D(dragOffset[0], dragOffset[1]);

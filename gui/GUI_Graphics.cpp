@@ -281,6 +281,15 @@ void Graphics::SubmitString(const Core::RefPtr<Engine::StringRenderContext>& con
     }
 }
 
+void Graphics::SubmitParts(const Core::RefPtr<PartsRenderContext>& context) const
+{
+    Engine::RenderQueue* queue = Engine::RenderQueue::GetInstance();
+    if (context && context->IsVisible() && queue != nullptr)
+    {
+        queue->AddScreenObject(context.Get());
+    }
+}
+
 void Graphics::Save(Core::File& file) const
 {
     file << color_.x << color_.y << color_.z << color_.w;

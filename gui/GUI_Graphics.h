@@ -4,6 +4,7 @@
 #include "engine/Engine_BitmapFont.h"
 #include "engine/Engine_StringRenderContext.h"
 #include "gui/GUI_ImageEffect.h"
+#include "gui/GUI_PartsRenderContext.h"
 #include "gui/GUI_Rectangle.h"
 #include "math/Math_Vector2D.h"
 #include "math/Math_Vector4.h"
@@ -87,6 +88,8 @@ public:
     // visible.
     void SubmitImage(const Core::RefPtr<ImageRenderContext>& context) const;
     void SubmitString(const Core::RefPtr<Engine::StringRenderContext>& context) const;
+    // Queue an image's parts when there is any.
+    void SubmitParts(const Core::RefPtr<PartsRenderContext>& context) const;
 
     // Colour, clip, depth, opacity, stipple factor and pattern, the four
     // flags and the font's name (its last path component; empty for none).

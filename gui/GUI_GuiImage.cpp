@@ -71,12 +71,13 @@ GuiImage::GuiImage(const std::string& name, const GuiImage& other)
 }
 
 GuiImage::GuiImage(const GuiImage& other)
-    : Core::Object(other), name_(other.name_), parts_(other.parts_), leftBorder_(other.leftBorder_),
-      rightBorder_(other.rightBorder_), topBorder_(other.topBorder_), bottomBorder_(other.bottomBorder_),
-      texture_(other.texture_), textureWidth_(other.textureWidth_), textureHeight_(other.textureHeight_),
-      visible_(other.visible_), modulationColor_(other.modulationColor_), opacity_(other.opacity_),
-      width_(other.width_), height_(other.height_), depth_(other.depth_), position_(other.position_),
-      currentRecord_(other.currentRecord_), records_(other.records_), dirty_(1), lastClip_(other.lastClip_)
+    : Core::Object(other), visible_(other.visible_), dirty_(1), currentRecord_(other.currentRecord_),
+      depth_(other.depth_), position_(other.position_), lastClip_(other.lastClip_), records_(other.records_),
+      opacity_(other.opacity_), width_(other.width_), height_(other.height_),
+      modulationColor_(other.modulationColor_), leftBorder_(other.leftBorder_), rightBorder_(other.rightBorder_),
+      topBorder_(other.topBorder_), bottomBorder_(other.bottomBorder_), texture_(other.texture_),
+      textureWidth_(other.textureWidth_), textureHeight_(other.textureHeight_), name_(other.name_),
+      parts_(other.parts_)
 {
     if (!other.contexts_.empty())
     {
@@ -121,6 +122,7 @@ void GuiImage::MakeContexts()
     {
         contexts_.emplace_back(new ("GUI_GuiImage", __LINE__) ImageRenderContext(0));
     }
+    drawnParts_ = new ("GUI_GuiImage", __LINE__) PartsRenderContext();
 }
 
 void GuiImage::UpdateParts()
@@ -207,7 +209,9 @@ void GuiImage::UpdatePartPositions()
 
 void GuiImage::SetState(std::uint32_t record)
 {
-    if (record >= records_.size() || record == currentRecord_)
+    // The current record first: a frame sets it again and again, and the
+    // record list lies on another cache line.
+    if (record == currentRecord_ || record >= records_.size())
     {
         return;
     }
@@ -311,7 +315,30 @@ void GuiImage::Fill(Graphics* graphics)
     {
         graphics->PrepareImage(*contexts_[i], parts_[i], texture_);
     }
+    GatherDrawnParts();
     dirty_ = 0;
+}
+
+void GuiImage::GatherDrawnParts()
+{
+    drawnParts_->partCount = 0;
+    if (records_.empty())
+    {
+        return;
+    }
+    for (std::uint32_t i = 0; i < PartCount; ++i)
+    {
+        const ImageRenderContext& context = *contexts_[i];
+        if (!parts_[i].IsValid() || !context.visible)
+        {
+            continue;
+        }
+        if (drawnParts_->partCount == 0)
+        {
+            drawnParts_->Begin(context);
+        }
+        drawnParts_->Add(i, context);
+    }
 }
 
 void GuiImage::Draw(const NRectangle& clip)
@@ -330,17 +357,13 @@ void GuiImage::Draw(const NRectangle& clip)
     {
         Fill(graphics);
     }
-    if (graphics == nullptr || contexts_.size() != PartCount || records_.empty())
+    // Without contexts there is no parts list, and without records the
+    // refill gathers no part.
+    if (graphics == nullptr || !drawnParts_)
     {
         return;
     }
-    for (std::uint32_t i = 0; i < PartCount; ++i)
-    {
-        if (parts_[i].IsValid())
-        {
-            graphics->SubmitImage(contexts_[i]);
-        }
-    }
+    graphics->SubmitParts(drawnParts_);
 }
 
 void GuiImage::Write(Core::File& file) const

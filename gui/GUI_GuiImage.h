@@ -3,6 +3,7 @@
 #include "core/Core_Object.h"
 #include "core/Core_RefPtr.h"
 #include "gui/GUI_ImageEffect.h"
+#include "gui/GUI_PartsRenderContext.h"
 #include "gui/GUI_Rectangle.h"
 #include "gui/GUI_SkinFile.h"
 #include "math/Math_Vector2D.h"
@@ -27,7 +28,9 @@ class Graphics;
 // 8 bottom-right.
 //
 // Drawing is retained: the nine render contexts are refilled only when a
-// setter or a new clip made the image dirty, and resubmitted every frame.
+// setter or a new clip made the image dirty. Each refill also copies the
+// parts to be drawn, in part order, into one parts context, and that one
+// screen object is what every frame queues (see PartsRenderContext).
 //
 // A skin is "<name>.gui" (its records) beside "<name>.png". A skin whose
 // ".gui" is missing, damaged or holds no record is reported and gives an
@@ -90,12 +93,15 @@ public:
         return part < contexts_.size() ? contexts_[part] : Core::RefPtr<ImageRenderContext>();
     }
     bool IsDirty() const { return dirty_ != 0; }
+    // What Draw queues: the parts of at least 1 x 1 whose contexts the last
+    // refill left visible, in part order. Null for an image without a skin.
+    const Core::RefPtr<PartsRenderContext>& GetDrawnParts() const { return drawnParts_; }
 
     // Refills the render contexts when the clip differs from the last one or
     // something changed since (the drawing context must exist).
     void Prepare(const NRectangle& clip);
     // Prepares, then queues every part of at least 1 x 1 that the clip
-    // left visible. An invisible image does nothing.
+    // left visible, as one screen object. An invisible image does nothing.
     void Draw(const NRectangle& clip);
 
     // Name, parts, borders, texture size, visibility, colour, opacity, size,
@@ -119,12 +125,25 @@ private:
     void UpdateParts();
     void ComputeTexCoords();
     void UpdatePartPositions();
-    // Refills the nine render contexts through `graphics` (none: nothing)
-    // and clears the dirty mark.
+    // Refills the nine render contexts through `graphics` (none: nothing),
+    // gathers the drawn parts and clears the dirty mark.
     void Fill(Graphics* graphics);
+    void GatherDrawnParts();
 
-    std::string name_;
-    std::array<TRectangle, PartCount> parts_;
+    // What a frame's draw reads and compares comes first.
+    std::uint8_t visible_ = 0;
+    std::uint8_t dirty_ = 0;
+    std::uint32_t currentRecord_ = 0;
+    float depth_ = 0.0f;
+    Math::Vector2D position_;
+    NRectangle lastClip_;
+    Core::RefPtr<PartsRenderContext> drawnParts_;
+    std::vector<SkinRecord> records_;
+    std::vector<Core::RefPtr<ImageRenderContext>> contexts_;
+    float opacity_ = 0.0f;
+    float width_ = 0.0f;
+    float height_ = 0.0f;
+    Math::Vector4 modulationColor_{0.0f, 0.0f, 0.0f, 1.0f};
     float leftBorder_ = 0.0f;
     float rightBorder_ = 0.0f;
     float topBorder_ = 0.0f;
@@ -132,18 +151,8 @@ private:
     Core::RefPtr<Renderer::ITexture> texture_;
     float textureWidth_ = 0.0f;
     float textureHeight_ = 0.0f;
-    std::uint8_t visible_ = 0;
-    Math::Vector4 modulationColor_{0.0f, 0.0f, 0.0f, 1.0f};
-    float opacity_ = 0.0f;
-    float width_ = 0.0f;
-    float height_ = 0.0f;
-    float depth_ = 0.0f;
-    Math::Vector2D position_;
-    std::uint32_t currentRecord_ = 0;
-    std::vector<SkinRecord> records_;
-    std::vector<Core::RefPtr<ImageRenderContext>> contexts_;
-    std::uint8_t dirty_ = 0;
-    NRectangle lastClip_;
+    std::string name_;
+    std::array<TRectangle, PartCount> parts_;
 };
 
 } // namespace GUI

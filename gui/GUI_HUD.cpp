@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <unordered_set>
 
 namespace GUI
@@ -141,6 +142,7 @@ void HUD::Update(float dt)
     for (const Core::RefPtr<Form>& removal : removals)
     {
         RemoveAll(forms_, removal.Get());
+        Control::LayoutChanged();
     }
     removals.clear();
     // 3.
@@ -171,10 +173,7 @@ void HUD::Update(float dt)
         form->Update(dt);
         form->Tick(dt);
     }
-    for (std::size_t i = 0; i < forms_.size(); ++i)
-    {
-        forms_[i]->UpdateRectangles();
-    }
+    LayOutForms();
     // 8 to 10. Cursor and hover.
     cursorManager_->Update(dt);
     slots_[HoveredControl] = FindHoveredControl();
@@ -212,6 +211,76 @@ void HUD::Update(float dt)
 #endif
 }
 
+#if ENGINE_VALIDATE_ENABLED
+namespace
+{
+
+// The same four values bit for bit: a rectangle that a script made NaN is
+// still the one it was.
+bool SameBits(const NRectangle& a, const NRectangle& b)
+{
+    const float av[4] = {a.GetLeft(), a.GetBottom(), a.GetWidth(), a.GetHeight()};
+    const float bv[4] = {b.GetLeft(), b.GetBottom(), b.GetWidth(), b.GetHeight()};
+    return std::memcmp(av, bv, sizeof av) == 0;
+}
+
+// Every control of the tree below `control` (itself included), depth first.
+void CollectTree(Control& control, std::vector<Control*>& out)
+{
+    out.push_back(&control);
+    for (std::uint32_t i = 0; i < control.GetControlCount(); ++i)
+    {
+        CollectTree(*control.GetControl(i), out);
+    }
+}
+
+} // namespace
+#endif
+
+void HUD::LayOutForms()
+{
+    const std::uint64_t generation = Control::GetLayoutGeneration();
+    const bool current = laidOut_ && generation == laidOutGeneration_;
+#if ENGINE_VALIDATE_ENABLED
+    std::vector<Control*> controls;
+    std::vector<NRectangle> before;
+    if (current)
+    {
+        for (const Core::RefPtr<Form>& form : forms_)
+        {
+            CollectTree(*form, controls);
+        }
+        for (const Control* control : controls)
+        {
+            before.insert(before.end(), {control->GetRectangle(), control->GetClientRectangle(),
+                                         control->GetVisibleRectangle(), control->GetVisibleClientRectangle()});
+        }
+    }
+#else
+    if (current)
+    {
+        return;
+    }
+#endif
+    for (std::size_t i = 0; i < forms_.size(); ++i)
+    {
+        forms_[i]->UpdateRectangles();
+    }
+#if ENGINE_VALIDATE_ENABLED
+    for (std::size_t i = 0; i < controls.size(); ++i)
+    {
+        const Control& control = *controls[i];
+        ENGINE_CHECK(SameBits(before[4 * i], control.GetRectangle()) &&
+                     SameBits(before[4 * i + 1], control.GetClientRectangle()) &&
+                     SameBits(before[4 * i + 2], control.GetVisibleRectangle()) &&
+                     SameBits(before[4 * i + 3], control.GetVisibleClientRectangle()) &&
+                     "a layout change did not move the layout generation on");
+    }
+#endif
+    laidOut_ = true;
+    laidOutGeneration_ = Control::GetLayoutGeneration();
+}
+
 void HUD::Render()
 {
     Notify("Render");
@@ -229,6 +298,7 @@ void HUD::Clear()
     std::vector<Core::RefPtr<Form>> forms;
     removals.swap(removals_);
     forms.swap(forms_);
+    Control::LayoutChanged();
     destructions_.clear();
     std::fill(std::begin(slots_), std::end(slots_), nullptr);
     systemCursorShown_ = 0;
@@ -253,6 +323,7 @@ void HUD::AddForm(Form* form)
         return;
     }
     forms_.emplace_back(form);
+    Control::LayoutChanged();
     registered_.push_back(form);
     form->OnAdded();
     form->Activate();
@@ -336,9 +407,10 @@ bool HUD::CompareDepth(const Control* a, const Control* b)
 Control* HUD::FindHoveredControl() const
 {
     Control* best = nullptr;
+    const Math::Vector2D mouse = GetMousePosition();
     for (Control* control : registered_)
     {
-        if (control->IsEnabled() && control->IsMouseOver() &&
+        if (control->IsEnabled() && control->IsMouseOver(mouse) &&
             (best == nullptr || !CompareDepth(control, best)))
         {
             best = control;
@@ -462,6 +534,7 @@ bool HUD::Load(Core::File& file)
         return false;
     }
     forms_.insert(forms_.end(), forms.begin(), forms.end());
+    Control::LayoutChanged();
     removals_.insert(removals_.end(), removals.begin(), removals.end());
     for (const auto& control : registered)
     {

@@ -128,6 +128,11 @@ public:
 
 private:
     static void Notify(const char* operation);
+    // Lays every form out (their rectangles, down the trees) unless nothing
+    // they are computed from changed since the last layout. Trees built
+    // with ENGINE_VALIDATE lay out anyway and stop the program when a
+    // layout left out would have changed a rectangle.
+    void LayOutForms();
 
     std::vector<Core::RefPtr<Form>> forms_;
     std::vector<Core::RefPtr<Form>> removals_;
@@ -137,6 +142,10 @@ private:
     Core::RefPtr<CursorManager> cursorManager_;
     Core::RefPtr<Cursor> defaultCursor_;
     Control* slots_[SlotCount] = {};
+    // The layout generation the forms were last laid out at (see
+    // Control::GetLayoutGeneration); none before the first layout.
+    std::uint64_t laidOutGeneration_ = 0;
+    bool laidOut_ = false;
     std::uint8_t cursorVisible_ = 1;
     std::uint8_t systemCursorShown_ = 0;
     std::uint8_t loading_ = 0;

@@ -27,18 +27,81 @@ bool Same(const Math::Vector4& a, const Math::Vector4& b)
 class Forms : public HudTest::HudTest
 {
 protected:
-    bool Drawn(const Core::RefPtr<GUI::ImageRenderContext>& context) const
-    {
-        const auto& objects = scene->GetRenderQueue().GetScreenObjects();
-        return std::any_of(objects.begin(), objects.end(),
-                           [&](const auto& object) { return object.Get() == context.Get(); });
-    }
     bool FrameDrawn(const Form& form) const
     {
-        // The caption image's centre part.
-        return Drawn(form.GetFrameImage(Form::CaptionImage)->GetContext(4));
+        // The caption image's centre part, queued with the image's parts.
+        const Core::RefPtr<GUI::PartsRenderContext>& parts =
+            form.GetFrameImage(Form::CaptionImage)->GetDrawnParts();
+        const auto& objects = scene->GetRenderQueue().GetScreenObjects();
+        return parts->HoldsPart(4) && std::any_of(objects.begin(), objects.end(), [&](const auto& object)
+                                                  { return object.Get() == parts.Get(); });
     }
 };
+
+// The display's layout pass hands each child its parent's absolute
+// position: every rectangle it leaves is the one the control's own absolute
+// position gives, off the pixel grid and three levels down, after sizes
+// changed without a layout of their own and a nested form added its frame.
+// The pass is left out while nothing changed; each kind of change between
+// frames brings it back.
+TEST_F(Forms, TheLayoutPassPlacesEveryControlAtItsAbsolutePosition)
+{
+    const RefPtr<Form> form = AddForm("F", 100.25f, 50.5f, 400, 300);
+    const RefPtr<GUI::Control> panel = AddChild(*form, "P", 10.5f, 20.125f, 200, 150);
+    const RefPtr<GUI::Control> inner = AddChild(*panel, "I", 190.75f, 3.3f, 30, 30);
+    const RefPtr<Form> nested(new Form(Math::Vector2D(0.1f, 40.7f), 120, 90));
+    panel->AddControl(nested.Get());
+    const RefPtr<GUI::Control> deep = AddChild(*nested, "D", 5.5f, 6.25f, 40, 40);
+    panel->SetControlSize(180.5f, 150);
+    deep->SetControlSize(300, 10);
+    const GUI::Control* controls[] = {form.Get(), panel.Get(), inner.Get(), nested.Get(), deep.Get()};
+    const auto check = [&](const char* when)
+    {
+        for (const GUI::Control* control : controls)
+        {
+            const Math::Vector2D at = control->GetAbsolutePosition();
+            EXPECT_EQ(control->GetRectangle(),
+                      GUI::NRectangle(at.x, at.y, control->GetWidth(), control->GetHeight()))
+                << control->GetName() << " " << when;
+            const GUI::Control* parent = control->GetParent();
+            if (parent == nullptr || control->GetClipMode() == 0)
+            {
+                continue;
+            }
+            GUI::NRectangle visible;
+            const GUI::NRectangle& clip =
+                control->GetClipMode() == 2 ? parent->GetVisibleClientRectangle() : parent->GetVisibleRectangle();
+            if (!GUI::NRectangle::Intersect(visible, control->GetRectangle(), clip))
+            {
+                visible = GUI::NRectangle();
+            }
+            EXPECT_EQ(control->GetVisibleRectangle(), visible) << control->GetName() << " " << when;
+        }
+    };
+    Frame();
+    check("first");
+    // The inner control reaches past the narrowed panel: it is cut.
+    EXPECT_LT(inner->GetVisibleRectangle().GetWidth(), 30.0f);
+
+    // Frames without changes keep the layout; each kind of change between
+    // frames is laid out by the next one.
+    Frame();
+    check("unchanged");
+    panel->SetControlSize(400, 150);
+    Frame();
+    check("panel widened");
+    EXPECT_EQ(inner->GetVisibleRectangle().GetWidth(), 30.0f);
+    nested->SetLeftBorderWidth(20);
+    Frame();
+    check("border");
+    deep->SetClipMode(0);
+    Frame();
+    check("clip mode");
+    EXPECT_EQ(deep->GetVisibleRectangle(), deep->GetRectangle());
+    form->SetPosition(Math::Vector2D(7.5f, 9.25f));
+    Frame();
+    check("form moved");
+}
 
 TEST_F(Forms, FrameGeometryAndTheCloseButton)
 {

@@ -61,22 +61,44 @@ private:
     std::vector<std::uint8_t> pixels_;
 };
 
+// A shown window of Width x Height with an OpenGL renderer on it.
+struct Display
+{
+    Display()
+    {
+        setenv("ENGINE_HEADLESS", "1", 1);
+        Renderer::DisplayDescription description;
+        description.width = Width;
+        description.height = Height;
+        description.refreshRate = 60;
+        Renderer::OGLRenderer::ChoosePixelFormat(description);
+        window = std::make_unique<PAL::Window>(Width, Height);
+        window->SetVisible(true);
+        description.window = window.get();
+        renderer = Renderer::OGLRenderer::Create(description);
+    }
+
+    void Clear()
+    {
+        renderer->ClearBuffers(Math::Vector4(static_cast<float>(Background[0]) / 255.0f,
+                                             static_cast<float>(Background[1]) / 255.0f,
+                                             static_cast<float>(Background[2]) / 255.0f, 1.0f),
+                               1.0f, 0);
+    }
+
+    std::unique_ptr<PAL::Window> window;
+    RefPtr<Renderer::OGLRenderer> renderer;
+};
+
 TEST(GuiDisplay, SkinsStringsFlipsAndTheCursorThroughTheScreenObjectPass)
 {
     if (std::getenv("DISPLAY") == nullptr)
     {
         GTEST_SKIP() << "no display";
     }
-    setenv("ENGINE_HEADLESS", "1", 1);
-    Renderer::DisplayDescription description;
-    description.width = Width;
-    description.height = Height;
-    description.refreshRate = 60;
-    Renderer::OGLRenderer::ChoosePixelFormat(description);
-    const auto window = std::make_unique<PAL::Window>(Width, Height);
-    window->SetVisible(true);
-    description.window = window.get();
-    RefPtr<Renderer::OGLRenderer> renderer = Renderer::OGLRenderer::Create(description);
+    Display display;
+    const std::unique_ptr<PAL::Window>& window = display.window;
+    RefPtr<Renderer::OGLRenderer>& renderer = display.renderer;
     ASSERT_TRUE(renderer);
 
     Input::ScriptedInputSource source;
@@ -140,10 +162,7 @@ TEST(GuiDisplay, SkinsStringsFlipsAndTheCursorThroughTheScreenObjectPass)
         cursors->SetCursor(cursor);
         cursors->Update(0.0f);
 
-        renderer->ClearBuffers(Math::Vector4(static_cast<float>(Background[0]) / 255.0f,
-                                             static_cast<float>(Background[1]) / 255.0f,
-                                             static_cast<float>(Background[2]) / 255.0f, 1.0f),
-                               1.0f, 0);
+        display.Clear();
         scene->GetRenderQueue().DrawScreenObjects();
         renderer->ReadPixels(pixels.data());
     }
@@ -209,6 +228,93 @@ TEST(GuiDisplay, SkinsStringsFlipsAndTheCursorThroughTheScreenObjectPass)
         }
     }
     EXPECT_NE(picture.At(476, 420), picture.At(526, 420));
+}
+
+// An image queues its parts as one screen object. Drawn so, they give the
+// pixels that drawing each part's own context in turn gives: a skin at
+// button size, one narrower than its borders (its corners overlap), a form
+// skin off the pixel grid and cut by its clip, and a tinted,
+// half-transparent one over it.
+TEST(GuiDisplay, AnImagesPartsDrawnTogetherLookAsDrawnOneByOne)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+    {
+        GTEST_SKIP() << "no display";
+    }
+    Display display;
+    ASSERT_TRUE(display.renderer);
+    Input::ScriptedInputSource source;
+    source.SetClientArea(Input::ClientArea{0, 0, Width, Height});
+    Input::InputSource::SetCurrent(&source);
+    std::vector<std::uint8_t> together(static_cast<std::size_t>(Width) * Height * 3);
+    std::vector<std::uint8_t> oneByOne(together.size());
+    {
+        const RefPtr<Engine::SceneGraph> scene(new Engine::SceneGraph(display.renderer.Get()));
+        Engine::RenderQueue& queue = scene->GetRenderQueue();
+        GUI::Graphics graphics;
+        const std::string button = GUI::GetSkinPath(GUI::DefaultButtonSkin);
+        const std::string form = GUI::GetSkinPath(GUI::DefaultFormSkin);
+        struct Placed
+        {
+            RefPtr<GUI::GuiImage> image;
+            NRectangle clip;
+        };
+        const NRectangle screen(0, 0, Width, Height);
+        const Placed placed[] = {
+            {RefPtr<GUI::GuiImage>(new GUI::GuiImage(button, GUI::Size{75, 25})), screen},
+            {RefPtr<GUI::GuiImage>(new GUI::GuiImage(button, GUI::Size{4, 5})), screen},
+            {RefPtr<GUI::GuiImage>(new GUI::GuiImage(form, GUI::Size{400, 300})), NRectangle(0, 0, 301.5f, 400)},
+            {RefPtr<GUI::GuiImage>(new GUI::GuiImage(button, GUI::Size{200, 60})), screen},
+        };
+        placed[0].image->SetPosition(Math::Vector2D(20, 420));
+        placed[1].image->SetPosition(Math::Vector2D(120, 430));
+        placed[2].image->SetPosition(Math::Vector2D(20.5f, 40));
+        placed[2].image->SetState(1);
+        placed[3].image->SetPosition(Math::Vector2D(200, 200));
+        placed[3].image->SetModulationColor(Math::Vector4(1.0f, 0.5f, 0.25f, 1.0f));
+        placed[3].image->SetOpacity(0.5f);
+        float depth = 1.0f;
+        for (const Placed& p : placed)
+        {
+            p.image->SetDepth(depth);
+            depth += 1.0f;
+        }
+
+        display.Clear();
+        for (const Placed& p : placed)
+        {
+            p.image->Draw(p.clip);
+        }
+        ASSERT_EQ(queue.GetScreenObjects().size(), std::size(placed));
+        queue.DrawScreenObjects();
+        display.renderer->ReadPixels(together.data());
+
+        // Each image in its own pass, its parts queued one by one in part
+        // order: a list of nine sorts as queued.
+        display.Clear();
+        for (const Placed& p : placed)
+        {
+            const GUI::PartsRenderContext& parts = *p.image->GetDrawnParts();
+            ASSERT_NE(parts.GetPartCount(), 0u);
+            for (std::uint32_t i = 0; i < parts.GetPartCount(); ++i)
+            {
+                queue.AddScreenObject(p.image->GetContext(parts.GetPart(i)));
+            }
+            queue.DrawScreenObjects();
+        }
+        display.renderer->ReadPixels(oneByOne.data());
+    }
+    Input::InputSource::SetCurrent(nullptr);
+    display.renderer.Reset();
+
+    EXPECT_TRUE(together == oneByOne);
+    const Picture picture(together);
+    picture.Save(std::filesystem::path(GUI_SCREENSHOT_DIR) / "gui_parts.png");
+    EXPECT_NE(picture.At(22, 422), Background);
+    EXPECT_NE(picture.At(121, 432), Background);
+    EXPECT_NE(picture.At(300, 100), Background);
+    EXPECT_EQ(picture.At(302, 100), Background);
+    EXPECT_NE(picture.At(250, 230), Background);
 }
 
 } // namespace

@@ -30,7 +30,26 @@ RefPtr<GuiImage> ButtonImage(float width, float height)
 class GuiImages : public GuiTest::GuiTest
 {
 protected:
+    // The parts `image` queued, in the order they draw: the image queues
+    // them as one screen object, and nothing else is in the queue.
+    std::vector<std::uint32_t> QueuedParts(const GuiImage& image)
+    {
+        std::vector<std::uint32_t> parts;
+        const auto& objects = Queue().GetScreenObjects();
+        if (objects.size() != 1 || objects[0].Get() != image.GetDrawnParts().Get())
+        {
+            ADD_FAILURE() << objects.size() << " screen objects queued";
+            return parts;
+        }
+        for (std::uint32_t i = 0; i < image.GetDrawnParts()->GetPartCount(); ++i)
+        {
+            parts.push_back(image.GetDrawnParts()->GetPart(i));
+        }
+        return parts;
+    }
+
     const NRectangle screen{0, 0, 1024, 768};
+    const std::vector<std::uint32_t> allParts{0, 1, 2, 3, 4, 5, 6, 7, 8};
 };
 
 TEST_F(GuiImages, NineSliceAtButtonSize)
@@ -64,7 +83,35 @@ TEST_F(GuiImages, NineSliceAtButtonSize)
     EXPECT_FLOAT_EQ(image->GetPart(2).GetTexCoord(2).y, (r.y + r.height) / th);
 
     image->Draw(screen);
-    EXPECT_EQ(Queue().GetScreenObjects().size(), 9u);
+    EXPECT_EQ(QueuedParts(*image), allParts);
+    // The queued object carries each part's quad as its context holds it,
+    // with the contexts' shared texture, colour, depth and effect.
+    const GUI::PartsRenderContext& drawn = *image->GetDrawnParts();
+    const RefPtr<GUI::ImageRenderContext> first = image->GetContext(0);
+    EXPECT_EQ(drawn.GetIndexCount(), 54u);
+    EXPECT_EQ(drawn.texture, first->texture);
+    EXPECT_EQ(drawn.effect, first->effect);
+    EXPECT_EQ(drawn.GetDepth(), first->depth);
+    EXPECT_EQ(drawn.mode, first->mode);
+    for (std::uint32_t p = 0; p < 9; ++p)
+    {
+        const GUI::ImageRenderContext& context = *image->GetContext(p);
+        EXPECT_TRUE(context.color.x == drawn.color.x && context.color.y == drawn.color.y &&
+                    context.color.z == drawn.color.z && context.color.w == drawn.color.w)
+            << p;
+        for (std::uint32_t corner = 0; corner < 4; ++corner)
+        {
+            const Math::Vector3& vertex = drawn.vertices[4 * p + corner];
+            EXPECT_TRUE(vertex.x == context.vertices[corner].x && vertex.y == context.vertices[corner].y &&
+                        vertex.z == context.vertices[corner].z)
+                << p;
+            EXPECT_EQ(drawn.texCoords[4 * p + corner], context.texCoords[corner]) << p;
+        }
+        for (std::uint32_t i = 0; i < 6; ++i)
+        {
+            EXPECT_EQ(drawn.indices[6 * p + i], 4 * p + context.indices[i]) << p;
+        }
+    }
 }
 
 TEST_F(GuiImages, NarrowerThanItsBordersClampsAndSkipsTheMiddle)
@@ -76,12 +123,7 @@ TEST_F(GuiImages, NarrowerThanItsBordersClampsAndSkipsTheMiddle)
         EXPECT_EQ(image->GetPart(p).GetWidth(), widths[p]) << p;
     }
     image->Draw(screen);
-    EXPECT_EQ(Queue().GetScreenObjects().size(), 6u);
-    for (const RefPtr<Engine::ScreenObject>& object : Queue().GetScreenObjects())
-    {
-        EXPECT_NE(object, image->GetContext(1).Get());
-        EXPECT_NE(object, image->GetContext(4).Get());
-    }
+    EXPECT_EQ(QueuedParts(*image), (std::vector<std::uint32_t>{0, 2, 3, 5, 6, 8}));
 }
 
 TEST_F(GuiImages, DrawingIsRetainedUntilSomethingChanges)
@@ -105,7 +147,7 @@ TEST_F(GuiImages, DrawingIsRetainedUntilSomethingChanges)
     image->GetContext(4)->vertices[0].x = -123.0f;
     image->Draw(screen);
     EXPECT_EQ(image->GetContext(4)->vertices[0].x, -123.0f);
-    EXPECT_EQ(Queue().GetScreenObjects().size(), 9u);
+    EXPECT_EQ(QueuedParts(*image), allParts);
 
     // A new clip or a real change refills them.
     image->Draw(NRectangle(0, 0, 1000, 700));
@@ -124,7 +166,7 @@ TEST_F(GuiImages, ClipCutsPartsAndLeavesOutsideOnesUnqueued)
     image->SetPosition(Math::Vector2D(100, 100));
     // Only the left column and a bit of the middle are inside.
     image->Draw(NRectangle(0, 0, 150, 768));
-    EXPECT_EQ(Queue().GetScreenObjects().size(), 6u);
+    EXPECT_EQ(QueuedParts(*image), (std::vector<std::uint32_t>{0, 1, 3, 4, 6, 7}));
     EXPECT_FALSE(image->GetContext(2)->visible);
     const RefPtr<GUI::ImageRenderContext> top = image->GetContext(1);
     ASSERT_TRUE(top->visible);
@@ -241,7 +283,7 @@ TEST_F(GuiImages, StreamRoundTripsAndRefusesDamage)
     EXPECT_EQ(read->GetState(), 3u);
     Queue().ClearScreenObjects();
     read->Draw(NRectangle(0, 0, 500, 500));
-    EXPECT_EQ(Queue().GetScreenObjects().size(), 9u);
+    EXPECT_EQ(QueuedParts(*read), allParts);
 
     // Field offsets of the direct write (no object frame).
     const Bytes direct = Written([&](Core::File& file) { image->Write(file); });
