@@ -94,17 +94,22 @@ void ImageRenderContext::Reset()
     TextRenderContext::Reset();
 }
 
-void ImageRenderContext::PrepareDraw()
+void PrepareImageEffect(Renderer::Effect* effect, std::uint32_t mode)
 {
-    if (!effect)
+    if (effect == nullptr)
     {
         return;
     }
-    if (ImageEffect* imageEffect = dynamic_cast<ImageEffect*>(effect.Get()))
+    if (auto* imageEffect = dynamic_cast<ImageEffect*>(effect))
     {
         imageEffect->mode = mode;
     }
     effect->UpdateStates();
+}
+
+void ImageRenderContext::PrepareDraw()
+{
+    PrepareImageEffect(effect.Get(), mode);
 }
 
 } // namespace GUI

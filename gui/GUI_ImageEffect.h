@@ -35,6 +35,11 @@ public:
     Core::RefPtr<Renderer::TextureUnit0State> textureUnit;
 };
 
+// What an image's context does just before the queue draws it: hands its
+// filter mode to the effect when the effect is an image effect, then
+// updates the effect's states. Nothing without an effect.
+void PrepareImageEffect(Renderer::Effect* effect, std::uint32_t mode);
+
 // The textured quad of one GUI image, with the filter mode it wants: just
 // before the render queue draws it, it hands the mode to its effect, so one
 // shared effect draws each image with its own filter.

@@ -27,15 +27,7 @@ void PartsRenderContext::Reset()
 
 void PartsRenderContext::PrepareDraw()
 {
-    if (!effect)
-    {
-        return;
-    }
-    if (auto* imageEffect = dynamic_cast<ImageEffect*>(effect.Get()))
-    {
-        imageEffect->mode = mode;
-    }
-    effect->UpdateStates();
+    PrepareImageEffect(effect.Get(), mode);
 }
 
 void PartsRenderContext::Begin(const ImageRenderContext& first)
