@@ -58,8 +58,6 @@ public:
     const float* GetPositions() const { return positions_.data(); }
     const float* GetTexCoords() const { return texCoords_.data(); }
     const float* GetColors() const { return colors_.data(); }
-    // Vertices in the arrays, every batch's together.
-    std::uint32_t GetVertexCount() const { return static_cast<std::uint32_t>(colors_.size() / 4); }
 
 private:
     // A window-pixel box, or the whole plane for a quad with a corner at or
