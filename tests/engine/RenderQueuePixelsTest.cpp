@@ -32,15 +32,22 @@ constexpr int Size = 320;
 constexpr int SpriteCount = 2000;
 constexpr int TextureCount = 8;
 
+// These tests draw through OpenGL: whether there is a display, with error
+// reports sent to standard error.
+bool OnDisplay()
+{
+    setenv("ENGINE_HEADLESS", "1", 1);
+    return std::getenv("DISPLAY") != nullptr;
+}
+
 // 2,000 sprites over eight textures at random places, sizes, depths and
 // colours, a third of them see-through, then one frame through the queue.
 TEST(RenderQueuePixels, TwoThousandSpritesDrawTheRecordedPicture)
 {
-    if (std::getenv("DISPLAY") == nullptr)
+    if (!OnDisplay())
     {
         GTEST_SKIP() << "no display";
     }
-    setenv("ENGINE_HEADLESS", "1", 1);
     Renderer::DisplayDescription description;
     description.width = Size;
     description.height = Size;
@@ -187,11 +194,10 @@ Engine::RenderQueueItem SpriteItem(const Core::RefPtr<Renderer::ITexture>& textu
 // behind the eye and one through the near plane.
 TEST(RenderQueuePixels, SpritesDrawnTogetherGiveThePictureOfOneAtATime)
 {
-    if (std::getenv("DISPLAY") == nullptr)
+    if (!OnDisplay())
     {
         GTEST_SKIP() << "no display";
     }
-    setenv("ENGINE_HEADLESS", "1", 1);
     TogetherAndOneByOne result;
     DrawTogetherAndOneByOne(
         [](const std::vector<Core::RefPtr<Renderer::ITexture>>& textures)
@@ -242,11 +248,10 @@ TEST(RenderQueuePixels, SpritesDrawnTogetherGiveThePictureOfOneAtATime)
 // centres.
 TEST(RenderQueuePixels, SpritesThatNearlyTouchKeepTheirOrder)
 {
-    if (std::getenv("DISPLAY") == nullptr)
+    if (!OnDisplay())
     {
         GTEST_SKIP() << "no display";
     }
-    setenv("ENGINE_HEADLESS", "1", 1);
     TogetherAndOneByOne result;
     DrawTogetherAndOneByOne(
         [](const std::vector<Core::RefPtr<Renderer::ITexture>>& textures)
