@@ -24,6 +24,21 @@ constexpr float FootprintMargin = 0.125f;
 constexpr std::int32_t CellSide = 16;
 constexpr std::int32_t MaximumCellsPerSide = 128;
 
+// Mixes the texture's address with the texture matrix's scale and
+// translation bits (frames of one sheet differ there), as SameKey compares
+// them.
+std::uint64_t KeyHash(const RenderQueueItem& item)
+{
+    std::uint64_t hash = reinterpret_cast<std::uintptr_t>(item.texture.Get()) >> 4;
+    for (const int entry : {0, 5, 12, 13})
+    {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &item.textureMatrix.m[entry], sizeof bits);
+        hash = (hash ^ bits) * 0x9E3779B97F4A7C15ull;
+    }
+    return hash;
+}
+
 bool SameKey(const RenderQueueItem& a, const RenderQueueItem& b)
 {
     return a.texture.Get() == b.texture.Get() &&
@@ -140,7 +155,7 @@ void SpriteBatcher::PlaceQuads(Renderer::IRenderer& renderer, const RenderQueueI
 }
 
 // Keys are numbered in order of first appearance, through an open-address
-// table on the texture's address, at most half full. Neighbours mostly
+// table at most half full. Neighbours mostly
 // share a key, so the previous item is asked first.
 void SpriteBatcher::NumberKeys(const RenderQueueItem* items, std::size_t count)
 {
@@ -160,8 +175,7 @@ void SpriteBatcher::NumberKeys(const RenderQueueItem* items, std::size_t count)
             keys_[i] = keys_[i - 1];
             continue;
         }
-        const auto address = reinterpret_cast<std::uintptr_t>(items[i].texture.Get());
-        std::size_t slot = static_cast<std::size_t>((address >> 4) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+        std::size_t slot = static_cast<std::size_t>(KeyHash(items[i]) >> 32) & mask;
         while (keySlots_[slot] != NoBatch && !SameKey(items[keyFirstItems_[keySlots_[slot]]], items[i]))
         {
             slot = (slot + 1) & mask;
