@@ -120,7 +120,10 @@ void BM_SpriteFrameThroughQueue(benchmark::State& state)
 }
 
 // The lower bound: the quads transformed on the CPU into one vertex array
-// per texture and drawn with one call each, the sprite effect applied once.
+// per texture and drawn with one call each, the sprite effect applied once
+// and its texture states to each texture. It ignores the sprites' order,
+// so its picture differs from the queue's where sprites overlap, but every
+// quad is textured, tinted, blended and tested the same.
 void BM_SpriteFrameBatched(benchmark::State& state)
 {
     Stage& stage = GetStage();
@@ -156,7 +159,12 @@ void BM_SpriteFrameBatched(benchmark::State& state)
         renderer.SetPrimitiveType(Renderer::PrimitiveTriangles);
         for (int t = 0; t < TextureCount; ++t)
         {
+            // The pass's texture-unit states go to each texture bound, as
+            // the queue's batches do: without them the unit stays as the
+            // last restore left it (texturing off) and the quads come out
+            // untextured.
             renderer.SetTexture(0, stage.textures[t]);
+            pass->ApplyTextureStates();
             renderer.SetVertexArray(positions[t].data());
             renderer.SetTexCoordArray(0, texCoords[t].data());
             renderer.SetColorArray(colors[t].data());

@@ -400,8 +400,7 @@ void RenderQueue::DrawSpriteBatches(const RenderQueueItem* items, std::size_t co
     };
     batcher_.Plan(renderer, items, count, *unitQuad_);
     renderer.SetPrimitiveType(Renderer::PrimitiveTriangles);
-    renderer.BeginClipSpaceTriangles(batcher_.GetPositions(), batcher_.GetTexCoords(), batcher_.GetColors(),
-                                     batcher_.GetVertexCount());
+    renderer.BeginClipSpaceTriangles(batcher_.GetPositions(), batcher_.GetTexCoords(), batcher_.GetColors());
     for (const SpriteBatcher::Batch& batch : batcher_.GetBatches())
     {
         bind(batch.first->texture);

@@ -15,22 +15,28 @@ namespace Engine
 namespace
 {
 
-// Window pixels a footprint is widened by on each side: rasterisation
-// touches only pixels whose centres lie inside the projected corners' box,
-// and the box itself is computed in floats.
-constexpr float FootprintMargin = 1.0f;
-// Side of a cell of the grid that finds meeting footprints, in pixels, and
+// Window pixels a footprint is widened by on each side. The rasteriser
+// snaps corners to 1/256 of a pixel and places them with float arithmetic
+// of its own, both far inside this.
+constexpr float FootprintMargin = 0.125f;
+// Side of a cell of the grid that lists earlier footprints, in pixels, and
 // the most cells along one side.
-constexpr float CellSide = 4.0f;
-constexpr std::int32_t MaximumCellsPerSide = 256;
+constexpr std::int32_t CellSide = 16;
+constexpr std::int32_t MaximumCellsPerSide = 128;
 
-bool KeyLess(const RenderQueueItem& a, const RenderQueueItem& b)
+// Mixes the texture's address with the texture matrix's scale and
+// translation bits (frames of one sheet differ there), as SameKey compares
+// them.
+std::uint64_t KeyHash(const RenderQueueItem& item)
 {
-    if (a.texture.Get() != b.texture.Get())
+    std::uint64_t hash = reinterpret_cast<std::uintptr_t>(item.texture.Get()) >> 4;
+    for (const int entry : {0, 5, 12, 13})
     {
-        return std::less<const void*>()(a.texture.Get(), b.texture.Get());
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &item.textureMatrix.m[entry], sizeof bits);
+        hash = (hash ^ bits) * 0x9E3779B97F4A7C15ull;
     }
-    return std::memcmp(a.textureMatrix.m, b.textureMatrix.m, sizeof a.textureMatrix.m) < 0;
+    return hash;
 }
 
 bool SameKey(const RenderQueueItem& a, const RenderQueueItem& b)
@@ -148,27 +154,40 @@ void SpriteBatcher::PlaceQuads(Renderer::IRenderer& renderer, const RenderQueueI
     }
 }
 
+// Keys are numbered in order of first appearance, through an open-address
+// table at most half full. Neighbours mostly
+// share a key, so the previous item is asked first.
 void SpriteBatcher::NumberKeys(const RenderQueueItem* items, std::size_t count)
 {
-    order_.resize(count);
+    std::size_t slots = 16;
+    while (slots < 2 * count)
+    {
+        slots *= 2;
+    }
+    keySlots_.assign(slots, NoBatch);
+    keyFirstItems_.clear();
+    keys_.resize(count);
+    const std::size_t mask = slots - 1;
     for (std::size_t i = 0; i < count; ++i)
     {
-        order_[i] = static_cast<std::uint32_t>(i);
-    }
-    std::sort(order_.begin(), order_.end(),
-              [items](std::uint32_t a, std::uint32_t b) { return KeyLess(items[a], items[b]); });
-    keys_.resize(count);
-    std::size_t keyCount = 0;
-    for (std::size_t k = 0; k < count; ++k)
-    {
-        const std::uint32_t i = order_[k];
-        if (k == 0 || !SameKey(items[order_[k - 1]], items[i]))
+        if (i > 0 && SameKey(items[i - 1], items[i]))
         {
-            ++keyCount;
+            keys_[i] = keys_[i - 1];
+            continue;
         }
-        keys_[i] = static_cast<std::uint32_t>(keyCount - 1);
+        std::size_t slot = static_cast<std::size_t>(KeyHash(items[i]) >> 32) & mask;
+        while (keySlots_[slot] != NoBatch && !SameKey(items[keyFirstItems_[keySlots_[slot]]], items[i]))
+        {
+            slot = (slot + 1) & mask;
+        }
+        if (keySlots_[slot] == NoBatch)
+        {
+            keySlots_[slot] = static_cast<std::uint32_t>(keyFirstItems_.size());
+            keyFirstItems_.push_back(static_cast<std::uint32_t>(i));
+        }
+        keys_[i] = keySlots_[slot];
     }
-    keyBatches_.resize(keyCount);
+    keyBatches_.resize(keyFirstItems_.size());
     for (std::vector<std::uint32_t>& list : keyBatches_)
     {
         list.clear();
@@ -176,64 +195,76 @@ void SpriteBatcher::NumberKeys(const RenderQueueItem* items, std::size_t count)
 }
 
 // Items are taken in the given order and each put in a batch of its key,
-// the batches kept in drawing order. Every cell of a fine window grid
-// remembers the latest batch an item touching it went into; an item must
-// go after that batch, or into it when it holds the item's key (it is
-// then drawn after everything already there). It takes the first batch
-// of its key that qualifies, or opens a new one at the end. Two items
-// whose footprints meet share a cell, so the later one is drawn later.
+// the batches kept in drawing order. An item must go after the latest
+// batch holding an earlier item that may touch a pixel of its own, or into
+// that batch when it has the item's key (it is then drawn after everything
+// already there). It takes the first batch of its key that qualifies, or
+// opens a new one at the end.
+//
+// Footprints become the ranges of pixels they reach into, clamped to one
+// pixel beyond each side of the viewport (which stands for everything out
+// there). Samples and fragments of a quad lie in those pixels only, so two
+// items whose ranges do not meet cannot see each other. The earlier ranges
+// are listed in coarse cells, each range in every cell it meets; a cell
+// that a range covers whole forgets the ranges before it, whose batches
+// are no later than its own.
 void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t count,
                                   const Renderer::ViewportRecord& viewport)
 {
-    const auto cellsAlong = [](std::int32_t pixels)
+    const std::int32_t width = std::max(viewport.width, 1);
+    const std::int32_t height = std::max(viewport.height, 1);
+    // Pixels -1 to the size, inclusive, shifted by one into the cells.
+    const std::int32_t side =
+        std::max(CellSide, (std::max(width, height) + 2 + MaximumCellsPerSide - 1) / MaximumCellsPerSide);
+    const std::int32_t columns = (width + 2 + side - 1) / side;
+    const std::int32_t rows = (height + 2 + side - 1) / side;
+    cellHeads_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), NoBatch);
+    ranges_.clear();
+    const auto pixelOf = [](float coordinate, std::int32_t origin, std::int32_t size)
     {
-        const auto wanted =
-            static_cast<std::int32_t>(std::ceil(static_cast<float>(std::max(pixels, 1)) / CellSide));
-        return std::clamp(wanted, 1, MaximumCellsPerSide);
-    };
-    const std::int32_t columns = cellsAlong(viewport.width);
-    const std::int32_t rows = cellsAlong(viewport.height);
-    const float cellWidth = static_cast<float>(std::max(viewport.width, 1)) / static_cast<float>(columns);
-    const float cellHeight = static_cast<float>(std::max(viewport.height, 1)) / static_cast<float>(rows);
-    // A cell holds its latest batch plus one; 0 is none.
-    latestBatch_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
-    // Boxes beyond the window fall into its border cells: two boxes that
-    // meet still share the cell of their common part.
-    const auto cellOf = [](float coordinate, float origin, float side, std::int32_t cells)
-    {
-        const float cell = std::floor((coordinate - origin) / side);
-        if (!(cell > 0.0f))
+        const float pixel = std::floor(coordinate - static_cast<float>(origin));
+        if (!(pixel > -1.0f))
         {
-            return 0;
+            return -1;
         }
-        return cell >= static_cast<float>(cells - 1) ? cells - 1 : static_cast<std::int32_t>(cell);
+        return pixel >= static_cast<float>(size) ? size : static_cast<std::int32_t>(pixel);
     };
     batchKeys_.clear();
     itemBatches_.resize(count);
-    std::uint32_t* const latest = latestBatch_.data();
     for (std::size_t i = 0; i < count; ++i)
     {
         const Footprint& box = footprints_[i];
-        std::int32_t firstColumn = 0;
-        std::int32_t lastColumn = columns - 1;
-        std::int32_t firstRow = 0;
-        std::int32_t lastRow = rows - 1;
+        PixelRange range{-1, -1, width, height, 0, NoBatch};
         if (!box.everywhere)
         {
-            firstColumn = cellOf(box.minX, static_cast<float>(viewport.x), cellWidth, columns);
-            lastColumn = cellOf(box.maxX, static_cast<float>(viewport.x), cellWidth, columns);
-            firstRow = cellOf(box.minY, static_cast<float>(viewport.y), cellHeight, rows);
-            lastRow = cellOf(box.maxY, static_cast<float>(viewport.y), cellHeight, rows);
+            range.minX = pixelOf(box.minX, viewport.x, width);
+            range.minY = pixelOf(box.minY, viewport.y, height);
+            range.maxX = pixelOf(box.maxX, viewport.x, width);
+            range.maxY = pixelOf(box.maxY, viewport.y, height);
         }
-        // The latest batch among the item's cells, plus one (0: none).
+        const std::int32_t firstColumn = (range.minX + 1) / side;
+        const std::int32_t lastColumn = (range.maxX + 1) / side;
+        const std::int32_t firstRow = (range.minY + 1) / side;
+        const std::int32_t lastRow = (range.maxY + 1) / side;
+
+        // The latest batch among the earlier ranges that meet this one,
+        // plus one (0: none).
         std::uint32_t after = 0;
         for (std::int32_t row = firstRow; row <= lastRow; ++row)
         {
-            const std::uint32_t* cell =
-                latest + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns);
+            const std::uint32_t* heads = cellHeads_.data() + static_cast<std::size_t>(row) * columns;
             for (std::int32_t column = firstColumn; column <= lastColumn; ++column)
             {
-                after = std::max(after, cell[column]);
+                for (std::uint32_t at = heads[column]; at != NoBatch;)
+                {
+                    const PixelRange& earlier = ranges_[at];
+                    if (earlier.batch >= after && earlier.minX <= range.maxX && range.minX <= earlier.maxX &&
+                        earlier.minY <= range.maxY && range.minY <= earlier.maxY)
+                    {
+                        after = earlier.batch + 1;
+                    }
+                    at = earlier.next;
+                }
             }
         }
         const std::uint32_t key = keys_[i];
@@ -259,11 +290,23 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
             }
         }
         itemBatches_[i] = chosen;
-        // The chosen batch is no earlier than any the cells hold.
+
+        // Listed in each of its cells. The chosen batch is no earlier than
+        // that of any range it meets, so in a cell it covers whole it
+        // stands for all of them.
+        range.batch = chosen;
         for (std::int32_t row = firstRow; row <= lastRow; ++row)
         {
-            std::uint32_t* cell = latest + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns);
-            std::fill(cell + firstColumn, cell + lastColumn + 1, chosen + 1);
+            std::uint32_t* heads = cellHeads_.data() + static_cast<std::size_t>(row) * columns;
+            const bool rowCovered = range.minY <= row * side - 1 && range.maxY >= (row + 1) * side - 2;
+            for (std::int32_t column = firstColumn; column <= lastColumn; ++column)
+            {
+                const bool covered =
+                    rowCovered && range.minX <= column * side - 1 && range.maxX >= (column + 1) * side - 2;
+                range.next = covered ? NoBatch : heads[column];
+                heads[column] = static_cast<std::uint32_t>(ranges_.size());
+                ranges_.push_back(range);
+            }
         }
     }
 

@@ -27,15 +27,15 @@ class Mesh;
 // arithmetic (Renderer_ClipSpace.h), so its pixels are the ones its own
 // draw would give. Quads of one texture and texture matrix go into one
 // batch; the draws may leave the given order only where that cannot show:
-// a quad is drawn after every earlier quad whose window footprint (the box
-// around its projected corners, widened by a pixel) may meet its own.
-// Quads whose footprints do not meet touch no pixel in common, so the
-// blending, depth and alpha tests of one never see the other.
+// a quad is drawn after every earlier quad that may touch a pixel of its
+// own, judged by their window footprints (the box around the projected
+// corners, widened by an eighth of a pixel for the rasteriser's rounding).
+// Quads that touch no pixel in common do not see each other through
+// blending, depth or alpha tests.
 //
-// Footprints are compared through a grid of 4-pixel cells, each holding
-// the latest batch that anything touching it went into (see
-// AssignBatches). Main thread only; the scratch keeps its capacity from
-// frame to frame.
+// Footprints are compared as ranges of pixels, found through a coarse grid
+// (see AssignBatches).
+// Main thread only; the scratch keeps its capacity from frame to frame.
 class SpriteBatcher
 {
 public:
@@ -58,8 +58,6 @@ public:
     const float* GetPositions() const { return positions_.data(); }
     const float* GetTexCoords() const { return texCoords_.data(); }
     const float* GetColors() const { return colors_.data(); }
-    // Vertices in the arrays, every batch's together.
-    std::uint32_t GetVertexCount() const { return static_cast<std::uint32_t>(colors_.size() / 4); }
 
 private:
     // A window-pixel box, or the whole plane for a quad with a corner at or
@@ -89,12 +87,25 @@ private:
     std::vector<Footprint> footprints_;
     static constexpr std::uint32_t NoBatch = 0xFFFFFFFFu;
     std::vector<std::uint32_t> keys_;                    // per item: its texture and texture matrix, numbered
+    std::vector<std::uint32_t> keySlots_;                // hash table of keys: key number, or NoBatch
+    std::vector<std::uint32_t> keyFirstItems_;           // per key: the first item that has it
     std::vector<std::vector<std::uint32_t>> keyBatches_; // per key: its batches, in drawing order
     std::vector<std::uint32_t> batchKeys_;               // per batch: its key
     std::vector<std::uint32_t> itemBatches_;             // per item: its batch
     std::vector<std::uint32_t> batchStart_;
-    // Per cell of a fine window grid: the latest batch touching it, plus one.
-    std::vector<std::uint32_t> latestBatch_;
+    // A footprint as the pixels it reaches into, relative to the viewport,
+    // in the list of one grid cell.
+    struct PixelRange
+    {
+        std::int32_t minX;
+        std::int32_t minY;
+        std::int32_t maxX;
+        std::int32_t maxY;
+        std::uint32_t batch;
+        std::uint32_t next; // the cell's range before it, or NoBatch
+    };
+    std::vector<std::uint32_t> cellHeads_; // per grid cell: its latest range, or NoBatch
+    std::vector<PixelRange> ranges_;
     std::vector<std::uint32_t> order_; // items in drawing order
     std::vector<Batch> batches_;
     std::vector<float> positions_;

@@ -39,7 +39,7 @@ Math::Matrix4 IRenderer::GetClipMatrix(const Math::Matrix4& world)
     return ClipMatrix(GetProjectionMatrix(), GetViewMatrix() * world);
 }
 
-void IRenderer::BeginClipSpaceTriangles(const float*, const float*, const float*, std::uint32_t) {}
+void IRenderer::BeginClipSpaceTriangles(const float*, const float*, const float*) {}
 
 void IRenderer::DrawClipSpaceTriangles(std::uint32_t, std::uint32_t) {}
 

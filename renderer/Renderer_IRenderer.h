@@ -211,12 +211,10 @@ public:
     // (4 floats a vertex), unit-0 texture coordinates (2 floats, through
     // texture matrix 0 as always) and colours (4 floats, each triangle
     // filled with one vertex's colour as a colour set for the whole draw
-    // would be), `vertexCount` vertices each. Begin takes the arrays (kept
-    // alive by the caller until End) and bypasses the matrices; End puts the
-    // matrices and the shading back and unsets the three arrays. Nothing
-    // else may draw in between.
-    virtual void BeginClipSpaceTriangles(const float* positions, const float* texCoords, const float* colors,
-                                         std::uint32_t vertexCount);
+    // would be). Begin takes the arrays (kept alive by the caller until End)
+    // and bypasses the matrices; End puts the matrices and the shading back
+    // and unsets the three arrays. Nothing else may draw in between.
+    virtual void BeginClipSpaceTriangles(const float* positions, const float* texCoords, const float* colors);
     // Vertices first to first + count - 1 of the arrays.
     virtual void DrawClipSpaceTriangles(std::uint32_t first, std::uint32_t count);
     virtual void EndClipSpaceTriangles();

@@ -181,7 +181,6 @@ OGLRenderer::OGLRenderer(const DisplayDescription& description)
     adapter_->FillPixelFormats();
 
     ReadExtensions();
-    bufferObjects_ = HasExtension("GL_ARB_vertex_buffer_object");
     if (HasExtension("GL_ARB_multitexture") && OpenGLExtensions::activeTexture != nullptr &&
         OpenGLExtensions::clientActiveTexture != nullptr)
     {
@@ -224,11 +223,6 @@ OGLRenderer::~OGLRenderer()
         buffer.Reset();
     }
     indexBuffer_.Reset();
-    if (clipSpaceBuffer_ != 0 && OpenGLExtensions::deleteBuffers != nullptr)
-    {
-        const GLuint name = clipSpaceBuffer_;
-        OpenGLExtensions::deleteBuffers(1, &name);
-    }
     if (adapter_->IsDisplayModeChanged())
     {
         adapter_->SetFullScreen(false, *window_);
@@ -473,8 +467,7 @@ bool OGLRenderer::DrawsClipSpaceExactly()
     return !generated;
 }
 
-void OGLRenderer::BeginClipSpaceTriangles(const float* positions, const float* texCoords, const float* colors,
-                                          std::uint32_t vertexCount)
+void OGLRenderer::BeginClipSpaceTriangles(const float* positions, const float* texCoords, const float* colors)
 {
     if (clipSpaceOpen_ || positions == nullptr)
     {
@@ -496,64 +489,10 @@ void OGLRenderer::BeginClipSpaceTriangles(const float* positions, const float* t
     clipSpaceShading_ = shading;
     glShadeModel(GL_FLAT);
     vertexArray_ = positions;
-    // Arrays read from client memory are copied again for every draw; in a
-    // buffer object they are copied once and each draw reads its range.
-    clipSpaceBuffered_ = FillClipSpaceBuffer(positions, texCoords, colors, vertexCount);
-    const auto at = [this](const float* array, std::size_t offset) -> const void*
-    {
-        if (array == nullptr || !clipSpaceBuffered_)
-        {
-            return array;
-        }
-        return reinterpret_cast<const void*>(offset);
-    };
-    const std::size_t count = vertexCount;
-    // In the buffer the positions start at offset 0, which reads as a null
-    // pointer: the array is switched on directly.
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(4, GL_FLOAT, 0, at(positions, 0));
-    SetColorArray(at(colors, count * 6 * sizeof(float)));
-    SetTexCoordArray(0, at(texCoords, count * 4 * sizeof(float)));
-}
-
-// Positions (4 floats a vertex), then texture coordinates (2), then colours
-// (4), each left out when its array is null; the buffer stays bound.
-bool OGLRenderer::FillClipSpaceBuffer(const float* positions, const float* texCoords, const float* colors,
-                                      std::uint32_t vertexCount)
-{
-    if (vertexCount == 0 || !bufferObjects_ || OpenGLExtensions::genBuffers == nullptr ||
-        OpenGLExtensions::bindBuffer == nullptr || OpenGLExtensions::bufferData == nullptr ||
-        OpenGLExtensions::bufferSubData == nullptr)
-    {
-        return false;
-    }
-    if (clipSpaceBuffer_ == 0)
-    {
-        GLuint name = 0;
-        OpenGLExtensions::genBuffers(1, &name);
-        clipSpaceBuffer_ = name;
-        if (clipSpaceBuffer_ == 0)
-        {
-            return false;
-        }
-    }
-    const std::size_t count = vertexCount;
-    OpenGLExtensions::bindBuffer(GL_ARRAY_BUFFER_ARB, clipSpaceBuffer_);
-    OpenGLExtensions::bufferData(GL_ARRAY_BUFFER_ARB, static_cast<GLsizeiptrARB>(count * 10 * sizeof(float)),
-                                 nullptr, GL_STREAM_DRAW_ARB);
-    const auto put = [count](const float* array, std::size_t offset, std::size_t floats)
-    {
-        if (array != nullptr)
-        {
-            OpenGLExtensions::bufferSubData(GL_ARRAY_BUFFER_ARB, static_cast<GLintptrARB>(offset),
-                                            static_cast<GLsizeiptrARB>(count * floats * sizeof(float)),
-                                            array);
-        }
-    };
-    put(positions, 0, 4);
-    put(texCoords, count * 4 * sizeof(float), 2);
-    put(colors, count * 6 * sizeof(float), 4);
-    return true;
+    SetClientArray(GL_VERTEX_ARRAY, positions,
+                   [](const void* data) { glVertexPointer(4, GL_FLOAT, 0, data); });
+    SetColorArray(colors);
+    SetTexCoordArray(0, texCoords);
 }
 
 void OGLRenderer::DrawClipSpaceTriangles(std::uint32_t first, std::uint32_t count)
@@ -576,11 +515,6 @@ void OGLRenderer::EndClipSpaceTriangles()
     SetVertexArray(nullptr);
     SetColorArray(nullptr);
     SetTexCoordArray(0, nullptr);
-    if (clipSpaceBuffered_)
-    {
-        OpenGLExtensions::bindBuffer(GL_ARRAY_BUFFER_ARB, 0);
-        clipSpaceBuffered_ = false;
-    }
     glShadeModel(static_cast<GLenum>(clipSpaceShading_));
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(projection_.m);

@@ -191,8 +191,8 @@ public:
     bool Project(Math::Vector3& window, const Math::Vector3& object) override;
     bool Unproject(Math::Vector3& object, const Math::Vector3& window) override;
     bool DrawsClipSpaceExactly() override;
-    void BeginClipSpaceTriangles(const float* positions, const float* texCoords, const float* colors,
-                                 std::uint32_t vertexCount) override;
+    void BeginClipSpaceTriangles(const float* positions, const float* texCoords,
+                                 const float* colors) override;
     void DrawClipSpaceTriangles(std::uint32_t first, std::uint32_t count) override;
     void EndClipSpaceTriangles() override;
 
@@ -232,8 +232,6 @@ private:
     void DrawElements(std::int32_t type, std::uint64_t first, std::uint64_t count);
     void RunRasterCommands();
     void ReadExtensions();
-    bool FillClipSpaceBuffer(const float* positions, const float* texCoords, const float* colors,
-                             std::uint32_t vertexCount);
     void ApplyGlobalDefaults();
 
     DisplayDescription description_;
@@ -258,12 +256,6 @@ private:
     // The shading model a clip-space drawing replaced, while one is open.
     std::int32_t clipSpaceShading_ = 0;
     bool clipSpaceOpen_ = false;
-    // The buffer object a clip-space drawing copies its arrays into, so that
-    // its draws share one vertex source (0: none made yet), and whether the
-    // open drawing reads from it.
-    std::uint32_t clipSpaceBuffer_ = 0;
-    bool clipSpaceBuffered_ = false;
-    bool bufferObjects_ = false;
     const void* indexArray_ = nullptr;
     bool indices16_ = false;
     std::int32_t primitiveType_ = PrimitiveTriangles;

@@ -14,12 +14,6 @@ struct OpenGLExtensions
     static PFNGLACTIVETEXTUREARBPROC activeTexture;
     static PFNGLCLIENTACTIVETEXTUREARBPROC clientActiveTexture;
     static PFNGLSECONDARYCOLORPOINTEREXTPROC secondaryColorPointer;
-    // Buffer objects (ARB_vertex_buffer_object).
-    static PFNGLGENBUFFERSARBPROC genBuffers;
-    static PFNGLDELETEBUFFERSARBPROC deleteBuffers;
-    static PFNGLBINDBUFFERARBPROC bindBuffer;
-    static PFNGLBUFFERDATAARBPROC bufferData;
-    static PFNGLBUFFERSUBDATAARBPROC bufferSubData;
 
     static void Fill();
 };

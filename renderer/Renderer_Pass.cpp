@@ -16,6 +16,7 @@ Pass* Pass::Clone() const
     {
         copy->states_.emplace_back(state->Clone());
     }
+    copy->textureStates_ = textureStates_;
     return copy;
 }
 
@@ -43,6 +44,10 @@ std::uint32_t Pass::AddState(const Core::RefPtr<State>& state)
             states_[i] = state;
             return static_cast<std::uint32_t>(i);
         }
+    }
+    if (dynamic_cast<const TexturingState*>(state.Get()) != nullptr)
+    {
+        textureStates_.push_back(static_cast<std::uint32_t>(states_.size()));
     }
     states_.push_back(state);
     return static_cast<std::uint32_t>(states_.size() - 1);
@@ -73,12 +78,9 @@ void Pass::ApplyTextureStates() const
     {
         return;
     }
-    for (const Core::RefPtr<State>& state : states_)
+    for (const std::uint32_t index : textureStates_)
     {
-        if (dynamic_cast<const TexturingState*>(state.Get()) != nullptr)
-        {
-            state->Apply(*renderer);
-        }
+        states_[index]->Apply(*renderer);
     }
 }
 

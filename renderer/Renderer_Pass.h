@@ -47,6 +47,9 @@ public:
 
 private:
     std::vector<Core::RefPtr<State>> states_;
+    // Where the texture-unit states stand in `states_`, in order. A state
+    // replaced in place keeps its type, so only appending adds to it.
+    std::vector<std::uint32_t> textureStates_;
 };
 
 } // namespace Renderer

@@ -10,11 +10,6 @@ namespace Renderer
 PFNGLACTIVETEXTUREARBPROC OpenGLExtensions::activeTexture = nullptr;
 PFNGLCLIENTACTIVETEXTUREARBPROC OpenGLExtensions::clientActiveTexture = nullptr;
 PFNGLSECONDARYCOLORPOINTEREXTPROC OpenGLExtensions::secondaryColorPointer = nullptr;
-PFNGLGENBUFFERSARBPROC OpenGLExtensions::genBuffers = nullptr;
-PFNGLDELETEBUFFERSARBPROC OpenGLExtensions::deleteBuffers = nullptr;
-PFNGLBINDBUFFERARBPROC OpenGLExtensions::bindBuffer = nullptr;
-PFNGLBUFFERDATAARBPROC OpenGLExtensions::bufferData = nullptr;
-PFNGLBUFFERSUBDATAARBPROC OpenGLExtensions::bufferSubData = nullptr;
 
 namespace
 {
@@ -38,11 +33,6 @@ void OpenGLExtensions::Fill()
         Lookup<PFNGLCLIENTACTIVETEXTUREARBPROC>("glClientActiveTextureARB", "glClientActiveTexture");
     secondaryColorPointer =
         Lookup<PFNGLSECONDARYCOLORPOINTEREXTPROC>("glSecondaryColorPointerEXT", "glSecondaryColorPointer");
-    genBuffers = Lookup<PFNGLGENBUFFERSARBPROC>("glGenBuffersARB", "glGenBuffers");
-    deleteBuffers = Lookup<PFNGLDELETEBUFFERSARBPROC>("glDeleteBuffersARB", "glDeleteBuffers");
-    bindBuffer = Lookup<PFNGLBINDBUFFERARBPROC>("glBindBufferARB", "glBindBuffer");
-    bufferData = Lookup<PFNGLBUFFERDATAARBPROC>("glBufferDataARB", "glBufferData");
-    bufferSubData = Lookup<PFNGLBUFFERSUBDATAARBPROC>("glBufferSubDataARB", "glBufferSubData");
 }
 
 RenderingContext::RenderingContext(PAL::Window& window) : window_(&window)

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -31,15 +32,22 @@ constexpr int Size = 320;
 constexpr int SpriteCount = 2000;
 constexpr int TextureCount = 8;
 
+// These tests draw through OpenGL: whether there is a display, with error
+// reports sent to standard error.
+bool OnDisplay()
+{
+    setenv("ENGINE_HEADLESS", "1", 1);
+    return std::getenv("DISPLAY") != nullptr;
+}
+
 // 2,000 sprites over eight textures at random places, sizes, depths and
 // colours, a third of them see-through, then one frame through the queue.
 TEST(RenderQueuePixels, TwoThousandSpritesDrawTheRecordedPicture)
 {
-    if (std::getenv("DISPLAY") == nullptr)
+    if (!OnDisplay())
     {
         GTEST_SKIP() << "no display";
     }
-    setenv("ENGINE_HEADLESS", "1", 1);
     Renderer::DisplayDescription description;
     description.width = Size;
     description.height = Size;
@@ -85,18 +93,22 @@ TEST(RenderQueuePixels, TwoThousandSpritesDrawTheRecordedPicture)
     EXPECT_EQ(RenderQueuePixels::Checksum(pixels.data(), pixels.size()), 0x2DE897C5A89CFB1Eull);
 }
 
-// Sprites drawn in one flush, where the queue may gather them into few
-// draws, against the same sprites flushed one at a time: turned, stretched,
-// see-through, over three textures and two texture matrices, crowded so
-// that most overlap, with one quad reaching behind the eye and one through
-// the near plane.
-TEST(RenderQueuePixels, SpritesDrawnTogetherGiveThePictureOfOneAtATime)
+// The pictures of sprites drawn in one flush, where the queue may gather
+// them into few draws, and of the same sprites flushed one at a time, on a
+// window of 160 pixels with the camera 60 units in front of z = 0. Three
+// textures differ in every texel, so a sprite drawn with another's texture
+// or out of its turn shows.
+struct TogetherAndOneByOne
 {
-    if (std::getenv("DISPLAY") == nullptr)
-    {
-        GTEST_SKIP() << "no display";
-    }
-    setenv("ENGINE_HEADLESS", "1", 1);
+    std::size_t differing = 0; // bytes that differ between the two pictures
+    std::size_t drawn = 0;     // bytes the sprites changed
+    std::size_t bytes = 0;
+};
+
+// `makeItems` gets the three textures and returns the sprites back to front.
+template <class MakeItems>
+void DrawTogetherAndOneByOne(MakeItems makeItems, TogetherAndOneByOne& result)
+{
     constexpr int Side = 160;
     Renderer::DisplayDescription description;
     description.width = Side;
@@ -115,8 +127,6 @@ TEST(RenderQueuePixels, SpritesDrawnTogetherGiveThePictureOfOneAtATime)
         const Core::RefPtr<Engine::SceneGraph> scene(new Engine::SceneGraph(renderer.Get()));
         renderer->SetProjectionMatrix(Math::Matrix4::Perspective(45.0f, 1.0f, 1.0f, 500.0f));
         renderer->SetViewMatrix(Math::Matrix4::Translation(0.0f, 0.0f, -60.0f));
-        // Three textures that differ in every texel, so a run drawn with
-        // another run's texture shows.
         const RendererTest::TempDirectory folder;
         std::vector<Core::RefPtr<Renderer::ITexture>> textures;
         for (int t = 0; t < 3; ++t)
@@ -133,38 +143,9 @@ TEST(RenderQueuePixels, SpritesDrawnTogetherGiveThePictureOfOneAtATime)
             textures.emplace_back(Renderer::LoadTexture(path, false));
         }
         // Without fog, lighting, coordinate generation or clip planes the
-        // queue takes its batched path, which is what this test compares.
+        // queue takes its batched path, which is what is compared.
         ASSERT_TRUE(renderer->DrawsClipSpaceExactly());
-        const Math::Matrix4 sheetCells[2] = {Math::Matrix4(), Math::Matrix4::Translation(0.25f, 0.5f, 0.0f) *
-                                                                  Math::Matrix4::Scale(0.25f, 0.5f, 1.0f)};
-        Core::SeedRandom(5);
-        const auto uniform = [](float low, float high)
-        { return low + (high - low) * static_cast<float>(Core::Random()) / Core::RandomMaximum; };
-        std::vector<Engine::RenderQueueItem> items;
-        for (int i = 0; i < 400; ++i)
-        {
-            Engine::RenderQueueItem item;
-            item.sprite = true;
-            item.texture = textures[static_cast<std::size_t>(i % 3)];
-            item.textureMatrix = sheetCells[i % 5 == 0 ? 1 : 0];
-            item.worldMatrix =
-                Math::Matrix4::Translation(uniform(-25, 25), uniform(-25, 25), uniform(-8, 8)) *
-                Math::Matrix4::RotationZ(uniform(0, 360)) *
-                Math::Matrix4::Scale(uniform(1, 10), uniform(1, 10), 1.0f);
-            item.color = Math::Vector4(uniform(0, 1), uniform(0, 1), uniform(0, 1), i % 3 == 0 ? 0.5f : 1.0f);
-            item.drawRangeIndex = 0;
-            items.push_back(item);
-        }
-        // Behind the eye, and through the near plane (the eye is at z = 60).
-        items[7].worldMatrix =
-            Math::Matrix4::Translation(0.0f, 0.0f, 70.0f) * Math::Matrix4::Scale(40, 40, 1);
-        items[8].worldMatrix = Math::Matrix4::Translation(2.0f, 1.0f, 59.5f) *
-                               Math::Matrix4::RotationZ(30.0f) * Math::Matrix4::Scale(6, 3, 1);
-        // The queue draws back to front; flushed one by one they must come in
-        // that order too.
-        std::stable_sort(items.begin(), items.end(),
-                         [](const Engine::RenderQueueItem& a, const Engine::RenderQueueItem& b)
-                         { return a.worldMatrix.m[14] < b.worldMatrix.m[14]; });
+        const std::vector<Engine::RenderQueueItem> items = makeItems(textures);
         Engine::RenderQueue& queue = scene->GetRenderQueue();
         const Math::Vector4 background(0.1f, 0.1f, 0.2f, 1.0f);
 
@@ -188,16 +169,130 @@ TEST(RenderQueuePixels, SpritesDrawnTogetherGiveThePictureOfOneAtATime)
         renderer->ReadPixels(oneByOne.data());
     }
     renderer.Reset();
-    std::size_t differing = 0;
-    std::size_t drawn = 0;
+    result.bytes = together.size();
     for (std::size_t i = 0; i < together.size(); ++i)
     {
-        differing += together[i] != oneByOne[i] ? 1 : 0;
-        drawn += together[i] != empty[i] ? 1 : 0;
+        result.differing += together[i] != oneByOne[i] ? 1 : 0;
+        result.drawn += together[i] != empty[i] ? 1 : 0;
     }
-    EXPECT_EQ(differing, 0u);
+}
+
+Engine::RenderQueueItem SpriteItem(const Core::RefPtr<Renderer::ITexture>& texture, const Math::Matrix4& world,
+                                   const Math::Vector4& color)
+{
+    Engine::RenderQueueItem item;
+    item.sprite = true;
+    item.texture = texture;
+    item.worldMatrix = world;
+    item.color = color;
+    item.drawRangeIndex = 0;
+    return item;
+}
+
+// Turned, stretched and see-through sprites over three textures and two
+// texture matrices, crowded so that most overlap, with one quad reaching
+// behind the eye and one through the near plane.
+TEST(RenderQueuePixels, SpritesDrawnTogetherGiveThePictureOfOneAtATime)
+{
+    if (!OnDisplay())
+    {
+        GTEST_SKIP() << "no display";
+    }
+    TogetherAndOneByOne result;
+    DrawTogetherAndOneByOne(
+        [](const std::vector<Core::RefPtr<Renderer::ITexture>>& textures)
+        {
+            const Math::Matrix4 sheetCells[2] = {Math::Matrix4(),
+                                                 Math::Matrix4::Translation(0.25f, 0.5f, 0.0f) *
+                                                     Math::Matrix4::Scale(0.25f, 0.5f, 1.0f)};
+            Core::SeedRandom(5);
+            const auto uniform = [](float low, float high)
+            { return low + (high - low) * static_cast<float>(Core::Random()) / Core::RandomMaximum; };
+            std::vector<Engine::RenderQueueItem> items;
+            for (int i = 0; i < 400; ++i)
+            {
+                const auto& texture = textures[static_cast<std::size_t>(i % 3)];
+                const Math::Matrix4 world =
+                    Math::Matrix4::Translation(uniform(-25, 25), uniform(-25, 25), uniform(-8, 8)) *
+                    Math::Matrix4::RotationZ(uniform(0, 360)) *
+                    Math::Matrix4::Scale(uniform(1, 10), uniform(1, 10), 1.0f);
+                items.push_back(SpriteItem(
+                    texture, world,
+                    Math::Vector4(uniform(0, 1), uniform(0, 1), uniform(0, 1), i % 3 == 0 ? 0.5f : 1.0f)));
+                items.back().textureMatrix = sheetCells[i % 5 == 0 ? 1 : 0];
+            }
+            // Behind the eye, and through the near plane (the eye is at z = 60).
+            items[7].worldMatrix =
+                Math::Matrix4::Translation(0.0f, 0.0f, 70.0f) * Math::Matrix4::Scale(40, 40, 1);
+            items[8].worldMatrix = Math::Matrix4::Translation(2.0f, 1.0f, 59.5f) *
+                                   Math::Matrix4::RotationZ(30.0f) * Math::Matrix4::Scale(6, 3, 1);
+            // The queue draws back to front; flushed one by one they must come
+            // in that order too.
+            std::stable_sort(items.begin(), items.end(),
+                             [](const Engine::RenderQueueItem& a, const Engine::RenderQueueItem& b)
+                             { return a.worldMatrix.m[14] < b.worldMatrix.m[14]; });
+            return items;
+        },
+        result);
+    EXPECT_EQ(result.differing, 0u);
     // Most of the window is covered.
-    EXPECT_GT(drawn, together.size() / 2);
+    EXPECT_GT(result.drawn, result.bytes / 2);
+}
+
+// Sprites whose edges come within fractions of a pixel of each other: the
+// batches may only move a sprite ahead of another when no pixel can hold
+// both. In each row a sprite of texture 0 far to the left lets the row's
+// third sprite (texture 0 again) join its draw unless that sprite may touch
+// the second's pixels; the gaps between the second and third run from a
+// small overlap to just over a pixel, at edges on and between pixel
+// centres.
+TEST(RenderQueuePixels, SpritesThatNearlyTouchKeepTheirOrder)
+{
+    if (!OnDisplay())
+    {
+        GTEST_SKIP() << "no display";
+    }
+    TogetherAndOneByOne result;
+    DrawTogetherAndOneByOne(
+        [](const std::vector<Core::RefPtr<Renderer::ITexture>>& textures)
+        {
+            // Window pixels per unit at z = 0: 80 over 60 tan(22.5 degrees).
+            const float unit = 160.0f / (2.0f * 60.0f * std::tan(22.5f * 3.14159265f / 180.0f));
+            const float gaps[] = {-0.3f, -0.1f, 0.0f, 0.1f, 0.45f, 1.0f};
+            const float phases[] = {0.0f, 0.3f, 0.55f, 0.7f, 0.9f};
+            std::vector<Engine::RenderQueueItem> items;
+            float row = -75.0f;
+            float depth = 0.0f;
+            const auto add = [&](std::size_t texture, float left, float right, const Math::Vector4& color)
+            {
+                // Edges given in pixels from the window's centre, rows 3
+                // pixels high with 2 between them.
+                const float centre = 0.5f * (left + right) / unit;
+                items.push_back(SpriteItem(textures[texture],
+                                           Math::Matrix4::Translation(centre, (row + 1.5f) / unit, depth) *
+                                               Math::Matrix4::Scale((right - left) / unit, 3.0f / unit, 1.0f),
+                                           color));
+                // Equal depths may be drawn in either order: each sprite
+                // lies a little nearer than the one before (moving its
+                // edges by less than a hundredth of a pixel).
+                depth += 0.0001f;
+            };
+            for (const float phase : phases)
+            {
+                for (const float gap : gaps)
+                {
+                    const float edge = -20.0f + phase;
+                    add(0, -78.0f, -72.0f, Math::Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+                    add(1, edge - 12.0f, edge, Math::Vector4(0.9f, 0.8f, 0.7f, 0.5f));
+                    add(0, edge + gap, edge + gap + 12.0f, Math::Vector4(0.6f, 0.9f, 0.8f, 0.5f));
+                    row += 5.0f;
+                }
+            }
+            return items;
+        },
+        result);
+    EXPECT_EQ(result.differing, 0u);
+    EXPECT_GT(result.drawn, 0u);
 }
 
 } // namespace
