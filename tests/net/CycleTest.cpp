@@ -53,14 +53,17 @@ TEST_F(NetworkCycles, CreateAndShutdownLeaveNoThreadDescriptorOrObjectBehind)
         recorder.events.clear();
     }
     // A detached thread has left its function before it is gone from the
-    // task list; give the last ones a bounded moment.
+    // task list; give the last ones a bounded moment. A warm-up session's
+    // thread may still have been listed when the counts were taken, so the
+    // counts may end below them; only more is a leak.
     const double start = Core::GetMilliseconds();
-    while (CountEntries("/proc/self/task") > threads && Core::GetMilliseconds() - start < 5000.0)
+    while ((CountEntries("/proc/self/task") > threads || CountEntries("/proc/self/fd") > descriptors) &&
+           Core::GetMilliseconds() - start < 5000.0)
     {
         PAL::Thread::Sleep(1);
     }
-    EXPECT_EQ(CountEntries("/proc/self/task"), threads);
-    EXPECT_EQ(CountEntries("/proc/self/fd"), descriptors);
+    EXPECT_LE(CountEntries("/proc/self/task"), threads);
+    EXPECT_LE(CountEntries("/proc/self/fd"), descriptors);
     EXPECT_EQ(Core::GetLiveObjectCount(), objects);
 }
 
