@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <typeinfo>
+#include <utility>
 
 namespace Physics2D
 {
@@ -154,12 +155,14 @@ Joint* PhysicsEngine::AddJoint(std::uint32_t id1, std::uint32_t id2, Joint* join
 Contact* PhysicsEngine::AddContact(std::uint32_t id1, std::uint32_t id2, Contact* contact)
 {
     Core::RefPtr<Contact> held(contact);
-    if (contact == nullptr || (!IsValidId(id1) && !IsValidId(id2)))
+    RigidBody* body1 = FindBody(id1);
+    RigidBody* body2 = FindBody(id2);
+    if (contact == nullptr || (body1 == nullptr && body2 == nullptr))
     {
         return nullptr;
     }
-    contact->SetBody1(BodyOrGround(id1));
-    contact->SetBody2(BodyOrGround(id2));
+    contact->SetBody1(body1 != nullptr ? body1 : ground_.Get());
+    contact->SetBody2(body2 != nullptr ? body2 : ground_.Get());
     if (contact->GetBody1() == ground_.Get())
     {
         contact->SetContactPosition1({});
@@ -169,7 +172,7 @@ Contact* PhysicsEngine::AddContact(std::uint32_t id1, std::uint32_t id2, Contact
         contact->SetContactPosition2({});
     }
     contact->Prepare();
-    contacts_.push_back(held);
+    contacts_.push_back(std::move(held));
     return contact;
 }
 
@@ -344,6 +347,9 @@ bool PhysicsEngine::ClampStep(float dt)
 void PhysicsEngine::BuildConstraintList(bool postCollision)
 {
     constraints_.clear();
+    firstRows_.clear();
+    stepBodies_.clear();
+    rowTotal_ = 0;
     ++passStamp_;
     if (!postCollision)
     {
@@ -357,35 +363,16 @@ void PhysicsEngine::BuildConstraintList(bool postCollision)
         {
             if (contact->IsActive() && !(contact->repeated_ && skipRepeats))
             {
-                constraints_.push_back(contact.Get());
+                AppendConstraint(contact.Get());
             }
         }
+        solver_.Prepare(rowTotal_, static_cast<std::uint32_t>(stepBodies_.size()));
         return;
     }
 
+    // The contacts that stand for a touch, listed as they are marked.
     contactBodies_.clear();
-    const auto isContactBody = [this](const RigidBody* body)
-    {
-        const std::uint32_t index = body->contactIndex_;
-        return index < contactBodies_.size() && contactBodies_[index] == body;
-    };
-    const auto addContactBody = [&](RigidBody* body)
-    {
-        if (!isContactBody(body))
-        {
-            body->contactIndex_ = static_cast<std::uint32_t>(contactBodies_.size());
-            contactBodies_.push_back(body);
-        }
-    };
-    for (const Core::RefPtr<Contact>& contact : contacts_)
-    {
-        if (contact->IsActive() && !contact->repeated_)
-        {
-            addContactBody(contact->GetBody1());
-            addContactBody(contact->GetBody2());
-            constraints_.push_back(contact.Get());
-        }
-    }
+    MarkRepeatedContacts();
 
     // The joints connected, directly or through other joints, to a body
     // with a contact. Each body added may connect joints already passed, so
@@ -402,8 +389,8 @@ void PhysicsEngine::BuildConstraintList(bool postCollision)
             }
             RigidBody* body1 = joint->GetBody1();
             RigidBody* body2 = joint->GetBody2();
-            const bool in1 = isContactBody(body1);
-            const bool in2 = isContactBody(body2);
+            const bool in1 = IsContactBody(body1);
+            const bool in2 = IsContactBody(body2);
             if (!in1 && !in2)
             {
                 continue;
@@ -411,16 +398,17 @@ void PhysicsEngine::BuildConstraintList(bool postCollision)
             if (joint->listStamp_ != passStamp_)
             {
                 joint->listStamp_ = passStamp_;
-                constraints_.push_back(joint.Get());
+                AppendConstraint(joint.Get());
             }
             if (!in1 || !in2)
             {
-                addContactBody(in1 ? body2 : body1);
+                AddContactBody(in1 ? body2 : body1);
                 added = true;
                 break;
             }
         }
     }
+    solver_.Prepare(rowTotal_, static_cast<std::uint32_t>(stepBodies_.size()));
 }
 
 void PhysicsEngine::AddActiveJoints()
@@ -429,7 +417,7 @@ void PhysicsEngine::AddActiveJoints()
     {
         if (joint->IsActive())
         {
-            constraints_.push_back(joint.Get());
+            AppendConstraint(joint.Get());
         }
     }
 }
@@ -437,20 +425,10 @@ void PhysicsEngine::AddActiveJoints()
 void PhysicsEngine::BuildStepBodies()
 {
     stepBodies_.clear();
-    const auto add = [this](RigidBody* body)
-    {
-        const std::uint32_t index = body->stepIndex_;
-        if (index < stepBodies_.size() && stepBodies_[index] == body)
-        {
-            return;
-        }
-        body->stepIndex_ = static_cast<std::uint32_t>(stepBodies_.size());
-        stepBodies_.emplace_back(body);
-    };
     for (Joint* constraint : constraints_)
     {
-        add(constraint->GetBody1());
-        add(constraint->GetBody2());
+        AddStepBody(constraint->GetBody1());
+        AddStepBody(constraint->GetBody2());
     }
 }
 
@@ -478,11 +456,15 @@ void PhysicsEngine::DetachStepBodies()
 
 // Gives every row its constraint's bodies, fills every constraint's rows,
 // turns their links into global rows and attaches the accumulators to the
-// step bodies.
+// step bodies. With `seed` and warm start on, each constraint's rows also
+// begin the solve from the multipliers it kept, as SeedMultipliers does, in
+// the same visit.
 static void FillAndLink(ConstraintSolver& solver, const std::vector<Joint*>& constraints,
                         const std::vector<std::uint32_t>& firstRows,
-                        const std::vector<Core::RefPtr<RigidBody>>& stepBodies)
+                        const std::vector<Core::RefPtr<RigidBody>>& stepBodies, bool seed)
 {
+    const bool position = solver.IsPositionCorrectionPhase();
+    float* const lambda = seed && solver.GetWarmStart() ? solver.GetMultipliers() : nullptr;
     // Each constraint's window is its slice of the pass's rows.
     const RowWindow all = solver.GetRowWindow(0, solver.GetRowCount());
     for (std::size_t c = 0; c < constraints.size(); ++c)
@@ -517,6 +499,15 @@ static void FillAndLink(ConstraintSolver& solver, const std::vector<Joint*>& con
             record.linkedRow = link >= 0 && static_cast<std::uint32_t>(link) < rows
                                    ? static_cast<std::int32_t>(first) + link
                                    : -1;
+        }
+        if (lambda != nullptr)
+        {
+            const float* kept = constraint->GetKeptMultipliers(position);
+            float* seeded = lambda + first;
+            for (std::uint32_t r = 0; r < rows; ++r)
+            {
+                seeded[r] = r < Joint::KeptMultipliers ? kept[r] : 0.0f;
+            }
         }
     }
     for (std::size_t k = 0; k < stepBodies.size(); ++k)
@@ -571,17 +562,15 @@ void PhysicsEngine::Update(float dt)
     }
     const float step = Simulation::step;
     BuildConstraintList(false);
-    BuildStepBodies();
-    AssembleRows();
-    for (std::size_t i = 0; i < bodies_.size(); ++i)
+    // Summing forces calls nothing back: the slots stay as they are.
+    for (const Core::RefPtr<RigidBody>& body : bodies_)
     {
-        if (const Core::RefPtr<RigidBody> body = bodies_[i])
+        if (body)
         {
             body->AccumulateForces(step);
         }
     }
-    FillAndLink(solver_, constraints_, firstRows_, stepBodies_);
-    SeedMultipliers();
+    FillAndLink(solver_, constraints_, firstRows_, stepBodies_, true);
     solver_.Solve();
     // A body the rows would spin past the spin limit is clamped when it
     // integrates; rows solved without knowing that pull its joints apart.
@@ -591,7 +580,7 @@ void PhysicsEngine::Update(float dt)
     for (std::uint32_t round = 0; round < MaximumSpinRounds && HoldSpinsPastLimit(step); ++round)
     {
         AssembleRows();
-        FillAndLink(solver_, constraints_, firstRows_, stepBodies_);
+        FillAndLink(solver_, constraints_, firstRows_, stepBodies_, false);
         for (const HeldSpin& held : heldSpins_)
         {
             solver_.FixSpin(held.body);
@@ -693,7 +682,7 @@ void PhysicsEngine::CloseJoints()
     for (std::uint32_t round = 0; round < JointCorrectionRounds; ++round)
     {
         AssembleRows();
-        FillAndLink(solver_, constraints_, firstRows_, stepBodies_);
+        FillAndLink(solver_, constraints_, firstRows_, stepBodies_, false);
         // A row's target over the step is the share of its joint's drift
         // (its correction factor) that the round would take out. When no
         // joint has drifted further than the tolerance the joints are closed:
@@ -744,11 +733,8 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
     }
     keptContacts_.clear();
     previousContacts_.clear();
-    MarkRepeatedContacts();
 
     BuildConstraintList(true);
-    BuildStepBodies();
-    AssembleRows();
     for (const Core::RefPtr<RigidBody>& body : bodies_)
     {
         if (body)
@@ -757,8 +743,7 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
             body->SetTorque(0.0f);
         }
     }
-    FillAndLink(solver_, constraints_, firstRows_, stepBodies_);
-    SeedMultipliers();
+    FillAndLink(solver_, constraints_, firstRows_, stepBodies_, true);
     solver_.Solve();
     KeepMultipliers();
     ApplyCorrections();

@@ -69,6 +69,13 @@ public:
     static constexpr float RepeatNormalAgreement = 0.99f;
     static constexpr float RepeatDistance = 0.05f;
 
+    // Two bodies in order, as the engine's pair tables key contacts.
+    struct BodyPair
+    {
+        const RigidBody* body1 = nullptr;
+        const RigidBody* body2 = nullptr;
+    };
+
     PhysicsEngine();
     PhysicsEngine(const PhysicsEngine&) = delete;
     PhysicsEngine& operator=(const PhysicsEngine&) = delete;
@@ -211,7 +218,44 @@ private:
         action(*body);
         return true;
     }
+    // Also gathers the list's step bodies, counts its rows and prepares the
+    // solver for them. After the collision step it marks the repeated
+    // contacts first, listing the others as it goes.
     void BuildConstraintList(bool postCollision);
+    // Adds a constraint to the list: its first row, its rows counted (the
+    // list's bodies stand still while it is built), and its bodies among the
+    // step bodies.
+    void AppendConstraint(Joint* constraint)
+    {
+        firstRows_.push_back(rowTotal_);
+        rowTotal_ += constraint->CountRows();
+        constraints_.push_back(constraint);
+        AddStepBody(constraint->GetBody1());
+        AddStepBody(constraint->GetBody2());
+    }
+    void AddStepBody(RigidBody* body)
+    {
+        const std::uint32_t index = body->stepIndex_;
+        if (index < stepBodies_.size() && stepBodies_[index] == body)
+        {
+            return;
+        }
+        body->stepIndex_ = static_cast<std::uint32_t>(stepBodies_.size());
+        stepBodies_.emplace_back(body);
+    }
+    bool IsContactBody(const RigidBody* body) const
+    {
+        const std::uint32_t index = body->contactIndex_;
+        return index < contactBodies_.size() && contactBodies_[index] == body;
+    }
+    void AddContactBody(RigidBody* body)
+    {
+        if (!IsContactBody(body))
+        {
+            body->contactIndex_ = static_cast<std::uint32_t>(contactBodies_.size());
+            contactBodies_.push_back(body);
+        }
+    }
     void BuildStepBodies();
     // Counts rows and prepares the solver for them; FillAndLink then gives
     // the rows their bodies and fills them.
@@ -230,8 +274,11 @@ private:
     // previous contact that stands for the same touch.
     void SeedNewContacts();
     // Marks the carried-over contacts that repeat an earlier contact of the
-    // list; they take no part in the passes' solves.
+    // list; they take no part in the passes' solves. Lists each active
+    // contact that is no repeat, with its bodies among the contact bodies.
     void MarkRepeatedContacts();
+    // Marks contact `i` of the list, chaining it when it stands for a touch.
+    void MarkRepeated(Contact& contact, std::uint32_t i, float reach);
     // Sizes the pair table for `count` contacts, every bucket empty.
     void ClearPairTable(std::size_t count);
     void AddActiveJoints();
@@ -256,8 +303,10 @@ private:
     // Constraints of the current pass; the joint and contact lists hold them.
     std::vector<Joint*> constraints_;
     std::vector<Core::RefPtr<Contact>> keptContacts_;
-    // First solver row of each constraint in the current pass.
+    // First solver row of each constraint in the current pass, and the rows
+    // counted while the list is built.
     std::vector<std::uint32_t> firstRows_;
+    std::uint32_t rowTotal_ = 0;
     ConstraintSolver solver_;
     std::uint32_t contactLimit_ = DefaultContactLimit;
     std::uint32_t perContactLimit_ = DefaultPerContactLimit;
@@ -287,6 +336,8 @@ private:
     // chains the contacts that stand for a touch.
     std::vector<std::uint32_t> pairHeads_;
     std::vector<std::uint32_t> pairNext_;
+    // Per chained contact, its body pair (what a probe of the table compares).
+    std::vector<BodyPair> pairKeys_;
     // Seeding new contacts: per new contact, the last pass's contact it
     // takes over so far, and how far that one's point lies (squared).
     std::vector<Contact*> seedFrom_;

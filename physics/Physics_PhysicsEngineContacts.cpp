@@ -38,17 +38,16 @@ std::size_t PairBucket(const RigidBody* body1, const RigidBody* body2, std::size
     return static_cast<std::size_t>(mixed >> 32) & (buckets - 1);
 }
 
-// The bucket of `contacts`' pair (body1, body2) in a table whose buckets
-// hold the pair's first contact: the one holding the pair, or the empty
-// one where it goes.
-std::size_t FindPair(const std::vector<std::uint32_t>& heads,
-                     const std::vector<Core::RefPtr<Contact>>& contacts, const RigidBody* body1,
-                     const RigidBody* body2)
+// The bucket of the pair (body1, body2) in a table whose buckets hold the
+// pair's first contact, `keys` holding each chained contact's pair: the one
+// holding the pair, or the empty one where it goes. The pairs sit in one
+// array beside the table, so a probe does not visit the contacts.
+std::size_t FindPair(const std::vector<std::uint32_t>& heads, const std::vector<PhysicsEngine::BodyPair>& keys,
+                     const RigidBody* body1, const RigidBody* body2)
 {
     const std::size_t mask = heads.size() - 1;
     std::size_t bucket = PairBucket(body1, body2, heads.size());
-    while (heads[bucket] != None &&
-           (contacts[heads[bucket]]->GetBody1() != body1 || contacts[heads[bucket]]->GetBody2() != body2))
+    while (heads[bucket] != None && (keys[heads[bucket]].body1 != body1 || keys[heads[bucket]].body2 != body2))
     {
         bucket = (bucket + 1) & mask;
     }
@@ -78,10 +77,14 @@ void PhysicsEngine::SeedNewContacts()
     pairNext_.resize(count);
     seedFrom_.assign(count, nullptr);
     seedDistance_.resize(count);
+    pairKeys_.resize(count);
     for (std::uint32_t i = count; i-- > 0;)
     {
         const Contact& contact = *contacts_[i];
-        std::uint32_t& head = pairHeads_[FindPair(pairHeads_, contacts_, contact.GetBody1(), contact.GetBody2())];
+        const RigidBody* body1 = contact.GetBody1();
+        const RigidBody* body2 = contact.GetBody2();
+        pairKeys_[i] = {body1, body2};
+        std::uint32_t& head = pairHeads_[FindPair(pairHeads_, pairKeys_, body1, body2)];
         pairNext_[i] = head;
         head = i;
     }
@@ -92,7 +95,7 @@ void PhysicsEngine::SeedNewContacts()
         {
             continue;
         }
-        for (std::uint32_t index = pairHeads_[FindPair(pairHeads_, contacts_, previous->GetBody1(),
+        for (std::uint32_t index = pairHeads_[FindPair(pairHeads_, pairKeys_, previous->GetBody1(),
                                                        previous->GetBody2())];
              index != None; index = pairNext_[index])
         {
@@ -259,6 +262,47 @@ void PhysicsEngine::KeepPreviousContactsInOrder()
     }
 }
 
+[[gnu::always_inline]] inline void PhysicsEngine::MarkRepeated(Contact& contact, std::uint32_t i, float reach)
+{
+    contact.repeated_ = false;
+    pairNext_[i] = None;
+    const RigidBody* body1 = contact.GetBody1();
+    const RigidBody* body2 = contact.GetBody2();
+    if (body1 == nullptr || body2 == nullptr || !contact.IsActive())
+    {
+        return;
+    }
+    const Math::Vector2D point1 = contact.GetPoint() + contact.GetDisplacement1();
+    const Math::Vector2D point2 = contact.GetPoint() + contact.GetDisplacement2();
+    pairKeys_[i] = {body1, body2};
+    std::uint32_t* link = &pairHeads_[FindPair(pairHeads_, pairKeys_, body1, body2)];
+    while (*link != None)
+    {
+        const Contact& earlier = *contacts_[*link];
+        const Math::Vector2D d1 = earlier.GetPoint() + earlier.GetDisplacement1() - point1;
+        const Math::Vector2D d2 = earlier.GetPoint() + earlier.GetDisplacement2() - point2;
+        if (earlier.GetNormal().Dot(contact.GetNormal()) >= RepeatNormalAgreement &&
+            d1.Dot(d1) <= reach && d2.Dot(d2) <= reach)
+        {
+            contact.repeated_ = true;
+            break;
+        }
+        link = &pairNext_[*link];
+    }
+    if (contact.repeated_)
+    {
+        // The touch's load is carried by the contact that stands for it.
+        for (const bool phase : {false, true})
+        {
+            std::fill_n(contact.GetKeptMultipliers(phase), Joint::KeptMultipliers, 0.0f);
+        }
+    }
+    else
+    {
+        *link = i;
+    }
+}
+
 void PhysicsEngine::MarkRepeatedContacts()
 {
     // A contact carried over for several passes comes back as a copy of a
@@ -275,45 +319,17 @@ void PhysicsEngine::MarkRepeatedContacts()
     const std::uint32_t count = static_cast<std::uint32_t>(contacts_.size());
     ClearPairTable(count);
     pairNext_.resize(count);
+    pairKeys_.resize(count);
     const float reach = RepeatDistance * RepeatDistance;
     for (std::uint32_t i = 0; i < count; ++i)
     {
         Contact& contact = *contacts_[i];
-        contact.repeated_ = false;
-        pairNext_[i] = None;
-        const RigidBody* body1 = contact.GetBody1();
-        const RigidBody* body2 = contact.GetBody2();
-        if (body1 == nullptr || body2 == nullptr || !contact.IsActive())
+        MarkRepeated(contact, i, reach);
+        if (contact.IsActive() && !contact.repeated_)
         {
-            continue;
-        }
-        const Math::Vector2D point1 = contact.GetPoint() + contact.GetDisplacement1();
-        const Math::Vector2D point2 = contact.GetPoint() + contact.GetDisplacement2();
-        std::uint32_t* link = &pairHeads_[FindPair(pairHeads_, contacts_, body1, body2)];
-        while (*link != None)
-        {
-            const Contact& earlier = *contacts_[*link];
-            const Math::Vector2D d1 = earlier.GetPoint() + earlier.GetDisplacement1() - point1;
-            const Math::Vector2D d2 = earlier.GetPoint() + earlier.GetDisplacement2() - point2;
-            if (earlier.GetNormal().Dot(contact.GetNormal()) >= RepeatNormalAgreement &&
-                d1.Dot(d1) <= reach && d2.Dot(d2) <= reach)
-            {
-                contact.repeated_ = true;
-                break;
-            }
-            link = &pairNext_[*link];
-        }
-        if (contact.repeated_)
-        {
-            // The touch's load is carried by the contact that stands for it.
-            for (const bool phase : {false, true})
-            {
-                std::fill_n(contact.GetKeptMultipliers(phase), Joint::KeptMultipliers, 0.0f);
-            }
-        }
-        else
-        {
-            *link = i;
+            AddContactBody(contact.GetBody1());
+            AddContactBody(contact.GetBody2());
+            AppendConstraint(&contact);
         }
     }
 }
