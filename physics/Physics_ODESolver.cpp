@@ -4,6 +4,7 @@
 #include "core/Core_File.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 
@@ -77,23 +78,25 @@ void ODESolver::Write(Core::File& file) const
 
 bool ODESolver::IsFinite() const
 {
-    // Every body checks its two solvers each step: one pass over each
-    // vector without a branch per value.
-    const auto finite = [](const std::vector<float>& values)
+    // Every body checks its two solvers each step. A float is finite unless
+    // its exponent bits are all set: the largest magnitude, as a word, of all
+    // the values tells, with no branch per value.
+    const auto largest = [](const std::vector<float>& values)
     {
-        bool all = true;
+        std::uint32_t word = 0;
         for (const float v : values)
         {
-            all &= std::isfinite(v);
+            word = std::max(word, std::bit_cast<std::uint32_t>(v) & 0x7FFFFFFFu);
         }
-        return all;
+        return word;
     };
-    bool sound = finite(state_) && finite(derivative_) && std::isfinite(time_);
-    for (std::uint32_t i = 0; i < GetExtraCount(); ++i)
+    std::uint32_t word = std::max(largest(state_), largest(derivative_));
+    word = std::max(word, std::bit_cast<std::uint32_t>(time_) & 0x7FFFFFFFu);
+    for (std::uint32_t i = 0, extras = GetExtraCount(); i < extras; ++i)
     {
-        sound = sound && finite(GetExtra(i));
+        word = std::max(word, largest(GetExtra(i)));
     }
-    return sound;
+    return word < 0x7F800000u;
 }
 
 void ODESolver::Restart(const std::vector<float>& state)

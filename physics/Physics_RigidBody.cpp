@@ -159,7 +159,12 @@ void RigidBody::SetPosition(const Math::Vector2D& position)
 void RigidBody::SetOrientation(float degrees)
 {
     const float orientation = degrees * Math::DegreesToRadians;
-    const bool same = SameBits(orientation_, orientation);
+    // The rotation is built from the orientation in degrees: an angle given
+    // back through degrees (as the framework's post-collision callback does)
+    // may come back a rounding apart in radians and still turn the body by
+    // the same rotation, bit for bit.
+    const bool same = SameBits(orientation_, orientation) ||
+                      SameBits(orientation_ * Math::RadiansToDegrees, orientation * Math::RadiansToDegrees);
     orientation_ = orientation;
     if (positionIntegrator_)
     {
