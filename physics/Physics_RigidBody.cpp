@@ -6,14 +6,12 @@
 #include "math/Math_Constants.h"
 #include "physics/Physics_Simulation.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
 
 namespace Physics2D
 {
@@ -274,13 +272,21 @@ namespace
 }
 } // namespace
 
-RigidBody::Placement::Placement(const Math::Vector2D& position, float orientation,
+[[gnu::always_inline]] inline RigidBody::Placement::Placement(const Math::Vector2D& position, float orientation,
                                 const Math::Vector2D& centerOfMass)
 {
     // Every body rebuilds this at least once a step: written out rather than
     // through Matrix3's loops, with the same operations in the same order.
-    rotation = RotationOf(orientation * Math::RadiansToDegrees);
+    const float degrees = orientation * Math::RadiansToDegrees;
+    rotation = RotationOf(degrees);
     const Math::Vector2D& c = centerOfMass;
+    // With a finite angle the rotation's entries lie within [-1, 1], its
+    // determinant is 1 within rounding, and the transform, its inverse and
+    // the centre are sums of a few products of those with the placement's
+    // coordinates: far from overflowing while these stay below 1e15.
+    constexpr float Reach = 1e15f;
+    bounded = std::isfinite(degrees) && std::fabs(position.x) < Reach && std::fabs(position.y) < Reach &&
+              std::fabs(c.x) < Reach && std::fabs(c.y) < Reach;
     transform = Product(
         Product(Product(Math::Matrix3::Translation(position - c), Math::Matrix3::Translation(c)), rotation),
         Math::Matrix3::Translation(-c));
@@ -288,32 +294,27 @@ RigidBody::Placement::Placement(const Math::Vector2D& position, float orientatio
     worldCenterOfMass = transform * c;
 }
 
-bool RigidBody::Placement::IsFinite() const
+[[gnu::always_inline]] inline bool RigidBody::Placement::IsFinite() const
 {
-    // A float is finite unless its exponent bits are all set: one test over
-    // all the values as words, four at a time where the processor can.
-    constexpr std::size_t Values = 3 * 9 + 2;
-    static_assert(sizeof(Placement) == Values * sizeof(float));
-    std::uint32_t words[Values];
-    std::memcpy(words, this, sizeof words);
-    constexpr std::uint32_t Exponent = 0x7F800000u;
-    std::size_t k = 0;
-    bool infinite = false;
-#if defined(__SSE2__)
-    const __m128i exponent = _mm_set1_epi32(static_cast<int>(Exponent));
-    __m128i any = _mm_setzero_si128();
-    for (; k + 4 <= Values; k += 4)
+    if (bounded)
     {
-        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + k));
-        any = _mm_or_si128(any, _mm_cmpeq_epi32(_mm_and_si128(four, exponent), exponent));
+        return true;
     }
-    infinite = _mm_movemask_epi8(any) != 0;
-#endif
-    for (; k < Values; ++k)
+    // Otherwise value by value: a float is finite unless its exponent bits
+    // are all set, so the largest magnitude of all, as a word, tells.
+    std::uint32_t largest = 0;
+    const auto take = [&largest](float value)
+    { largest = std::max(largest, std::bit_cast<std::uint32_t>(value) & 0x7FFFFFFFu); };
+    for (const Math::Matrix3* matrix : {&rotation, &transform, &inverseTransform})
     {
-        infinite = infinite || (words[k] & Exponent) == Exponent;
+        for (const float value : matrix->m)
+        {
+            take(value);
+        }
     }
-    return !infinite;
+    take(worldCenterOfMass.x);
+    take(worldCenterOfMass.y);
+    return largest < 0x7F800000u;
 }
 
 void RigidBody::RebuildTransform()

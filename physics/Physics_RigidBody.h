@@ -179,6 +179,9 @@ private:
         Math::Matrix3 transform;
         Math::Matrix3 inverseTransform;
         Math::Vector2D worldCenterOfMass;
+        // The angle was finite and the position and centre of mass well
+        // within the float range: every value above is then finite.
+        bool bounded = false;
     };
 
     void CreateIntegrators(std::uint32_t kind);
