@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -176,6 +179,40 @@ TEST_F(RigidBodyTest, TransformTurnsAboutTheCentreOfMass)
     body->Integrate(0.5f);
     EXPECT_EQ(body->GetPosition(), Vector2D(5.5f, 5.0f));
     EXPECT_NEAR(body->GetOrientation(), 90.0f, 1e-4f);
+}
+
+// An angle handed back through degrees (as the framework's post-collision
+// callback does) may come back a rounding apart in radians; the body keeps
+// its transform then, which must be the one built afresh from the new
+// angle, bit for bit.
+TEST_F(RigidBodyTest, AnAngleHandedBackThroughDegreesLeavesTheTransformOfThatAngle)
+{
+    const MassProperties mass(1.0f, 0.5f, {0.25f, -0.5f});
+    Core::RefPtr<RigidBody> body = MakeBody(mass);
+    body->SetPosition({3.0f, -2.0f});
+    body->SetAngularVelocity(97.3f);
+    int roundedApart = 0;
+    for (int step = 0; step < 400; ++step)
+    {
+        body->Integrate(1.0f / 60.0f);
+        const float before = body->GetOrientationRadians();
+        body->SetOrientation(body->GetOrientation());
+        roundedApart += std::bit_cast<std::uint32_t>(before) !=
+                                std::bit_cast<std::uint32_t>(body->GetOrientationRadians())
+                            ? 1
+                            : 0;
+
+        // A copy builds its transform from the copied placement afresh.
+        Core::RefPtr<RigidBody> fresh = new RigidBody(*body);
+        fresh->UpdateTransform(RigidBody::TransformUpdate::Move);
+        SCOPED_TRACE(step);
+        EXPECT_EQ(std::memcmp(&fresh->GetRotationMatrix(), &body->GetRotationMatrix(), sizeof(Math::Matrix3)), 0);
+        EXPECT_EQ(std::memcmp(&fresh->GetMatrix(), &body->GetMatrix(), sizeof(Math::Matrix3)), 0);
+        EXPECT_EQ(std::memcmp(&fresh->GetInverseMatrix(), &body->GetInverseMatrix(), sizeof(Math::Matrix3)), 0);
+        EXPECT_EQ(std::memcmp(&fresh->GetCenterOfMass(), &body->GetCenterOfMass(), sizeof(Vector2D)), 0);
+    }
+    // The case arises: some angles came back a rounding apart.
+    EXPECT_GT(roundedApart, 0);
 }
 
 TEST_F(RigidBodyTest, CallbacksRunOnlyOnTransformUpdates)
