@@ -22,9 +22,9 @@ Contact::Contact() : Joint(KindContact, ContactRows, true) {}
 Contact::Contact(const Math::Vector2D& point, const Math::Vector2D& normal,
                  const Math::Vector2D& contactPosition1, const Math::Vector2D& contactPosition2,
                  float penetration, float restitution, float friction, std::uint8_t bodyBody)
-    : Joint(KindContact, ContactRows, true), point_(point), normal_(normal),
-      contactPosition1_(contactPosition1), contactPosition2_(contactPosition2), penetration_(penetration),
-      restitution_(restitution), friction_(friction), bodyBody_(bodyBody)
+    : Joint(KindContact, ContactRows, true), bodyBody_(bodyBody), point_(point), normal_(normal),
+      penetration_(penetration), restitution_(restitution), friction_(friction),
+      contactPosition1_(contactPosition1), contactPosition2_(contactPosition2)
 {
     normal_.Normalize();
     tangent_ = {-normal_.y, normal_.x};

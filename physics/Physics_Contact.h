@@ -87,39 +87,44 @@ private:
     // UpdatePenetration's rest, from the corrected points.
     float MeasurePenetration();
 
-    Math::Vector2D point_;
-    Math::Vector2D normal_;
-    Math::Vector2D tangent_;
-    Math::Vector2D contactPosition1_;
-    Math::Vector2D contactPosition2_;
-    Math::Vector2D displacement1_;
-    Math::Vector2D displacement2_;
-    Math::Vector2D rowTimeSeparation_;
-    Math::Vector2D currentSeparation_;
-    // Carried in the record, never computed: zero in a new contact.
-    Math::Vector2D reservedVector_;
-    float reserved_[2] = {0.0f, 0.0f};
-    Math::Vector2D localPoint1_;
-    Math::Vector2D localPoint2_;
-    Math::Vector2D worldPoint1_;
-    Math::Vector2D worldPoint2_;
-    Math::Vector2D correctedPoint1_;
-    Math::Vector2D correctedPoint2_;
-    Math::Vector2D arm1_;
-    Math::Vector2D arm2_;
-    float penetration_ = 0.0f;
-    float restitution_ = 0.0f;
-    float friction_ = 0.0f;
-    std::uint8_t bodyBody_ = 0;
-    // The local points hold the contact's points on the bodies: rows were
-    // filled since it was made or read. Not stored.
-    bool anchored_ = false;
+    // The fields every pass over the contacts reads (marking repeats,
+    // seeding, listing, keeping) lie together, next to the base's bodies and
+    // multipliers: a pass then visits one or two cache lines of a contact,
+    // not all of them. The record's order is the one Write spells out.
+    //
     // Engine scratch, not stored: a carried-over copy of a touch that an
     // earlier contact of the pass already stands for (same bodies, facing
     // the same way, at the same points). It keeps its place in the contact
     // list but fills no rows and carries no load.
     friend class PhysicsEngine;
     bool repeated_ = false;
+    // The local points hold the contact's points on the bodies: rows were
+    // filled since it was made or read. Not stored.
+    bool anchored_ = false;
+    std::uint8_t bodyBody_ = 0;
+    Math::Vector2D point_;
+    Math::Vector2D normal_;
+    Math::Vector2D worldPoint1_;
+    Math::Vector2D displacement1_;
+    Math::Vector2D displacement2_;
+    Math::Vector2D tangent_;
+    Math::Vector2D worldPoint2_;
+    Math::Vector2D localPoint1_;
+    Math::Vector2D localPoint2_;
+    float penetration_ = 0.0f;
+    float restitution_ = 0.0f;
+    float friction_ = 0.0f;
+    Math::Vector2D contactPosition1_;
+    Math::Vector2D contactPosition2_;
+    Math::Vector2D rowTimeSeparation_;
+    Math::Vector2D currentSeparation_;
+    Math::Vector2D correctedPoint1_;
+    Math::Vector2D correctedPoint2_;
+    Math::Vector2D arm1_;
+    Math::Vector2D arm2_;
+    // Carried in the record, never computed: zero in a new contact.
+    Math::Vector2D reservedVector_;
+    float reserved_[2] = {0.0f, 0.0f};
 };
 
 } // namespace Physics2D
