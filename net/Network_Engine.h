@@ -223,7 +223,8 @@ private:
     // The network thread's pass state.
     std::vector<pollfd> pollSet_;
     std::vector<Watch> watches_;
-    // The events of one socket's read, queued together (network thread only).
+    // The datagrams of one socket's read, queued together (network thread
+    // only; at most MaxDatagramsPerPass).
     std::vector<SocketEvent> readBatch_;
 };
 

@@ -303,9 +303,11 @@ void Zib_Session::ReadStream(SocketRecord* record)
         result =
             record->reader.Read(source, messages, static_cast<std::size_t>(MaxQueuedPerConnection - queued));
     }
-    // Every message of the read goes to the queue as one batch.
-    std::vector<SocketEvent>& batch = readBatch_;
-    batch.clear();
+    // Every message of the read goes to the queue as one batch, in a vector
+    // of its own: a stream read may bring thousands of small messages, and
+    // the datagram batch keeps its room for good.
+    std::vector<SocketEvent> batch;
+    batch.reserve(messages.size());
     for (const OwnedMessage& message : messages)
     {
         SocketEvent event = MakeEvent(MessageReceived, record);
