@@ -233,6 +233,7 @@ public:
             client_->Send(channel_, i, payload.data(), static_cast<std::uint32_t>(payload.size()),
                           hostAddress_);
         }
+        sendsLeg_ = std::chrono::duration<double>(Clock::now() - sent).count();
         expected_ += burst;
         while (echoes_ < expected_)
         {
@@ -250,6 +251,8 @@ public:
     // The last round trip's time from the first send to the host's handler
     // seeing its last message (one in flight: the way out).
     double OutLeg() const { return outLeg_; }
+    // The last round trip's time the client took to make its sends.
+    double SendsLeg() const { return sendsLeg_; }
 
 private:
     Core::Startup guard_;
@@ -268,6 +271,7 @@ private:
     std::thread peer_;
     std::atomic<Clock::rep> hostSeen_{0};
     double outLeg_ = 0.0;
+    double sendsLeg_ = 0.0;
 };
 
 // Reads exactly `length` bytes; false when the stream ends first.
@@ -697,8 +701,9 @@ void RunBlockedHandOff(benchmark::State& state, bool stream)
 // engine's quiet second with the reference's busy one, or the reverse.
 // The iteration's time is the engine's burst; "bound_us" states the
 // hand-offs' median, "q1_us" and "bound_q1_us" the two lower quartiles,
-// and "out_us"/"back_us" the engine's ways out and back (send to the
-// peer's handler, and on to the client's).
+// "out_us"/"back_us" the engine's ways out and back (send to the peer's
+// handler, and on to the client's), and "sends_us" the part of the way out
+// the client takes to make its sends.
 void RunEngine(benchmark::State& state, bool stream)
 {
     const std::vector<std::uint8_t> payload(static_cast<std::size_t>(state.range(0)), 0x5A);
@@ -715,6 +720,7 @@ void RunEngine(benchmark::State& state, bool stream)
     BurstTimes bound;
     BurstTimes out;
     BurstTimes back;
+    BurstTimes sends;
     for (auto _ : state)
     {
         const double seconds = sessions.RoundTrip(payload, burst);
@@ -727,6 +733,7 @@ void RunEngine(benchmark::State& state, bool stream)
         times.Add(seconds);
         out.Add(sessions.OutLeg());
         back.Add(seconds - sessions.OutLeg());
+        sends.Add(sessions.SendsLeg());
         const double reference = TimeBurst(handOff, message, burst, true);
         if (reference < 0.0)
         {
@@ -739,6 +746,7 @@ void RunEngine(benchmark::State& state, bool stream)
     bound.Report(state, "bound_us", "bound_q1_us");
     out.Report(state, "out_us");
     back.Report(state, "back_us");
+    sends.Report(state, "sends_us");
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * burst);
 }
 

@@ -310,6 +310,19 @@ void Zib_Session::Queue(SocketEvent& event)
     }
 }
 
+void Zib_Session::QueueAll(std::vector<SocketEvent>& events)
+{
+    if (!queue_.PushAll(events))
+    {
+        for (SocketEvent& event : events)
+        {
+            event.Settle();
+            event.FreeMessage();
+        }
+    }
+    events.clear();
+}
+
 SocketRecord* Zib_Session::FindChannel(std::uint32_t channel) const
 {
     for (SocketRecord* record : channels_)

@@ -169,6 +169,9 @@ private:
     bool SendStream(SocketRecord* record, std::uint32_t messageId, const void* data, std::uint32_t size,
                     std::uint32_t* outSent);
     void Queue(SocketEvent& event);
+    // Queues the events in order as one batch (freeing them when the queue
+    // refuses) and leaves `events` empty.
+    void QueueAll(std::vector<SocketEvent>& events);
     SocketEvent MakeEvent(std::uint32_t kind, SocketRecord* record) const;
     [[nodiscard]] bool ReadLocalAddress();
     void ReleaseLocks();
@@ -220,6 +223,9 @@ private:
     // The network thread's pass state.
     std::vector<pollfd> pollSet_;
     std::vector<Watch> watches_;
+    // The datagrams of one socket's read, queued together (network thread
+    // only; at most MaxDatagramsPerPass).
+    std::vector<SocketEvent> readBatch_;
 };
 
 // Starts the socket layer and owns the sessions.

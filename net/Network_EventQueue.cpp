@@ -143,6 +143,39 @@ bool EventQueue::Push(const SocketEvent& event, PAL::Thread* pushingThread)
     return accepted;
 }
 
+bool EventQueue::PushAll(std::vector<SocketEvent>& events, PAL::Thread* pushingThread)
+{
+    if (mutex_ == nullptr || (pushingThread != nullptr && pushingThread->IsStopRequested()))
+    {
+        return false;
+    }
+    if (events.empty())
+    {
+        return true;
+    }
+    MutexGuard guard(*threads_, mutex_);
+    const bool accepted = !stopped_;
+    if (accepted)
+    {
+        for (SocketEvent& event : events)
+        {
+            events_.push_back(std::move(event));
+        }
+        queued_.store(events_.size(), std::memory_order_release);
+    }
+    const bool wake = accepted && pumpWaiting_;
+    guard.Unlock();
+    if (wake)
+    {
+        threads_->SignalCondition(pushed_, false);
+    }
+    if (accepted)
+    {
+        events.clear();
+    }
+    return accepted;
+}
+
 bool EventQueue::TakeFront(SocketEvent& event)
 {
     if (queued_.load(std::memory_order_acquire) == 0 || mutex_ == nullptr)

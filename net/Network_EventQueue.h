@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace PAL
 {
@@ -105,6 +106,10 @@ public:
     // False when stopped, not started, or `pushingThread` was told to stop;
     // the caller then still owns the event's buffer.
     bool Push(const SocketEvent& event, PAL::Thread* pushingThread = nullptr);
+    // Pushes every event of `events` in order under one lock, with at most
+    // one wake of a waiting pump; on success `events` is left empty. False
+    // as for Push, with `events` untouched and still the caller's.
+    bool PushAll(std::vector<SocketEvent>& events, PAL::Thread* pushingThread = nullptr);
     // Mode 0, on the caller's thread: dispatches queued events until the
     // queue has stayed empty for idleMs or maxMs have passed in all.
     void Pump(std::uint32_t maxMs, std::uint32_t idleMs, std::uint32_t* outDispatched = nullptr,

@@ -50,6 +50,11 @@ inline constexpr std::size_t MaxPendingSend = 64u << 20;
 // wait in its socket) and never what other peers send behind it.
 inline constexpr std::int64_t MaxQueuedPerConnection = 256 << 10;
 
+// Datagrams the network thread reads from one socket in one pass; the rest
+// wait for the next pass, after the other sockets and the sends have had
+// their turn.
+inline constexpr std::uint32_t MaxDatagramsPerPass = 64;
+
 // One channel's socket, or one accepted connection. Destroyed only by the
 // network thread or the session's shutdown, and only once no operation holds
 // it (use count below 1).

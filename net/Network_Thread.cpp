@@ -7,7 +7,6 @@
 #include "core/Core_Stopwatch.h"
 #include "net/Network_Locks.h"
 
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -225,43 +224,64 @@ void Zib_Session::Accept(SocketRecord* listener)
 
 void Zib_Session::ReadDatagram(SocketRecord* record)
 {
-    int waiting = 0;
-    if (ioctl(record->handle, FIONREAD, &waiting) != 0 || waiting <= 0)
-    {
-        waiting = 1;
-    }
-    // One byte more than the datagram: a datagram larger than announced
-    // shows as a size that differs from its header and is dropped.
-    const std::size_t room = std::min<std::size_t>(static_cast<std::size_t>(waiting), MaxDatagramLength) + 1;
+    // Takes every datagram waiting, up to a bound per pass so that one busy
+    // socket cannot hold back the others or the sends, and queues them as
+    // one batch: one lock and at most one wake of the pump for a burst.
+    // The buffer holds one byte more than the largest datagram: a datagram
+    // larger than announced shows as a size that differs from its header
+    // and is dropped.
+    std::vector<SocketEvent>& batch = readBatch_;
+    batch.clear();
     MutexGuard receiving(threads_, record->receiveMutex);
-    NetAddress sender;
-    ssize_t received = -1;
+    const std::size_t room = static_cast<std::size_t>(MaxDatagramLength) + 1;
+    if (!GrowBuffer(record->receiveBuffer, record->receiveCapacity, room))
+    {
+        return;
+    }
+    NetAddress last;
+    bool named = false;
     int error = 0;
-    if (GrowBuffer(record->receiveBuffer, record->receiveCapacity, room))
+    for (std::uint32_t count = 0; count < MaxDatagramsPerPass; ++count)
     {
+        NetAddress sender;
         socklen_t length = sizeof(sockaddr_in);
-        received = recvfrom(record->handle, record->receiveBuffer, room, MSG_DONTWAIT,
-                            reinterpret_cast<sockaddr*>(&sender.GetSockAddr()), &length);
-        error = errno;
-    }
-    OwnedMessage message;
-    if (received > 0)
-    {
-        message = CopyDatagram(record->receiveBuffer, static_cast<std::size_t>(received));
-    }
-    receiving.Unlock();
-    if (message.data != nullptr)
-    {
-        sender.RefreshText();
+        const ssize_t received = recvfrom(record->handle, record->receiveBuffer, room, MSG_DONTWAIT,
+                                          reinterpret_cast<sockaddr*>(&sender.GetSockAddr()), &length);
+        if (received < 0)
+        {
+            error = errno;
+            if (error == EINTR)
+            {
+                continue;
+            }
+            break;
+        }
+        // An empty or malformed datagram is dropped like any other bad one.
+        const OwnedMessage message = CopyDatagram(record->receiveBuffer, static_cast<std::size_t>(received));
+        if (message.data == nullptr)
+        {
+            continue;
+        }
+        // A burst mostly comes from one peer: its text is made once.
+        if (named && sender == last)
+        {
+            sender = last;
+        }
+        else
+        {
+            sender.RefreshText();
+            last = sender;
+            named = true;
+        }
         SocketEvent event = MakeEvent(MessageReceived, record);
         event.peer = sender;
         event.AttachMessage(message.data, message.length);
-        Queue(event);
-        return;
+        batch.push_back(std::move(event));
     }
-    // An empty or malformed datagram is dropped like any other bad one; a
-    // reset reported on a channel other than the host's closes it.
-    if (received < 0 && error == ECONNRESET && record->channel != 4)
+    receiving.Unlock();
+    QueueAll(batch);
+    // A reset reported on a channel other than the host's closes it.
+    if (error == ECONNRESET && record->channel != 4)
     {
         RequestClose(record, nullptr);
     }
@@ -283,6 +303,11 @@ void Zib_Session::ReadStream(SocketRecord* record)
         result =
             record->reader.Read(source, messages, static_cast<std::size_t>(MaxQueuedPerConnection - queued));
     }
+    // Every message of the read goes to the queue as one batch, in a vector
+    // of its own: a stream read may bring thousands of small messages, and
+    // the datagram batch keeps its room for good.
+    std::vector<SocketEvent> batch;
+    batch.reserve(messages.size());
     for (const OwnedMessage& message : messages)
     {
         SocketEvent event = MakeEvent(MessageReceived, record);
@@ -291,8 +316,9 @@ void Zib_Session::ReadStream(SocketRecord* record)
         record->backlog->fetch_add(message.length);
         event.backlog = record->backlog;
         event.backlogBytes = message.length;
-        Queue(event);
+        batch.push_back(std::move(event));
     }
+    QueueAll(batch);
     if (result == StreamReader::Result::Closed)
     {
         RequestClose(record, nullptr);

@@ -131,6 +131,52 @@ TEST_F(EventQueueTest, EventPushedWhilePumpIdlesIsDispatchedInThatPump)
     EXPECT_EQ(ids, (std::vector<std::uint32_t>{7}));
 }
 
+TEST_F(EventQueueTest, BatchesKeepTheirOrderWakeAnIdlePumpAndStayTheCallersWhenRefused)
+{
+    std::vector<std::uint32_t> ids;
+    EventQueue queue;
+    ASSERT_TRUE(queue.Start(
+        threads_,
+        [&](SocketEvent& event)
+        {
+            ids.push_back(event.messageId);
+            return true;
+        },
+        false, 0, 0, 0));
+    ASSERT_TRUE(queue.Push(DataEvent(1)));
+    std::vector<SocketEvent> none;
+    EXPECT_TRUE(queue.PushAll(none));
+    // The batch lands behind the single push, while the pump waits for it.
+    std::thread pusher(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::vector<SocketEvent> batch{DataEvent(2), DataEvent(3), DataEvent(4)};
+            EXPECT_TRUE(queue.PushAll(batch));
+            EXPECT_TRUE(batch.empty());
+        });
+    std::uint32_t dispatched = 0;
+    const double start = Core::GetMilliseconds();
+    while (dispatched < 4 && Core::GetMilliseconds() - start < 10000)
+    {
+        std::uint32_t now = 0;
+        queue.Pump(60000, 500, &now);
+        dispatched += now;
+    }
+    pusher.join();
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{1, 2, 3, 4}));
+
+    queue.Stop();
+    std::vector<SocketEvent> late{DataEvent(5), DataEvent(6)};
+    EXPECT_FALSE(queue.PushAll(late));
+    ASSERT_EQ(late.size(), 2u);
+    EXPECT_EQ(late[1].messageId, 6u);
+    for (SocketEvent& event : late)
+    {
+        event.FreeMessage();
+    }
+}
+
 TEST_F(EventQueueTest, ThreadedModesDispatchEveryEvent)
 {
     struct Case

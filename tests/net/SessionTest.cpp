@@ -332,6 +332,69 @@ TEST_F(NetworkSession, MalformedDatagramsAreDroppedAndTheChannelStays)
     EXPECT_EQ(host.Count(Network::ChannelClosed), 0u);
 }
 
+TEST_F(NetworkSession, BurstsFromTwoSendersArriveInOrderEachWithItsOwnSender)
+{
+    // More datagrams than one pass of the network thread reads, from two
+    // sockets taking turns, with bad ones among them: every good one comes
+    // through once, in each sender's order, carrying its own sender.
+    Recorder& host = Rec();
+    Network::Zib_Session* a = Open(host);
+    ASSERT_NE(a->CreateChannel(1, Network::DatagramSocket, Loopback(), Network::WatchedFlag, 64), nullptr);
+    const NetAddress target = ChannelAddress(a, 1);
+    int raw[2] = {socket(AF_INET, SOCK_DGRAM, 0), socket(AF_INET, SOCK_DGRAM, 0)};
+    NetAddress from[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_GE(raw[i], 0);
+        const NetAddress any = Loopback();
+        ASSERT_EQ(bind(raw[i], reinterpret_cast<const sockaddr*>(&any.GetSockAddr()), sizeof(sockaddr_in)), 0);
+        socklen_t length = sizeof(sockaddr_in);
+        getsockname(raw[i], reinterpret_cast<sockaddr*>(&from[i].GetSockAddr()), &length);
+    }
+    constexpr std::uint32_t PerSender = 60;
+    std::uint32_t sent[2] = {0, 0};
+    for (std::uint32_t n = 0; n < 2 * PerSender; ++n)
+    {
+        const int i = static_cast<int>(n % 2);
+        Bytes datagram = NetTest::MakeMessage(1000 * static_cast<std::uint32_t>(i) + sent[i],
+                                              PayloadFor(static_cast<std::uint32_t>(i), sent[i], 8 + n % 40));
+        if (n % 7 == 3)
+        {
+            // A short header: dropped without ending the burst.
+            datagram.resize(3);
+        }
+        else
+        {
+            ++sent[i];
+        }
+        ASSERT_GE(sendto(raw[i], datagram.data(), datagram.size(), MSG_NOSIGNAL,
+                         reinterpret_cast<const sockaddr*>(&target.GetSockAddr()), sizeof(sockaddr_in)),
+                  0);
+    }
+    const std::size_t good = sent[0] + sent[1];
+    ASSERT_TRUE(PumpUntil({a}, [&] { return host.Count(Network::MessageReceived) == good; }));
+    a->Pump(50, 50);
+    EXPECT_EQ(host.Count(Network::MessageReceived), good);
+    std::uint32_t next[2] = {0, 0};
+    for (const NetTest::Seen& seen : host.events)
+    {
+        if (seen.kind != Network::MessageReceived)
+        {
+            continue;
+        }
+        const int i = seen.id >= 1000 ? 1 : 0;
+        EXPECT_EQ(seen.id, 1000 * static_cast<std::uint32_t>(i) + next[i]);
+        EXPECT_EQ(seen.peer, from[i]);
+        EXPECT_EQ(seen.peer.GetText(), "127.0.0.1");
+        EXPECT_EQ(seen.payload, PayloadFor(static_cast<std::uint32_t>(i), next[i], seen.payload.size()));
+        ++next[i];
+    }
+    EXPECT_EQ(next[0], sent[0]);
+    EXPECT_EQ(next[1], sent[1]);
+    close(raw[0]);
+    close(raw[1]);
+}
+
 TEST_F(NetworkSession, BroadcastReachesAListenerAndUpdatesChangeWhatItHears)
 {
     Recorder& host = Rec();
