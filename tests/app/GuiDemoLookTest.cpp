@@ -4,6 +4,7 @@
 
 #include "GuiDemo_Scene.h"
 #include "Harness_RunHarness.h"
+#include "../renderer/GLTestSupport.h"
 
 #include "engine/Engine_SceneGraph.h"
 #include "input/Input_InputSource.h"
@@ -36,14 +37,9 @@ TEST(GuiDemoLook, TheDemoDrawsSkinnedFormsButtonsAndRadioButtons)
     }
     setenv("ENGINE_HEADLESS", "1", 1);
     Renderer::DisplayDescription description;
-    description.width = Width;
-    description.height = Height;
-    description.refreshRate = 60;
-    Renderer::OGLRenderer::ChoosePixelFormat(description);
-    const auto window = std::make_unique<PAL::Window>(Width, Height);
-    window->SetVisible(true);
-    description.window = window.get();
-    RefPtr<Renderer::OGLRenderer> renderer = Renderer::OGLRenderer::Create(description);
+    std::unique_ptr<PAL::Window> window;
+    RefPtr<Renderer::OGLRenderer> renderer;
+    RendererTest::MakeRenderer(description, window, renderer, Width, Height, 60, false);
     ASSERT_TRUE(renderer);
 
     Input::ScriptedInputSource source;

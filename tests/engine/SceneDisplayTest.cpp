@@ -1,3 +1,4 @@
+#include "../renderer/GLTestSupport.h"
 #include "engine/Engine_Camera.h"
 #include "engine/Engine_RenderQueue.h"
 #include "engine/Engine_SceneGraph.h"
@@ -62,14 +63,7 @@ protected:
             GTEST_SKIP() << "no display";
         }
         setenv("ENGINE_HEADLESS", "1", 1);
-        description.width = Size;
-        description.height = Size;
-        description.refreshRate = 85;
-        Renderer::OGLRenderer::ChoosePixelFormat(description);
-        window = std::make_unique<PAL::Window>(Size, Size);
-        window->SetVisible(true);
-        description.window = window.get();
-        renderer = Renderer::OGLRenderer::Create(description);
+        RendererTest::MakeRenderer(description, window, renderer, Size, Size, 85, false);
 
         folder = std::filesystem::temp_directory_path() / ("scene_display_" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);

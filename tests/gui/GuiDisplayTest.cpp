@@ -4,6 +4,7 @@
 // picture is kept for review in the build tree's screenshots folder.
 
 #include "GuiTestSupport.h"
+#include "../renderer/GLTestSupport.h"
 
 #include "engine/Engine_BitmapFont.h"
 #include "gui/GUI_Cursor.h"
@@ -68,14 +69,7 @@ struct Display
     {
         setenv("ENGINE_HEADLESS", "1", 1);
         Renderer::DisplayDescription description;
-        description.width = Width;
-        description.height = Height;
-        description.refreshRate = 60;
-        Renderer::OGLRenderer::ChoosePixelFormat(description);
-        window = std::make_unique<PAL::Window>(Width, Height);
-        window->SetVisible(true);
-        description.window = window.get();
-        renderer = Renderer::OGLRenderer::Create(description);
+        RendererTest::MakeRenderer(description, window, renderer, Width, Height, 60, false);
     }
 
     void Clear()

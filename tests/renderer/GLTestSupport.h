@@ -17,6 +17,28 @@ namespace RendererTest
 
 using Rgb = std::array<std::uint8_t, 3>;
 
+// Opens a shown window of width x height under the virtual display and an
+// OpenGL renderer on it, described by a fresh `description` (the size, the
+// refresh rate and vsync set, the window filled in). A renderer and window
+// held before are released first, the renderer before its window.
+inline void MakeRenderer(Renderer::DisplayDescription& description, std::unique_ptr<PAL::Window>& window,
+                         Core::RefPtr<Renderer::OGLRenderer>& renderer, std::uint32_t width,
+                         std::uint32_t height, std::uint32_t refreshRate, bool vsync)
+{
+    renderer.Reset();
+    window.reset();
+    description = Renderer::DisplayDescription();
+    description.width = width;
+    description.height = height;
+    description.refreshRate = refreshRate;
+    description.vsync = vsync;
+    Renderer::OGLRenderer::ChoosePixelFormat(description);
+    window = std::make_unique<PAL::Window>(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+    window->SetVisible(true);
+    description.window = window.get();
+    renderer = Renderer::OGLRenderer::Create(description);
+}
+
 // A visible window under the virtual display and an OpenGL renderer on it,
 // recorded as the process-wide renderer.
 class GLDisplayTest : public ::testing::Test
@@ -41,19 +63,7 @@ protected:
 
     void MakeRenderer(std::uint32_t width, std::uint32_t height)
     {
-        renderer.Reset();
-        window.reset();
-        description = Renderer::DisplayDescription();
-        description.width = width;
-        description.height = height;
-        description.refreshRate = 85;
-        description.vsync = true;
-        Renderer::OGLRenderer::ChoosePixelFormat(description);
-        window = std::make_unique<PAL::Window>(static_cast<std::int32_t>(width),
-                                               static_cast<std::int32_t>(height));
-        window->SetVisible(true);
-        description.window = window.get();
-        renderer = Renderer::OGLRenderer::Create(description);
+        RendererTest::MakeRenderer(description, window, renderer, width, height, 85, true);
     }
 
     // The back buffer as RGB rows from the bottom.
