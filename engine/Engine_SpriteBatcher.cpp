@@ -27,6 +27,9 @@ constexpr float FootprintMargin = 0.125f;
 // the most cells along one side.
 constexpr std::int32_t CellSide = 16;
 constexpr std::int32_t MaximumCellsPerSide = 128;
+// The most batches the pixel map tells apart: its values, a batch plus
+// one, are 16-bit and compared as signed numbers.
+constexpr std::size_t MaximumMappedBatches = 0x7FFF;
 
 // Mixes the texture's address with the texture matrix's scale and
 // translation bits (frames of one sheet differ there), as SameKey compares
@@ -49,55 +52,51 @@ bool SameKey(const RenderQueueItem& a, const RenderQueueItem& b)
            std::memcmp(a.textureMatrix.m, b.textureMatrix.m, sizeof a.textureMatrix.m) == 0;
 }
 
-// The largest of `start` and the values in [begin, end), all below 2^31.
-// Four at a time where SSE2 is there: a small range spans a few dozen
+// The largest of `start` and the values in [begin, end), all below 2^15.
+// Eight at a time where SSE2 is there: a small range spans a few dozen
 // pixels a row and is read for every sprite.
-std::uint32_t LargestOf(const std::uint32_t* begin, const std::uint32_t* end, std::uint32_t start)
+std::uint32_t LargestOf(const std::uint16_t* begin, const std::uint16_t* end, std::uint32_t start)
 {
 #if defined(__SSE2__)
-    if (end - begin >= 4)
+    if (end - begin >= 8)
     {
-        // The last four are read even where they overlap the ones before.
-        const auto greatest = [](__m128i a, __m128i b)
+        // The last eight are read even where they overlap the ones before.
+        __m128i largest = _mm_set1_epi16(static_cast<short>(start));
+        for (; end - begin > 8; begin += 8)
         {
-            const __m128i greater = _mm_cmpgt_epi32(a, b);
-            return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
-        };
-        __m128i largest = _mm_set1_epi32(static_cast<int>(start));
-        for (; end - begin > 4; begin += 4)
-        {
-            largest = greatest(_mm_loadu_si128(reinterpret_cast<const __m128i*>(begin)), largest);
+            largest = _mm_max_epi16(largest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin)));
         }
-        largest = greatest(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 4)), largest);
-        largest = greatest(largest, _mm_shuffle_epi32(largest, _MM_SHUFFLE(1, 0, 3, 2)));
-        largest = greatest(largest, _mm_shuffle_epi32(largest, _MM_SHUFFLE(2, 3, 0, 1)));
-        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(largest));
+        largest = _mm_max_epi16(largest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 8)));
+        largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 8));
+        largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 4));
+        largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 2));
+        return static_cast<std::uint32_t>(_mm_extract_epi16(largest, 0));
     }
 #endif
     for (; begin != end; ++begin)
     {
-        start = std::max(start, *begin);
+        start = std::max<std::uint32_t>(start, *begin);
     }
     return start;
 }
 
-void FillWith(std::uint32_t* begin, std::uint32_t* end, std::uint32_t value)
+void FillWith(std::uint16_t* begin, std::uint16_t* end, std::uint32_t value)
 {
 #if defined(__SSE2__)
-    if (end - begin >= 4)
+    if (end - begin >= 8)
     {
-        const __m128i values = _mm_set1_epi32(static_cast<int>(value));
-        for (; end - begin > 4; begin += 4)
+        const __m128i values = _mm_set1_epi16(static_cast<short>(value));
+        for (; end - begin > 8; begin += 8)
         {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(begin), values);
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 4), values);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 8), values);
         return;
     }
 #endif
     for (; begin != end; ++begin)
     {
-        *begin = value;
+        *begin = static_cast<std::uint16_t>(value);
     }
 }
 
@@ -287,7 +286,7 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
     {
         pixelLatest_.resize(stride * static_cast<std::size_t>(rows) * static_cast<std::size_t>(side));
     }
-    std::uint32_t* const pixels = pixelLatest_.data();
+    std::uint16_t* const pixels = pixelLatest_.data();
 
     const bool centres = coverage == Renderer::TriangleCoverage::PixelCentres;
     const bool unbounded = coverage == Renderer::TriangleCoverage::Unbounded;
@@ -348,9 +347,11 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
 
         // The latest batch among the earlier ranges that meet this one,
         // plus one (0: none). A quad that holds no pixel centre draws no
-        // fragment and may go anywhere.
-        std::uint32_t after = 0;
-        for (std::int32_t row = firstRow; row <= lastRow && !drawsNothing; ++row)
+        // fragment and may go anywhere. Once the batches outgrow the map,
+        // every item goes after all of them.
+        const bool mapFull = batchKeys_.size() >= MaximumMappedBatches;
+        std::uint32_t after = mapFull ? static_cast<std::uint32_t>(batchKeys_.size()) : 0;
+        for (std::int32_t row = firstRow; row <= lastRow && !drawsNothing && !mapFull; ++row)
         {
             const std::int32_t top = std::max(minY, row * side);
             const std::int32_t bottom = std::min(maxY, row * side + side - 1);
@@ -363,7 +364,7 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
             {
                 for (std::int32_t y = top; y <= bottom && runLeft >= 0; ++y)
                 {
-                    const std::uint32_t* line = pixels + static_cast<std::size_t>(y) * stride;
+                    const std::uint16_t* line = pixels + static_cast<std::size_t>(y) * stride;
                     after = LargestOf(line + runLeft, line + runRight + 1, after);
                 }
                 runLeft = -1;
@@ -415,7 +416,7 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
             }
         }
         itemBatches_[i] = chosen;
-        if (drawsNothing)
+        if (drawsNothing || mapFull)
         {
             continue;
         }
@@ -434,7 +435,7 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
             {
                 for (std::int32_t y = top; y <= bottom && runLeft >= 0; ++y)
                 {
-                    std::uint32_t* line = pixels + static_cast<std::size_t>(y) * stride;
+                    std::uint16_t* line = pixels + static_cast<std::size_t>(y) * stride;
                     FillWith(line + runLeft, line + runRight + 1, value);
                 }
                 runLeft = -1;
@@ -457,7 +458,7 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
                     // The cell's one value goes to each of its pixels first.
                     for (std::int32_t y = row * side; y < row * side + side; ++y)
                     {
-                        std::uint32_t* line = pixels + static_cast<std::size_t>(y) * stride;
+                        std::uint16_t* line = pixels + static_cast<std::size_t>(y) * stride;
                         FillWith(line + column * side, line + column * side + side, cellWhole_[cell]);
                     }
                     cellPerPixel_[cell] = 1;

@@ -96,7 +96,7 @@ private:
     std::vector<std::uint32_t> batchStart_;
     // Per pixel of the grid (rows of whole cells, pixel -1 first): the
     // latest batch plus one that reaches it, valid in per-pixel cells only.
-    std::vector<std::uint32_t> pixelLatest_;
+    std::vector<std::uint16_t> pixelLatest_;
     std::vector<std::uint32_t> cellLatest_;   // per cell: the largest value in it
     std::vector<std::uint32_t> cellWhole_;    // per cell: the value of all its pixels, unless per pixel
     std::vector<std::uint8_t> cellPerPixel_; // per cell: whether its pixels hold values of their own
