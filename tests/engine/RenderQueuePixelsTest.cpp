@@ -296,6 +296,39 @@ TEST(RenderQueuePixels, SpritesThatNearlyTouchKeepTheirOrder)
     EXPECT_GT(result.drawn, 0u);
 }
 
+// More batches than the batcher's map of pixels tells apart: 32,800
+// see-through sprites over one spot, two textures taking turns, each a
+// little nearer than the one before, so every sprite is a batch of its own.
+TEST(RenderQueuePixels, MoreBatchesThanThePixelMapHoldsKeepTheirOrder)
+{
+    if (!OnDisplay())
+    {
+        GTEST_SKIP() << "no display";
+    }
+    TogetherAndOneByOne result;
+    DrawTogetherAndOneByOne(
+        [](const std::vector<Core::RefPtr<Renderer::ITexture>>& textures)
+        {
+            std::vector<Engine::RenderQueueItem> items;
+            for (int i = 0; i < 32800; ++i)
+            {
+                const float shade = static_cast<float>(i % 7) / 7.0f;
+                items.push_back(SpriteItem(textures[static_cast<std::size_t>(i % 2)],
+                                           Math::Matrix4::Translation(0.0f, 0.0f, 0.0001f * static_cast<float>(i)) *
+                                               Math::Matrix4::Scale(4.0f, 4.0f, 1.0f),
+                                           Math::Vector4(shade, 1.0f - shade, 0.5f, 0.5f)));
+            }
+            // Away from the others: it may join the first batch of its
+            // texture only while the map still tells batches apart.
+            items.push_back(SpriteItem(textures[0], Math::Matrix4::Translation(15.0f, 15.0f, 3.5f),
+                                       Math::Vector4(1.0f, 1.0f, 1.0f, 1.0f)));
+            return items;
+        },
+        result);
+    EXPECT_EQ(result.differing, 0u);
+    EXPECT_GT(result.drawn, 0u);
+}
+
 // Three sprites at z = 0, the first and last of one texture: the last may
 // join the first's draw only when no pixel centre lies under both it and
 // the second. Their edges meet on a pixel boundary, overlap short of the
