@@ -117,6 +117,8 @@ void BM_SpriteFrameThroughQueue(benchmark::State& state)
         stage.renderer->ReadPixels(stage.pixels.data());
     }
     state.SetItemsProcessed(state.iterations() * SpriteCount);
+    // The draws of the frame: one per batch.
+    state.counters["draws"] = static_cast<double>(queue.GetSpriteBatcher().GetBatches().size());
 }
 
 // The lower bound: the quads transformed on the CPU into one vertex array

@@ -385,17 +385,25 @@ void RenderQueue::DrawSpriteBatches(const RenderQueueItem* items, std::size_t co
                                     const Renderer::Pass& pass)
 {
     Renderer::IRenderer& renderer = *renderer_;
+    // The textures that hold the pass's filter and wrap: the one bound now
+    // got them with the pass, the others when first bound here. Nothing
+    // else changes them in between, and the unit's own settings stay as
+    // the pass left them, so a texture bound again needs nothing more.
+    preparedTextures_.clear();
+    preparedTextures_.push_back(renderer.GetTexture(0).Get());
     const auto bind = [&](const Core::RefPtr<Renderer::ITexture>& texture)
     {
         spriteEffect_->SetTexture(1, texture);
         const Core::RefPtr<Renderer::ITexture> bound = spriteEffect_->GetTexture(1);
         if (bound.Get() != renderer.GetTexture(0).Get())
         {
-            renderer.SetTexture(0, nullptr);
             renderer.SetTexture(0, bound);
-            // Only the texture's own settings change between batches; the
-            // rest of the pass is still in force from the run's start.
-            pass.ApplyTextureStates();
+            if (std::find(preparedTextures_.begin(), preparedTextures_.end(), bound.Get()) ==
+                preparedTextures_.end())
+            {
+                pass.ApplyTextureStates();
+                preparedTextures_.push_back(bound.Get());
+            }
         }
     };
     batcher_.Plan(renderer, items, count, *unitQuad_);

@@ -114,6 +114,8 @@ public:
     const Core::RefPtr<Renderer::Effect>& GetSpriteEffect() const { return spriteEffect_; }
     const Core::RefPtr<Renderer::Effect>& GetBackgroundEffect() const { return backgroundEffect_; }
     const Core::RefPtr<Renderer::ParticleEffect>& GetParticleEffect() const { return particleEffect_; }
+    // What planned the latest stretch of sprites drawn together.
+    const SpriteBatcher& GetSpriteBatcher() const { return batcher_; }
     // Six vertices of two triangles from (-0.5, -0.5) to (0.5, 0.5) at z = 0,
     // texture coordinates (0, 0) at the lower left to (1, 1).
     const Core::RefPtr<Mesh>& GetUnitQuad() const { return unitQuad_; }
@@ -162,6 +164,8 @@ private:
     };
     std::vector<DepthKey> depthOrder_;
     std::vector<RenderQueueItem> sorted_;
+    // Scratch of DrawSpriteBatches: textures given the pass's settings.
+    std::vector<const Renderer::ITexture*> preparedTextures_;
 };
 
 } // namespace Engine

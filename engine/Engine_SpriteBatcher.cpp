@@ -9,6 +9,10 @@
 #include <cstring>
 #include <functional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Engine
 {
 
@@ -23,6 +27,9 @@ constexpr float FootprintMargin = 0.125f;
 // the most cells along one side.
 constexpr std::int32_t CellSide = 16;
 constexpr std::int32_t MaximumCellsPerSide = 128;
+// The most batches the pixel map tells apart: its values, a batch plus
+// one, are 16-bit and compared as signed numbers.
+constexpr std::size_t MaximumMappedBatches = 0x7FFF;
 
 // Mixes the texture's address with the texture matrix's scale and
 // translation bits (frames of one sheet differ there), as SameKey compares
@@ -45,6 +52,54 @@ bool SameKey(const RenderQueueItem& a, const RenderQueueItem& b)
            std::memcmp(a.textureMatrix.m, b.textureMatrix.m, sizeof a.textureMatrix.m) == 0;
 }
 
+// The largest of `start` and the values in [begin, end), all below 2^15.
+// Eight at a time where SSE2 is there: a small range spans a few dozen
+// pixels a row and is read for every sprite.
+std::uint32_t LargestOf(const std::uint16_t* begin, const std::uint16_t* end, std::uint32_t start)
+{
+#if defined(__SSE2__)
+    if (end - begin >= 8)
+    {
+        // The last eight are read even where they overlap the ones before.
+        __m128i largest = _mm_set1_epi16(static_cast<short>(start));
+        for (; end - begin > 8; begin += 8)
+        {
+            largest = _mm_max_epi16(largest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin)));
+        }
+        largest = _mm_max_epi16(largest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 8)));
+        largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 8));
+        largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 4));
+        largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 2));
+        return static_cast<std::uint32_t>(_mm_extract_epi16(largest, 0));
+    }
+#endif
+    for (; begin != end; ++begin)
+    {
+        start = std::max<std::uint32_t>(start, *begin);
+    }
+    return start;
+}
+
+void FillWith(std::uint16_t* begin, std::uint16_t* end, std::uint32_t value)
+{
+#if defined(__SSE2__)
+    if (end - begin >= 8)
+    {
+        const __m128i values = _mm_set1_epi16(static_cast<short>(value));
+        for (; end - begin > 8; begin += 8)
+        {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(begin), values);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 8), values);
+        return;
+    }
+#endif
+    for (; begin != end; ++begin)
+    {
+        *begin = static_cast<std::uint16_t>(value);
+    }
+}
+
 } // namespace
 
 void SpriteBatcher::Plan(Renderer::IRenderer& renderer, const RenderQueueItem* items, std::size_t count,
@@ -58,7 +113,7 @@ void SpriteBatcher::Plan(Renderer::IRenderer& renderer, const RenderQueueItem* i
     }
     PlaceQuads(renderer, items, count, quad);
     NumberKeys(items, count);
-    AssignBatches(items, count, renderer.GetViewport());
+    AssignBatches(items, count, renderer.GetViewport(), renderer.GetTriangleCoverage());
     Gather(items);
 }
 
@@ -201,15 +256,19 @@ void SpriteBatcher::NumberKeys(const RenderQueueItem* items, std::size_t count)
 // already there). It takes the first batch of its key that qualifies, or
 // opens a new one at the end.
 //
-// Footprints become the ranges of pixels they reach into, clamped to one
-// pixel beyond each side of the viewport (which stands for everything out
-// there). Samples and fragments of a quad lie in those pixels only, so two
-// items whose ranges do not meet cannot see each other. The earlier ranges
-// are listed in coarse cells, each range in every cell it meets; a cell
-// that a range covers whole forgets the ranges before it, whose batches
-// are no later than its own.
+// Footprints become the ranges of pixels they may put a fragment in (see
+// PixelRanges), clamped to one pixel beyond each side of the viewport
+// (which stands for everything out there). Two items whose ranges do not
+// meet cannot see each other. Each pixel holds the latest batch (plus one)
+// of the earlier ranges that reach it, so an item's lower bound is the
+// largest value over its own range, and it then writes its own batch over
+// that range: no value there is larger. The pixels are kept per cell of a
+// coarse grid: a cell that a range covers whole holds one value for all of
+// its pixels, and each cell knows the largest value in it, so a big range
+// costs a step per cell and a small one a step per pixel, however many
+// ranges came before.
 void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t count,
-                                  const Renderer::ViewportRecord& viewport)
+                                  const Renderer::ViewportRecord& viewport, Renderer::TriangleCoverage coverage)
 {
     const std::int32_t width = std::max(viewport.width, 1);
     const std::int32_t height = std::max(viewport.height, 1);
@@ -218,54 +277,121 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
         std::max(CellSide, (std::max(width, height) + 2 + MaximumCellsPerSide - 1) / MaximumCellsPerSide);
     const std::int32_t columns = (width + 2 + side - 1) / side;
     const std::int32_t rows = (height + 2 + side - 1) / side;
-    cellHeads_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), NoBatch);
-    ranges_.clear();
-    const auto pixelOf = [](float coordinate, std::int32_t origin, std::int32_t size)
+    const std::size_t stride = static_cast<std::size_t>(columns) * static_cast<std::size_t>(side);
+    const std::size_t cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+    cellLatest_.assign(cells, 0);
+    cellWhole_.assign(cells, 0);
+    cellPerPixel_.assign(cells, 0);
+    if (pixelLatest_.size() < stride * static_cast<std::size_t>(rows) * static_cast<std::size_t>(side))
     {
-        const float pixel = std::floor(coordinate - static_cast<float>(origin));
-        if (!(pixel > -1.0f))
+        pixelLatest_.resize(stride * static_cast<std::size_t>(rows) * static_cast<std::size_t>(side));
+    }
+    std::uint16_t* const pixels = pixelLatest_.data();
+
+    const bool centres = coverage == Renderer::TriangleCoverage::PixelCentres;
+    const bool unbounded = coverage == Renderer::TriangleCoverage::Unbounded;
+    // The first and last pixel of a footprint along one axis, shifted by
+    // one; false when it holds no pixel centre (nor sample) at all.
+    const auto span = [&](float low, float high, std::int32_t origin, std::int32_t size, std::int32_t& first,
+                          std::int32_t& last)
+    {
+        float lowPixel = low - static_cast<float>(origin);
+        float highPixel = high - static_cast<float>(origin);
+        if (centres)
         {
-            return -1;
+            // Pixel p is sampled at p + 0.5 only.
+            lowPixel = std::ceil(lowPixel - 0.5f);
+            highPixel = std::floor(highPixel - 0.5f);
+            if (lowPixel > highPixel)
+            {
+                return false;
+            }
         }
-        return pixel >= static_cast<float>(size) ? size : static_cast<std::int32_t>(pixel);
+        else
+        {
+            lowPixel = std::floor(lowPixel);
+            highPixel = std::floor(highPixel);
+        }
+        const auto clamp = [size](float pixel)
+        {
+            if (!(pixel > -1.0f))
+            {
+                return 0;
+            }
+            return pixel >= static_cast<float>(size) ? size + 1 : static_cast<std::int32_t>(pixel) + 1;
+        };
+        first = clamp(lowPixel);
+        last = clamp(highPixel);
+        return true;
     };
+
     batchKeys_.clear();
     itemBatches_.resize(count);
     for (std::size_t i = 0; i < count; ++i)
     {
         const Footprint& box = footprints_[i];
-        PixelRange range{-1, -1, width, height, 0, NoBatch};
-        if (!box.everywhere)
+        std::int32_t minX = 0;
+        std::int32_t minY = 0;
+        std::int32_t maxX = width + 1;
+        std::int32_t maxY = height + 1;
+        bool drawsNothing = false;
+        if (!box.everywhere && !unbounded)
         {
-            range.minX = pixelOf(box.minX, viewport.x, width);
-            range.minY = pixelOf(box.minY, viewport.y, height);
-            range.maxX = pixelOf(box.maxX, viewport.x, width);
-            range.maxY = pixelOf(box.maxY, viewport.y, height);
+            drawsNothing = !span(box.minX, box.maxX, viewport.x, width, minX, maxX) ||
+                           !span(box.minY, box.maxY, viewport.y, height, minY, maxY);
         }
-        const std::int32_t firstColumn = (range.minX + 1) / side;
-        const std::int32_t lastColumn = (range.maxX + 1) / side;
-        const std::int32_t firstRow = (range.minY + 1) / side;
-        const std::int32_t lastRow = (range.maxY + 1) / side;
+        const std::int32_t firstColumn = minX / side;
+        const std::int32_t lastColumn = maxX / side;
+        const std::int32_t firstRow = minY / side;
+        const std::int32_t lastRow = maxY / side;
 
         // The latest batch among the earlier ranges that meet this one,
-        // plus one (0: none).
-        std::uint32_t after = 0;
-        for (std::int32_t row = firstRow; row <= lastRow; ++row)
+        // plus one (0: none). A quad that holds no pixel centre draws no
+        // fragment and may go anywhere. Once the batches outgrow the map,
+        // every item goes after all of them.
+        const bool mapFull = batchKeys_.size() >= MaximumMappedBatches;
+        std::uint32_t after = mapFull ? static_cast<std::uint32_t>(batchKeys_.size()) : 0;
+        for (std::int32_t row = firstRow; row <= lastRow && !drawsNothing && !mapFull; ++row)
         {
-            const std::uint32_t* heads = cellHeads_.data() + static_cast<std::size_t>(row) * columns;
+            const std::int32_t top = std::max(minY, row * side);
+            const std::int32_t bottom = std::min(maxY, row * side + side - 1);
+            const bool rowWhole = top == row * side && bottom == row * side + side - 1;
+            // Neighbouring cells read pixel by pixel are read together, a
+            // pixel row at a time.
+            std::int32_t runLeft = -1;
+            std::int32_t runRight = -1;
+            const auto readRun = [&]
+            {
+                for (std::int32_t y = top; y <= bottom && runLeft >= 0; ++y)
+                {
+                    const std::uint16_t* line = pixels + static_cast<std::size_t>(y) * stride;
+                    after = LargestOf(line + runLeft, line + runRight + 1, after);
+                }
+                runLeft = -1;
+            };
             for (std::int32_t column = firstColumn; column <= lastColumn; ++column)
             {
-                for (std::uint32_t at = heads[column]; at != NoBatch;)
+                const std::size_t cell = static_cast<std::size_t>(row) * columns + column;
+                const std::int32_t left = std::max(minX, column * side);
+                const std::int32_t right = std::min(maxX, column * side + side - 1);
+                if (cellLatest_[cell] <= after)
                 {
-                    const PixelRange& earlier = ranges_[at];
-                    if (earlier.batch >= after && earlier.minX <= range.maxX && range.minX <= earlier.maxX &&
-                        earlier.minY <= range.maxY && range.minY <= earlier.maxY)
-                    {
-                        after = earlier.batch + 1;
-                    }
-                    at = earlier.next;
+                    readRun();
+                    continue;
                 }
+                if (!cellPerPixel_[cell] || (rowWhole && left == column * side && right == column * side + side - 1))
+                {
+                    readRun();
+                    after = std::max(after, cellPerPixel_[cell] ? cellLatest_[cell] : cellWhole_[cell]);
+                    continue;
+                }
+                if (runLeft < 0)
+                {
+                    runLeft = left;
+                }
+                runRight = right;
             }
+            readRun();
         }
         const std::uint32_t key = keys_[i];
         std::uint32_t chosen = NoBatch;
@@ -290,23 +416,60 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
             }
         }
         itemBatches_[i] = chosen;
+        if (drawsNothing || mapFull)
+        {
+            continue;
+        }
 
-        // Listed in each of its cells. The chosen batch is no earlier than
-        // that of any range it meets, so in a cell it covers whole it
-        // stands for all of them.
-        range.batch = chosen;
+        // Written over its range: the chosen batch is no earlier than any
+        // it read there.
+        const std::uint32_t value = chosen + 1;
         for (std::int32_t row = firstRow; row <= lastRow; ++row)
         {
-            std::uint32_t* heads = cellHeads_.data() + static_cast<std::size_t>(row) * columns;
-            const bool rowCovered = range.minY <= row * side - 1 && range.maxY >= (row + 1) * side - 2;
+            const std::int32_t top = std::max(minY, row * side);
+            const std::int32_t bottom = std::min(maxY, row * side + side - 1);
+            const bool rowWhole = top == row * side && bottom == row * side + side - 1;
+            std::int32_t runLeft = -1;
+            std::int32_t runRight = -1;
+            const auto writeRun = [&]
+            {
+                for (std::int32_t y = top; y <= bottom && runLeft >= 0; ++y)
+                {
+                    std::uint16_t* line = pixels + static_cast<std::size_t>(y) * stride;
+                    FillWith(line + runLeft, line + runRight + 1, value);
+                }
+                runLeft = -1;
+            };
             for (std::int32_t column = firstColumn; column <= lastColumn; ++column)
             {
-                const bool covered =
-                    rowCovered && range.minX <= column * side - 1 && range.maxX >= (column + 1) * side - 2;
-                range.next = covered ? NoBatch : heads[column];
-                heads[column] = static_cast<std::uint32_t>(ranges_.size());
-                ranges_.push_back(range);
+                const std::size_t cell = static_cast<std::size_t>(row) * columns + column;
+                const std::int32_t left = std::max(minX, column * side);
+                const std::int32_t right = std::min(maxX, column * side + side - 1);
+                cellLatest_[cell] = std::max(cellLatest_[cell], value);
+                if (rowWhole && left == column * side && right == column * side + side - 1)
+                {
+                    writeRun();
+                    cellWhole_[cell] = value;
+                    cellPerPixel_[cell] = 0;
+                    continue;
+                }
+                if (!cellPerPixel_[cell])
+                {
+                    // The cell's one value goes to each of its pixels first.
+                    for (std::int32_t y = row * side; y < row * side + side; ++y)
+                    {
+                        std::uint16_t* line = pixels + static_cast<std::size_t>(y) * stride;
+                        FillWith(line + column * side, line + column * side + side, cellWhole_[cell]);
+                    }
+                    cellPerPixel_[cell] = 1;
+                }
+                if (runLeft < 0)
+                {
+                    runLeft = left;
+                }
+                runRight = right;
             }
+            writeRun();
         }
     }
 

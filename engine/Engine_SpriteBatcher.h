@@ -3,6 +3,7 @@
 #include "engine/Engine_RenderQueueItem.h"
 #include "math/Math_Matrix4.h"
 #include "renderer/Renderer_DisplayDescription.h"
+#include "renderer/Renderer_IRenderer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,8 +34,8 @@ class Mesh;
 // Quads that touch no pixel in common do not see each other through
 // blending, depth or alpha tests.
 //
-// Footprints are compared as ranges of pixels, found through a coarse grid
-// (see AssignBatches).
+// Footprints are compared as ranges of pixels, through a map of the latest
+// batch that reaches each pixel (see AssignBatches).
 // Main thread only; the scratch keeps its capacity from frame to frame.
 class SpriteBatcher
 {
@@ -74,8 +75,8 @@ private:
     void PlaceQuads(Renderer::IRenderer& renderer, const RenderQueueItem* items, std::size_t count,
                     const Mesh& quad);
     void NumberKeys(const RenderQueueItem* items, std::size_t count);
-    void AssignBatches(const RenderQueueItem* items, std::size_t count,
-                       const Renderer::ViewportRecord& viewport);
+    void AssignBatches(const RenderQueueItem* items, std::size_t count, const Renderer::ViewportRecord& viewport,
+                       Renderer::TriangleCoverage coverage);
     void Gather(const RenderQueueItem* items);
 
     std::vector<std::uint32_t> quadIndices_; // the quad's vertices, as its range draws them
@@ -93,19 +94,12 @@ private:
     std::vector<std::uint32_t> batchKeys_;               // per batch: its key
     std::vector<std::uint32_t> itemBatches_;             // per item: its batch
     std::vector<std::uint32_t> batchStart_;
-    // A footprint as the pixels it reaches into, relative to the viewport,
-    // in the list of one grid cell.
-    struct PixelRange
-    {
-        std::int32_t minX;
-        std::int32_t minY;
-        std::int32_t maxX;
-        std::int32_t maxY;
-        std::uint32_t batch;
-        std::uint32_t next; // the cell's range before it, or NoBatch
-    };
-    std::vector<std::uint32_t> cellHeads_; // per grid cell: its latest range, or NoBatch
-    std::vector<PixelRange> ranges_;
+    // Per pixel of the grid (rows of whole cells, pixel -1 first): the
+    // latest batch plus one that reaches it, valid in per-pixel cells only.
+    std::vector<std::uint16_t> pixelLatest_;
+    std::vector<std::uint32_t> cellLatest_;   // per cell: the largest value in it
+    std::vector<std::uint32_t> cellWhole_;    // per cell: the value of all its pixels, unless per pixel
+    std::vector<std::uint8_t> cellPerPixel_; // per cell: whether its pixels hold values of their own
     std::vector<std::uint32_t> order_; // items in drawing order
     std::vector<Batch> batches_;
     std::vector<float> positions_;

@@ -43,6 +43,17 @@ class IVertexBuffer;
 class IIndexBuffer;
 class Surface;
 
+// Where the fragments of a filled triangle can lie: only at pixels whose
+// centre it holds (single samples, no smoothing); in any pixel it reaches
+// into (several samples a pixel, or smoothed edges); or anywhere (its
+// faces drawn as lines or points, which may be wider than a pixel).
+enum class TriangleCoverage
+{
+    PixelCentres,
+    TouchedPixels,
+    Unbounded,
+};
+
 // The one interface through which the scene graph, the render queue, the
 // render states, the GUI and the framework set rendering state and draw.
 //
@@ -205,6 +216,9 @@ public:
     // drawing the object point through the matrices would. Renderers that
     // cannot promise that say no, and callers draw through the matrices.
     virtual bool DrawsClipSpaceExactly() { return false; }
+    // Where a filled triangle may put fragments under the current settings.
+    // Renderers that cannot say answer `TouchedPixels`.
+    virtual TriangleCoverage GetTriangleCoverage() { return TriangleCoverage::TouchedPixels; }
     // Projection x view x `world`, formed as the pipeline forms it.
     Math::Matrix4 GetClipMatrix(const Math::Matrix4& world);
     // Between Begin and End, triangles are drawn from clip-space positions

@@ -467,6 +467,23 @@ bool OGLRenderer::DrawsClipSpaceExactly()
     return !generated;
 }
 
+TriangleCoverage OGLRenderer::GetTriangleCoverage()
+{
+    GLint modes[2] = {GL_FILL, GL_FILL};
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    if (modes[0] != GL_FILL || modes[1] != GL_FILL)
+    {
+        return TriangleCoverage::Unbounded;
+    }
+    GLint sampleBuffers = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    if ((sampleBuffers > 0 && glIsEnabled(GL_MULTISAMPLE)) || glIsEnabled(GL_POLYGON_SMOOTH))
+    {
+        return TriangleCoverage::TouchedPixels;
+    }
+    return TriangleCoverage::PixelCentres;
+}
+
 void OGLRenderer::BeginClipSpaceTriangles(const float* positions, const float* texCoords, const float* colors)
 {
     if (clipSpaceOpen_ || positions == nullptr)

@@ -191,6 +191,7 @@ public:
     bool Project(Math::Vector3& window, const Math::Vector3& object) override;
     bool Unproject(Math::Vector3& object, const Math::Vector3& window) override;
     bool DrawsClipSpaceExactly() override;
+    TriangleCoverage GetTriangleCoverage() override;
     void BeginClipSpaceTriangles(const float* positions, const float* texCoords,
                                  const float* colors) override;
     void DrawClipSpaceTriangles(std::uint32_t first, std::uint32_t count) override;

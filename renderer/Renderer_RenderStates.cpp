@@ -594,6 +594,10 @@ void TexturingState::Reset()
     void Class::Capture(IRenderer& renderer)                                                                 \
     {                                                                                                        \
         renderer.GetTextureUnit##Unit(*this);                                                                \
+    }                                                                                                        \
+    std::uint32_t Class::GetUnit() const                                                                     \
+    {                                                                                                        \
+        return Unit;                                                                                         \
     }
 
 RENDERER_DEFINE_TEXTURE_UNIT_STATE(TextureUnit0State, 0)

@@ -363,6 +363,8 @@ public:
     std::uint32_t GetSize() const override;
     void Apply(IRenderer& renderer) const override = 0;
     void Capture(IRenderer& renderer) override = 0;
+    // The texture unit it addresses, 0 to 7.
+    virtual std::uint32_t GetUnit() const = 0;
     // Every field but the two flags `coordinateGeneration` and `oneDimensional`.
     void Reset() override;
 
@@ -396,6 +398,7 @@ protected:
         std::uint32_t GetSize() const override;                                                              \
         void Apply(IRenderer& renderer) const override;                                                      \
         void Capture(IRenderer& renderer) override;                                                          \
+        std::uint32_t GetUnit() const override;                                                              \
     };
 
 RENDERER_DECLARE_TEXTURE_UNIT_STATE(TextureUnit0State)

@@ -1,6 +1,7 @@
 #include "renderer/Renderer_Technique.h"
 
 #include "renderer/Renderer_IRenderer.h"
+#include "renderer/Renderer_RenderStates.h"
 
 #include <algorithm>
 #include <typeindex>
@@ -88,9 +89,12 @@ void Technique::SaveStates()
     {
         return;
     }
-    for (const Core::RefPtr<State>& state : savedStates_)
+    savedTextures_.resize(savedStates_.size());
+    for (std::size_t i = 0; i < savedStates_.size(); ++i)
     {
-        state->Capture(*renderer);
+        savedStates_[i]->Capture(*renderer);
+        const auto* unit = dynamic_cast<const TexturingState*>(savedStates_[i].Get());
+        savedTextures_[i] = unit != nullptr ? renderer->GetTexture(unit->GetUnit()) : Core::RefPtr<ITexture>();
     }
 }
 
@@ -101,10 +105,27 @@ void Technique::RestoreStates() const
     {
         return;
     }
-    for (const Core::RefPtr<State>& state : savedStates_)
+    for (std::size_t i = 0; i < savedStates_.size(); ++i)
     {
-        state->Apply(*renderer);
+        const State& state = *savedStates_[i];
+        const auto* unit = dynamic_cast<const TexturingState*>(&state);
+        if (unit == nullptr || i >= savedTextures_.size())
+        {
+            state.Apply(*renderer);
+            continue;
+        }
+        const Core::RefPtr<ITexture> bound = renderer->GetTexture(unit->GetUnit());
+        if (bound.Get() == savedTextures_[i].Get())
+        {
+            state.Apply(*renderer);
+            continue;
+        }
+        const auto index = static_cast<std::int32_t>(unit->GetUnit());
+        renderer->SetTexture(index, savedTextures_[i]);
+        state.Apply(*renderer);
+        renderer->SetTexture(index, bound);
     }
+    savedTextures_.clear();
 }
 
 Core::RefPtr<State> Technique::GetSavedState(std::uint32_t index) const

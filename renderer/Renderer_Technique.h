@@ -2,6 +2,7 @@
 
 #include "core/Core_Object.h"
 #include "core/Core_RefPtr.h"
+#include "renderer/Renderer_ITexture.h"
 #include "renderer/Renderer_Pass.h"
 #include "renderer/Renderer_State.h"
 
@@ -37,9 +38,14 @@ public:
     // Adds a reset clone of every state of every pass whose run-time type
     // is not saved yet. Creators call it once, after adding the passes.
     void BuildSavedStates();
-    // Captures the process-wide renderer's settings into the saved states.
+    // Captures the process-wide renderer's settings into the saved states,
+    // and the texture bound in each unit a saved texture-unit state
+    // addresses.
     void SaveStates();
-    // Applies the saved states to the process-wide renderer.
+    // Applies the saved states to the process-wide renderer. A texture
+    // unit's settings partly belong to its texture (filter and wrap), so
+    // they go to the texture that was bound when they were saved; the
+    // texture bound now stays bound.
     void RestoreStates() const;
 
     Core::RefPtr<State> GetSavedState(std::uint32_t index) const;
@@ -51,6 +57,9 @@ private:
     // Sorted by run-time type, one entry per type. Their values mean
     // something only between SaveStates and RestoreStates.
     std::vector<Core::RefPtr<State>> savedStates_;
+    // Per saved state: the texture bound in its unit when saved (none for
+    // states of other kinds); held from SaveStates to RestoreStates only.
+    mutable std::vector<Core::RefPtr<ITexture>> savedTextures_;
 };
 
 } // namespace Renderer

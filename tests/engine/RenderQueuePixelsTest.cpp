@@ -16,6 +16,7 @@
 #include "renderer/Renderer_OGLRenderer.h"
 #include "renderer/Renderer_TextureCache.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -293,6 +294,102 @@ TEST(RenderQueuePixels, SpritesThatNearlyTouchKeepTheirOrder)
         result);
     EXPECT_EQ(result.differing, 0u);
     EXPECT_GT(result.drawn, 0u);
+}
+
+// More batches than the batcher's map of pixels tells apart: 32,800
+// see-through sprites over one spot, two textures taking turns, each a
+// little nearer than the one before, so every sprite is a batch of its own.
+TEST(RenderQueuePixels, MoreBatchesThanThePixelMapHoldsKeepTheirOrder)
+{
+    if (!OnDisplay())
+    {
+        GTEST_SKIP() << "no display";
+    }
+    TogetherAndOneByOne result;
+    DrawTogetherAndOneByOne(
+        [](const std::vector<Core::RefPtr<Renderer::ITexture>>& textures)
+        {
+            std::vector<Engine::RenderQueueItem> items;
+            for (int i = 0; i < 32800; ++i)
+            {
+                const float shade = static_cast<float>(i % 7) / 7.0f;
+                items.push_back(SpriteItem(textures[static_cast<std::size_t>(i % 2)],
+                                           Math::Matrix4::Translation(0.0f, 0.0f, 0.0001f * static_cast<float>(i)) *
+                                               Math::Matrix4::Scale(4.0f, 4.0f, 1.0f),
+                                           Math::Vector4(shade, 1.0f - shade, 0.5f, 0.5f)));
+            }
+            // Away from the others: it may join the first batch of its
+            // texture only while the map still tells batches apart.
+            items.push_back(SpriteItem(textures[0], Math::Matrix4::Translation(15.0f, 15.0f, 3.5f),
+                                       Math::Vector4(1.0f, 1.0f, 1.0f, 1.0f)));
+            return items;
+        },
+        result);
+    EXPECT_EQ(result.differing, 0u);
+    EXPECT_GT(result.drawn, 0u);
+}
+
+// Three sprites at z = 0, the first and last of one texture: the last may
+// join the first's draw only when no pixel centre lies under both it and
+// the second. Their edges meet on a pixel boundary, overlap short of the
+// next centre, and reach over it; edges drawn as lines keep every sprite
+// in its turn.
+TEST(RenderQueuePixels, SpritesMeetingBetweenPixelCentresShareADraw)
+{
+    if (!OnDisplay())
+    {
+        GTEST_SKIP() << "no display";
+    }
+    constexpr int Side = 160;
+    Renderer::DisplayDescription description;
+    description.width = Side;
+    description.height = Side;
+    description.refreshRate = 85;
+    Renderer::OGLRenderer::ChoosePixelFormat(description);
+    const auto window = std::make_unique<PAL::Window>(Side, Side);
+    window->SetVisible(true);
+    description.window = window.get();
+    Core::RefPtr<Renderer::OGLRenderer> renderer = Renderer::OGLRenderer::Create(description);
+    ASSERT_TRUE(renderer);
+    {
+        const Core::RefPtr<Engine::SceneGraph> scene(new Engine::SceneGraph(renderer.Get()));
+        renderer->SetProjectionMatrix(Math::Matrix4::Perspective(45.0f, 1.0f, 1.0f, 500.0f));
+        renderer->SetViewMatrix(Math::Matrix4::Translation(0.0f, 0.0f, -60.0f));
+        const Core::RefPtr<Renderer::ITexture> textures[2] = {Renderer::LoadTexture("meeting_sprite_0.png", false),
+                                                              Renderer::LoadTexture("meeting_sprite_1.png", false)};
+        // Window pixels per unit at z = 0.
+        const float unit = 160.0f / (2.0f * 60.0f * std::tan(22.5f * 3.14159265f / 180.0f));
+        Engine::RenderQueue& queue = scene->GetRenderQueue();
+        const auto draw = [&](float overlap)
+        {
+            // Edges in pixels from the window's centre, which is a pixel
+            // boundary; the second sprite ends at -8.
+            const auto sprite = [&](int texture, float left, float right)
+            {
+                Engine::RenderQueueItem item = SpriteItem(
+                    textures[texture],
+                    Math::Matrix4::Translation(0.5f * (left + right) / unit, 2.5f / unit, 0.0f) *
+                        Math::Matrix4::Scale((right - left) / unit, 6.0f / unit, 1.0f),
+                    Math::Vector4(1.0f, 1.0f, 1.0f, 0.5f));
+                queue.Submit(item);
+            };
+            sprite(0, -60.0f, -50.0f);
+            sprite(1, -20.0f, -8.0f);
+            sprite(0, -8.0f - overlap, 4.0f);
+            queue.Flush();
+            queue.Clear();
+            return queue.GetSpriteBatcher().GetBatches().size();
+        };
+        const std::pair<float, std::size_t> cases[] = {{0.0f, 2}, {0.3f, 2}, {0.7f, 3}};
+        for (const auto& [overlap, batches] : cases)
+        {
+            EXPECT_EQ(draw(overlap), batches) << "overlap " << overlap;
+        }
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        EXPECT_EQ(draw(0.0f), 3u) << "drawn as lines";
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    }
+    renderer.Reset();
 }
 
 } // namespace

@@ -213,12 +213,17 @@ TEST_F(ScreenObjectTest, BackgroundsChangeStateOnlyAtTheEdgesOfRuns)
     // Saving captures the depth state; applying and restoring set it.
     EXPECT_EQ(renderer->CountCalls("GetDepthBuffer"), 1u);
     EXPECT_EQ(renderer->CountCalls("SetDepthBuffer"), 2u);
+    // The unit's saved settings go back to the texture bound when they were
+    // saved (the first), with the last one bound again around that.
     const std::vector<std::string> bindings = SceneTest::CallsNamed(*renderer, {"SetTexture"});
-    ASSERT_EQ(bindings.size(), 4u);
+    ASSERT_EQ(bindings.size(), 6u);
     EXPECT_NE(bindings[0], "SetTexture(0, none)");
     EXPECT_EQ(bindings[1], "SetTexture(0, none)");
     EXPECT_NE(bindings[2], "SetTexture(0, none)");
-    EXPECT_EQ(bindings[3], "SetTexture(0, none)");
+    EXPECT_NE(bindings[2], bindings[0]);
+    EXPECT_EQ(bindings[3], bindings[0]);
+    EXPECT_EQ(bindings[4], bindings[2]);
+    EXPECT_EQ(bindings[5], "SetTexture(0, none)");
     EXPECT_EQ(renderer->GetDraws()[1].texture0.Get(), shared.Get());
     EXPECT_EQ(renderer->GetDraws()[2].texture0.Get(), other.Get());
 }

@@ -145,8 +145,10 @@ TEST(PresetEffect, BackgroundSavesOnlyUnitZeroAndDepth)
     technique->RestoreStates();
     std::vector<std::string> names = renderer->GetCallNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"GetDepthBuffer", "GetTextureUnit0", "SetDepthBuffer",
-                                               "SetTextureUnit0"}));
+    // Besides the two states, the texture on unit 0 is read when saving
+    // and when restoring.
+    EXPECT_EQ(names, (std::vector<std::string>{"GetDepthBuffer", "GetTexture", "GetTexture", "GetTextureUnit0",
+                                               "SetDepthBuffer", "SetTextureUnit0"}));
 }
 
 TEST(ParticleEffect, FactorsOneAndOneGiveAdditiveBlending)

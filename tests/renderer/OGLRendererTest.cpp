@@ -262,6 +262,29 @@ TEST_F(OGLRendererDisplayTest, EmptyCountsRangesAndPrimitivesDrawNothing)
     }
 }
 
+// Where a filled triangle may put fragments, as the settings of the moment
+// allow; the window has one sample a pixel.
+TEST_F(OGLRendererDisplayTest, TriangleCoverageFollowsFillModeAndSmoothing)
+{
+    using Renderer::TriangleCoverage;
+    const std::pair<const char*, std::function<void()>> settings[] = {
+        {"filled, one sample", [] {}},
+        {"smoothed edges", [] { glEnable(GL_POLYGON_SMOOTH); }},
+        {"back faces as lines", [] { glPolygonMode(GL_BACK, GL_LINE); }},
+        {"faces as points", [] { glPolygonMode(GL_FRONT_AND_BACK, GL_POINT); }},
+    };
+    const TriangleCoverage expected[] = {TriangleCoverage::PixelCentres, TriangleCoverage::TouchedPixels,
+                                         TriangleCoverage::Unbounded, TriangleCoverage::Unbounded};
+    for (std::size_t i = 0; i < std::size(settings); ++i)
+    {
+        glDisable(GL_POLYGON_SMOOTH);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        settings[i].second();
+        EXPECT_EQ(renderer->GetTriangleCoverage(), expected[i]) << settings[i].first;
+    }
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
 TEST_F(OGLRendererDisplayTest, TextureUnitStateWithoutATextureLeavesOpenGLAlone)
 {
     renderer->SetTexture(0, nullptr);

@@ -154,6 +154,68 @@ TEST(Technique, DrawSeesThePassAndLeavesTheRendererAsItFoundIt)
     EXPECT_EQ(renderer->GetCalls().size(), 3u + 3u + 1u + 3u);
 }
 
+// A unit's filter and wrap belong to the texture bound when they were
+// set: restored after a draw that bound other textures, they go back to
+// that texture, not to the last one the draw bound, which stays bound.
+TEST(Technique, RestoresTextureUnitSettingsToTheTextureTheyWereSavedWith)
+{
+    const auto renderer = RendererTest::MakeRenderer();
+    const Core::RefPtr<ITexture> first(new RendererTest::FakeTexture("first"));
+    const Core::RefPtr<ITexture> last(new RendererTest::FakeTexture("last"));
+    // How binding each one is logged.
+    renderer->SetTexture(0, last);
+    const std::string bindLast = renderer->GetCalls().back().ToString();
+    renderer->SetTexture(0, first);
+    const std::string bindFirst = renderer->GetCalls().back().ToString();
+    TextureUnit0State before;
+    before.filter = FilterNearest;
+    const std::string restoreBefore = RendererTest::AppliedText(before, *renderer);
+
+    const auto pass = New<Pass>();
+    auto unit = New<TextureUnit0State>();
+    unit->enabled = true;
+    unit->filter = FilterLinear;
+    pass->AddState(unit);
+    pass->AddState(New<CullingState>());
+    const auto technique = New<Technique>();
+    technique->AddPass(pass);
+    technique->BuildSavedStates();
+
+    technique->SaveStates();
+    pass->Apply();
+    renderer->SetTexture(0, last);
+    pass->ApplyTextureStates();
+    renderer->ClearLog();
+    technique->RestoreStates();
+
+    const std::string expected[] = {
+        bindFirst,
+        restoreBefore,
+        bindLast,
+    };
+    const std::vector<RecordedCall> calls = renderer->GetCalls();
+    std::vector<std::string> texturing;
+    for (const RecordedCall& call : calls)
+    {
+        if (call.name == "SetTexture" || call.name == "SetTextureUnit0")
+        {
+            texturing.push_back(call.ToString());
+        }
+    }
+    ASSERT_EQ(texturing.size(), std::size(expected));
+    for (std::size_t i = 0; i < texturing.size(); ++i)
+    {
+        EXPECT_EQ(texturing[i], expected[i]) << i;
+    }
+    EXPECT_EQ(renderer->GetTexture(0).Get(), last.Get());
+    // Saved with the texture bound now: applied in place, nothing rebound.
+    technique->SaveStates();
+    renderer->ClearLog();
+    technique->RestoreStates();
+    EXPECT_EQ(renderer->CountCalls("SetTexture"), 0u);
+    EXPECT_EQ(renderer->CountCalls("SetTextureUnit0"), 1u);
+}
+
 TEST(Technique, EmptyTechniqueSavesAndRestoresNothing)
 {
     const auto renderer = RendererTest::MakeRenderer();
