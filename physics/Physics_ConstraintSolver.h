@@ -250,6 +250,9 @@ private:
     // Which of each batch's slots and followed multipliers the batch before
     // wrote, for the kernel that keeps them in registers.
     void BuildForwarding();
+    // The same for a batch of a schedule packed two apart, where the batch
+    // before wrote none of them; `linked`: the batch's linked-row mask.
+    static void ReadAllFromMemory(std::int32_t* index, const float (&linked)[4]);
     // The accumulators in the kernels' four-float slots.
     void LoadLaneAccumulators();
 
@@ -321,6 +324,8 @@ private:
     std::uint32_t heightFirstSchedules_ = 0;
     // Schedules still to pack first fit without trying two batches apart.
     std::uint32_t adjacentSchedules_ = 0;
+    // The schedule is packed two batches apart.
+    bool twoApart_ = false;
     std::vector<std::int32_t> slotDepth_;     // per body slot, while packing first fit: its last row's depth
     std::vector<std::int32_t> rowDepth_;      // per row, the same: the longest run up to it
     std::vector<std::uint32_t> rankStarts_;   // per height, tallest first: its first rank

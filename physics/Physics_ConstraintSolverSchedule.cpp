@@ -84,6 +84,7 @@ void ConstraintSolver::Schedule()
     // pays for up to a quarter more batches. Where the rows leave no room
     // for it, the next few schedules go without trying.
     bool packed = false;
+    bool twoApart = false;
     if (heightFirstSchedules_ > 0)
     {
         --heightFirstSchedules_;
@@ -99,6 +100,7 @@ void ConstraintSolver::Schedule()
             const std::uint32_t least = PackFirstFit(2);
             packed = batchCount_ <= least + least / 4;
             adjacentSchedules_ = packed ? 0 : HeightFirstSchedules;
+            twoApart = packed;
         }
         if (!packed)
         {
@@ -114,6 +116,8 @@ void ConstraintSolver::Schedule()
         RankByHeight();
         PackBatches();
     }
+
+    twoApart_ = twoApart;
 
     // What the batches were made for: a later pass with the same rows and
     // links reuses them.
@@ -450,10 +454,6 @@ bool ConstraintSolver::ScheduleBatches()
     // body capacity alone: a reused schedule keeps them.
     const bool buildIndex = !batchIndexCurrent_ || batchIndexSlots_ != slots;
     FillBatches(buildIndex);
-    if (buildIndex)
-    {
-        BuildForwarding();
-    }
     batchIndexCurrent_ = true;
     batchIndexSlots_ = slots;
     LoadLaneAccumulators();
@@ -575,7 +575,38 @@ void ConstraintSolver::FillBatches(bool buildIndex)
             index[8 + lane] = link >= 0 ? rowLane_[static_cast<std::size_t>(link)]
                                         : static_cast<std::int32_t>(4 * b) + lane;
         }
+        if (twoApart_)
+        {
+            ReadAllFromMemory(index, values[5]);
+        }
     }
+    if (buildIndex && !twoApart_)
+    {
+        BuildForwarding();
+    }
+}
+
+void ConstraintSolver::ReadAllFromMemory(std::int32_t* const index, const float (&linked)[4])
+{
+    // Every slot and followed multiplier as the batch reads them from memory,
+    // the slots in pairs.
+    std::int32_t pairs[8];
+    for (std::int32_t e = 0; e < 8; ++e)
+    {
+        index[BatchForwardSlot + e] = e;
+        pairs[2 * (e % 4) + e / 4] = index[BatchSlots + e];
+    }
+    std::memcpy(index + BatchSlotPairs, pairs, sizeof pairs);
+    std::memcpy(index + BatchReadSlotPairs, pairs, sizeof pairs);
+    bool readsFollowed = false;
+    for (std::int32_t lane = 0; lane < 4; ++lane)
+    {
+        index[BatchForwardFollowed + lane] = lane;
+        index[BatchReadFollowed + lane] = index[BatchFollowed + lane];
+        readsFollowed = readsFollowed || !IsPositiveZero(linked[lane]);
+    }
+    index[BatchReadsFollowed] = readsFollowed ? 1 : 0;
+    index[BatchForwards] = 0;
 }
 
 void ConstraintSolver::BuildForwarding()
