@@ -250,7 +250,10 @@ template <bool KeepBounds>
 // which keeps the store, the reload and both transposes out of the chain of
 // updates that runs from batch to batch; so are the multipliers its rows'
 // bounds follow. The stores still happen, for the batches further on.
-template <bool KeepBounds>
+// Without Forwarding (for a schedule in which no batch reads what the batch
+// before it wrote) every batch reads memory alone, so it does not wait for
+// the batch before it and the two overlap.
+template <bool KeepBounds, bool Forwarding>
 [[gnu::target("avx2")]] void SweepPackedAvx2(std::uint32_t batches, float* const data,
                                              const std::int32_t* const indices, float* const lanes,
                                              float* const slots, float* const guesses, int* const guessCodes)
@@ -277,10 +280,7 @@ template <bool KeepBounds>
         __m256 ax = _mm256_shuffle_ps(t0, t1, 0x44);
         __m256 ay = _mm256_shuffle_ps(t0, t1, 0xEE);
         __m256 aw = _mm256_shuffle_ps(t2, t3, 0x44);
-        // A batch that takes nothing from the last one does not wait for it
-        // (the schedule makes most batches so): the two overlap.
-        const bool forwards = index[BatchForwards] != 0;
-        if (forwards)
+        if constexpr (Forwarding)
         {
             const __m256i forward =
                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + BatchForwardSlot));
@@ -302,7 +302,7 @@ template <bool KeepBounds>
         // where it holds them. Lanes whose bounds follow no row take any
         // value.
         __m128 followed = L::Zero();
-        if (forwards)
+        if constexpr (Forwarding)
         {
             const __m128i forwardFollowed =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + BatchForwardFollowed));
@@ -349,8 +349,9 @@ template <bool KeepBounds>
 
 std::atomic<int> sweepKernelLimit{static_cast<int>(ConstraintSolver::SweepKernel::Avx2)};
 
+// `forwarding`: some batch reads what the batch before it wrote.
 template <bool KeepBounds>
-void SweepPacked(std::uint32_t batches, float* const data, const std::int32_t* const indices,
+void SweepPacked(bool forwarding, std::uint32_t batches, float* const data, const std::int32_t* const indices,
                  float* const lanes, float* const slots, float* const guesses, int* const guessCodes)
 {
     static const bool avx2 = __builtin_cpu_supports("avx2");
@@ -358,7 +359,14 @@ void SweepPacked(std::uint32_t batches, float* const data, const std::int32_t* c
     const int limit = sweepKernelLimit.load(std::memory_order_relaxed);
     if (avx2 && limit >= static_cast<int>(ConstraintSolver::SweepKernel::Avx2))
     {
-        SweepPackedAvx2<KeepBounds>(batches, data, indices, lanes, slots, guesses, guessCodes);
+        if (forwarding)
+        {
+            SweepPackedAvx2<KeepBounds, true>(batches, data, indices, lanes, slots, guesses, guessCodes);
+        }
+        else
+        {
+            SweepPackedAvx2<KeepBounds, false>(batches, data, indices, lanes, slots, guesses, guessCodes);
+        }
     }
     else if (avx && limit >= static_cast<int>(ConstraintSolver::SweepKernel::Avx))
     {
@@ -401,11 +409,11 @@ bool ConstraintSolver::SweepBatches(std::uint32_t sweeps)
     clampCodes_.assign(batches, 0);
     for (std::uint32_t sweep = 1; sweep < sweeps; ++sweep)
     {
-        SweepPacked<false>(batches, batchData_.data(), batchIndex_.data(), lanes, slots, laneClamps_.data(),
-                           clampCodes_.data());
+        SweepPacked<false>(!twoApart_, batches, batchData_.data(), batchIndex_.data(), lanes, slots,
+                           laneClamps_.data(), clampCodes_.data());
     }
-    SweepPacked<true>(batches, batchData_.data(), batchIndex_.data(), lanes, slots, laneClamps_.data(),
-                      clampCodes_.data());
+    SweepPacked<true>(!twoApart_, batches, batchData_.data(), batchIndex_.data(), lanes, slots,
+                      laneClamps_.data(), clampCodes_.data());
     // Sides the rows never move read the zero slots, and a finite change
     // leaves them +0; one that is not makes one NaN for good.
     const float* const zeroSlots = slots + 4 * std::size_t{bodyCapacity_};

@@ -606,7 +606,6 @@ void ConstraintSolver::ReadAllFromMemory(std::int32_t* const index, const float 
         readsFollowed = readsFollowed || !IsPositiveZero(linked[lane]);
     }
     index[BatchReadsFollowed] = readsFollowed ? 1 : 0;
-    index[BatchForwards] = 0;
 }
 
 void ConstraintSolver::BuildForwarding()
@@ -621,13 +620,11 @@ void ConstraintSolver::BuildForwarding()
         std::int32_t* index = &batchIndex_[BatchIndices * b];
         const std::int32_t previous = static_cast<std::int32_t>(b) - 1;
         index[BatchReadsFollowed] = 0;
-        index[BatchForwards] = 0;
         for (std::int32_t e = 0; e < 8; ++e)
         {
             const std::int32_t slot = index[BatchSlots + e];
             const std::int32_t writer = lastWriter_[slot / 4];
             const bool forwarded = writer >= 0 && writer / 8 == previous;
-            index[BatchForwards] |= forwarded ? 1 : 0;
             index[BatchForwardSlot + e] = forwarded ? Forwarded | writer % 8 : e;
             const std::int32_t pair = 2 * (e % 4) + e / 4;
             index[BatchSlotPairs + pair] = slot;
@@ -641,7 +638,6 @@ void ConstraintSolver::BuildForwarding()
         {
             const std::int32_t followed = index[BatchFollowed + lane];
             const bool forwarded = followed / 4 == previous;
-            index[BatchForwards] |= forwarded ? 1 : 0;
             index[BatchForwardFollowed + lane] = forwarded ? Forwarded | followed % 4 : lane;
             index[BatchReadFollowed + lane] = forwarded ? static_cast<std::int32_t>(4 * b) + lane : followed;
             // Also a row whose bounds follow itself: its own multiplier is

@@ -57,15 +57,13 @@ inline constexpr std::size_t BatchFollowed = 8;
 // where it is taken from the registers, so the reads never wait for the
 // last batch's stores. The slots in pairs (lane k's body 1 and body 2),
 // to store and to read (a spare slot where taken from the registers). Last,
-// whether any lane reads the multiplier its bounds follow from memory, and
-// whether the batch takes anything from the last batch's registers.
+// whether any lane reads the multiplier its bounds follow from memory.
 inline constexpr std::size_t BatchForwardSlot = 12;
 inline constexpr std::size_t BatchForwardFollowed = 20;
 inline constexpr std::size_t BatchReadFollowed = 24;
 inline constexpr std::size_t BatchSlotPairs = 28;
 inline constexpr std::size_t BatchReadSlotPairs = 36;
 inline constexpr std::size_t BatchReadsFollowed = 44;
-inline constexpr std::size_t BatchForwards = 45;
 inline constexpr std::size_t BatchIndices = 48;
 // Zero slots past the bodies' (see Physics_ConstraintSolverSchedule.cpp):
 // one per side and lane, for even and for odd batches.
