@@ -121,6 +121,18 @@ TEST_F(SolverTest, PassWithoutRowsLeavesZeroAccumulators)
     EXPECT_EQ(solver_.GetRowCount(), 0u);
 }
 
+TEST_F(SolverTest, SolveLeavesSubnormalArithmeticToTheCallerAsItWas)
+{
+    // The solve may take subnormal floats as zero while it runs; the
+    // caller's own arithmetic afterwards keeps them.
+    Pass(4.0f, 1.0f);
+    volatile float smallest = std::numeric_limits<float>::min();
+    const float half = smallest * 0.5f;
+    EXPECT_EQ(std::fpclassify(half), FP_SUBNORMAL);
+    volatile float subnormal = half;
+    EXPECT_GT(subnormal + subnormal, 0.0f);
+}
+
 TEST_F(SolverTest, RowWithZeroDiagonalNeverChanges)
 {
     body_->SetMassProperties(MassProperties(0.0f, 0.0f, {}));
