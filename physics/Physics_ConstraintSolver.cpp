@@ -438,6 +438,35 @@ void ConstraintSolver::PrepareRows(bool warmStart)
     }
 }
 
+namespace
+{
+// Subnormal floats for the length of a solve: results below the smallest
+// normal float are taken as zero, and so are such inputs. A pile or stack at
+// rest drives the multipliers' changes towards zero, and each operation on a
+// subnormal costs the processor a hundred times an ordinary one; a change
+// that small moves nothing. Every sweep, row by row or batched, runs under
+// the same mode, so they still agree bit for bit.
+class FlushSubnormals
+{
+public:
+#if defined(__SSE2__)
+    FlushSubnormals() : saved_(_mm_getcsr())
+    {
+        _mm_setcsr(saved_ | FlushToZero | SubnormalsAreZero);
+    }
+    ~FlushSubnormals()
+    {
+        _mm_setcsr(saved_);
+    }
+
+private:
+    static constexpr unsigned FlushToZero = 0x8000;
+    static constexpr unsigned SubnormalsAreZero = 0x0040;
+    unsigned saved_;
+#endif
+};
+} // namespace
+
 void ConstraintSolver::Solve(std::uint32_t sweeps, bool warmStart)
 {
     const std::uint32_t rows = rowCount_;
@@ -445,6 +474,7 @@ void ConstraintSolver::Solve(std::uint32_t sweeps, bool warmStart)
     {
         return;
     }
+    const FlushSubnormals flush;
     if (immovable_.size() < rows)
     {
         immovable_.resize(rows);

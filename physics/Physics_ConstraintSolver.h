@@ -241,14 +241,18 @@ private:
     void RankByHeight();
     void PackBatches();
     // Packs the rows in storage order, each into the first batch it may
-    // take; returns the fewest batches any packing needs.
-    std::uint32_t PackFirstFit();
+    // take, at least `gap` batches after the batches of the rows it must
+    // follow; returns the fewest batches any packing needs.
+    std::uint32_t PackFirstFit(std::int32_t gap);
     // The packed batches from the rows: every row's values in its lane,
     // lanes no row fills cleared, and with `buildIndex` the slots and links.
     void FillBatches(bool buildIndex);
     // Which of each batch's slots and followed multipliers the batch before
     // wrote, for the kernel that keeps them in registers.
     void BuildForwarding();
+    // The same for a batch of a schedule packed two apart, where the batch
+    // before wrote none of them; `linked`: the batch's linked-row mask.
+    static void ReadAllFromMemory(std::int32_t* index, const float (&linked)[4]);
     // The accumulators in the kernels' four-float slots.
     void LoadLaneAccumulators();
 
@@ -318,6 +322,10 @@ private:
     // Schedules still to pack longest runs first without trying first fit.
     static constexpr std::uint32_t HeightFirstSchedules = 7;
     std::uint32_t heightFirstSchedules_ = 0;
+    // Schedules still to pack first fit without trying two batches apart.
+    std::uint32_t adjacentSchedules_ = 0;
+    // The schedule is packed two batches apart.
+    bool twoApart_ = false;
     std::vector<std::int32_t> slotDepth_;     // per body slot, while packing first fit: its last row's depth
     std::vector<std::int32_t> rowDepth_;      // per row, the same: the longest run up to it
     std::vector<std::uint32_t> rankStarts_;   // per height, tallest first: its first rank
@@ -328,7 +336,7 @@ private:
     AlignedFloats laneMultipliers_;           // per lane
     AlignedFloats laneClamps_;                // per batch, see SweepBatches
     std::vector<int> clampCodes_;
-    AlignedFloats laneAccumulators_; // 4 per body, a zero slot per side and lane, a spare
+    AlignedFloats laneAccumulators_; // 4 per body, the zero slots, a spare
 };
 
 } // namespace Physics2D

@@ -250,7 +250,10 @@ template <bool KeepBounds>
 // which keeps the store, the reload and both transposes out of the chain of
 // updates that runs from batch to batch; so are the multipliers its rows'
 // bounds follow. The stores still happen, for the batches further on.
-template <bool KeepBounds>
+// Without Forwarding (for a schedule in which no batch reads what the batch
+// before it wrote) every batch reads memory alone, so it does not wait for
+// the batch before it and the two overlap.
+template <bool KeepBounds, bool Forwarding>
 [[gnu::target("avx2")]] void SweepPackedAvx2(std::uint32_t batches, float* const data,
                                              const std::int32_t* const indices, float* const lanes,
                                              float* const slots, float* const guesses, int* const guessCodes)
@@ -274,15 +277,18 @@ template <bool KeepBounds>
         const __m256 t1 = _mm256_unpacklo_ps(r2, r3);
         const __m256 t2 = _mm256_unpackhi_ps(r0, r1);
         const __m256 t3 = _mm256_unpackhi_ps(r2, r3);
-        const __m256i forward =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + BatchForwardSlot));
-        const __m256 forwarded = _mm256_castsi256_ps(forward);
-        const __m256 ax =
-            Select8(_mm256_shuffle_ps(t0, t1, 0x44), _mm256_permutevar8x32_ps(lastX, forward), forwarded);
-        const __m256 ay =
-            Select8(_mm256_shuffle_ps(t0, t1, 0xEE), _mm256_permutevar8x32_ps(lastY, forward), forwarded);
-        const __m256 aw =
-            Select8(_mm256_shuffle_ps(t2, t3, 0x44), _mm256_permutevar8x32_ps(lastW, forward), forwarded);
+        __m256 ax = _mm256_shuffle_ps(t0, t1, 0x44);
+        __m256 ay = _mm256_shuffle_ps(t0, t1, 0xEE);
+        __m256 aw = _mm256_shuffle_ps(t2, t3, 0x44);
+        if constexpr (Forwarding)
+        {
+            const __m256i forward =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + BatchForwardSlot));
+            const __m256 forwarded = _mm256_castsi256_ps(forward);
+            ax = Select8(ax, _mm256_permutevar8x32_ps(lastX, forward), forwarded);
+            ay = Select8(ay, _mm256_permutevar8x32_ps(lastY, forward), forwarded);
+            aw = Select8(aw, _mm256_permutevar8x32_ps(lastW, forward), forwarded);
+        }
 
         const __m256 px = _mm256_mul_ps(_mm256_loadu_ps(d + BatchJ + 0), ax);
         const __m256 py = _mm256_mul_ps(_mm256_loadu_ps(d + BatchJ + 8), ay);
@@ -295,13 +301,21 @@ template <bool KeepBounds>
         // The multipliers the bounds follow, from the last batch's results
         // where it holds them. Lanes whose bounds follow no row take any
         // value.
-        const __m128i forwardFollowed =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + BatchForwardFollowed));
-        __m128 followed = _mm_permutevar_ps(lastLambda, forwardFollowed);
-        if (index[BatchReadsFollowed] != 0)
+        __m128 followed = L::Zero();
+        if constexpr (Forwarding)
         {
-            followed = L::Select(L::Gather(lanes, index + BatchReadFollowed), followed,
-                                 _mm_castsi128_ps(forwardFollowed));
+            const __m128i forwardFollowed =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + BatchForwardFollowed));
+            followed = _mm_permutevar_ps(lastLambda, forwardFollowed);
+            if (index[BatchReadsFollowed] != 0)
+            {
+                followed = L::Select(L::Gather(lanes, index + BatchReadFollowed), followed,
+                                     _mm_castsi128_ps(forwardFollowed));
+            }
+        }
+        else if (index[BatchReadsFollowed] != 0)
+        {
+            followed = L::Gather(lanes, index + BatchReadFollowed);
         }
         const MultiplierUpdate<L> update =
             UpdateMultipliers<L, KeepBounds>(d, lanes + 4 * std::size_t{batch}, dot, followed,
@@ -335,8 +349,9 @@ template <bool KeepBounds>
 
 std::atomic<int> sweepKernelLimit{static_cast<int>(ConstraintSolver::SweepKernel::Avx2)};
 
+// `forwarding`: some batch reads what the batch before it wrote.
 template <bool KeepBounds>
-void SweepPacked(std::uint32_t batches, float* const data, const std::int32_t* const indices,
+void SweepPacked(bool forwarding, std::uint32_t batches, float* const data, const std::int32_t* const indices,
                  float* const lanes, float* const slots, float* const guesses, int* const guessCodes)
 {
     static const bool avx2 = __builtin_cpu_supports("avx2");
@@ -344,7 +359,14 @@ void SweepPacked(std::uint32_t batches, float* const data, const std::int32_t* c
     const int limit = sweepKernelLimit.load(std::memory_order_relaxed);
     if (avx2 && limit >= static_cast<int>(ConstraintSolver::SweepKernel::Avx2))
     {
-        SweepPackedAvx2<KeepBounds>(batches, data, indices, lanes, slots, guesses, guessCodes);
+        if (forwarding)
+        {
+            SweepPackedAvx2<KeepBounds, true>(batches, data, indices, lanes, slots, guesses, guessCodes);
+        }
+        else
+        {
+            SweepPackedAvx2<KeepBounds, false>(batches, data, indices, lanes, slots, guesses, guessCodes);
+        }
     }
     else if (avx && limit >= static_cast<int>(ConstraintSolver::SweepKernel::Avx))
     {
@@ -387,15 +409,15 @@ bool ConstraintSolver::SweepBatches(std::uint32_t sweeps)
     clampCodes_.assign(batches, 0);
     for (std::uint32_t sweep = 1; sweep < sweeps; ++sweep)
     {
-        SweepPacked<false>(batches, batchData_.data(), batchIndex_.data(), lanes, slots, laneClamps_.data(),
-                           clampCodes_.data());
+        SweepPacked<false>(!twoApart_, batches, batchData_.data(), batchIndex_.data(), lanes, slots,
+                           laneClamps_.data(), clampCodes_.data());
     }
-    SweepPacked<true>(batches, batchData_.data(), batchIndex_.data(), lanes, slots, laneClamps_.data(),
-                      clampCodes_.data());
+    SweepPacked<true>(!twoApart_, batches, batchData_.data(), batchIndex_.data(), lanes, slots,
+                      laneClamps_.data(), clampCodes_.data());
     // Sides the rows never move read the zero slots, and a finite change
     // leaves them +0; one that is not makes one NaN for good.
     const float* const zeroSlots = slots + 4 * std::size_t{bodyCapacity_};
-    for (std::size_t k = 0; k < 4 * 8; ++k)
+    for (std::size_t k = 0; k < 4 * std::size_t{ZeroSlots}; ++k)
     {
         if (k % 4 != 3 && !IsPositiveZero(zeroSlots[k]))
         {

@@ -21,10 +21,16 @@ namespace
 // Sides the rows never move, and unused lanes (j = w = b = 0), each read a
 // zero slot of their own side and lane, past the bodies' slots, which a
 // finite change leaves +0: a kernel may then store every slot a batch reads,
-// changed or not, without one lane's +0 covering up another's NaN.
+// changed or not, without one lane's +0 covering up another's NaN. Odd
+// batches have zero slots of their own, so that no batch waits for the
+// zero slots of the batch just before it.
 std::int32_t ZeroSlot(std::uint32_t bodySlots)
 {
     return static_cast<std::int32_t>(4 * bodySlots);
+}
+std::int32_t ZeroSlot(std::uint32_t bodySlots, std::uint32_t batch, std::int32_t sideLane)
+{
+    return ZeroSlot(bodySlots) + 4 * (8 * static_cast<std::int32_t>(batch % 2) + sideLane);
 }
 
 // Four rows of six floats (Jacobian or weighted rows) into a batch's lanes:
@@ -71,16 +77,37 @@ void ConstraintSolver::Schedule()
     // rows), each batch costs every sweep: the rows are packed again, the
     // longest runs first, and the next few schedules go that way at once
     // (the rows seldom change much from one step to the next).
+    //
+    // Better still is a packing in which no batch waits for the one just
+    // before it (every row at least two batches after those it follows):
+    // then each batch of a sweep overlaps the one before, which more than
+    // pays for up to a quarter more batches. Where the rows leave no room
+    // for it, the next few schedules go without trying.
     bool packed = false;
+    bool twoApart = false;
     if (heightFirstSchedules_ > 0)
     {
         --heightFirstSchedules_;
     }
     else
     {
-        const std::uint32_t least = PackFirstFit();
-        packed = batchCount_ <= least + least / 32;
-        heightFirstSchedules_ = packed ? 0 : HeightFirstSchedules;
+        if (adjacentSchedules_ > 0)
+        {
+            --adjacentSchedules_;
+        }
+        else
+        {
+            const std::uint32_t least = PackFirstFit(2);
+            packed = batchCount_ <= least + least / 4;
+            adjacentSchedules_ = packed ? 0 : HeightFirstSchedules;
+            twoApart = packed;
+        }
+        if (!packed)
+        {
+            const std::uint32_t least = PackFirstFit(1);
+            packed = batchCount_ <= least + least / 32;
+            heightFirstSchedules_ = packed ? 0 : HeightFirstSchedules;
+        }
     }
     if (!packed)
     {
@@ -89,6 +116,8 @@ void ConstraintSolver::Schedule()
         RankByHeight();
         PackBatches();
     }
+
+    twoApart_ = twoApart;
 
     // What the batches were made for: a later pass with the same rows and
     // links reuses them.
@@ -99,7 +128,7 @@ void ConstraintSolver::Schedule()
     }
 }
 
-std::uint32_t ConstraintSolver::PackFirstFit()
+std::uint32_t ConstraintSolver::PackFirstFit(std::int32_t gap)
 {
     const std::uint32_t rows = rowCount_;
     // Alongside, each row's depth: the longest run of rows that must go
@@ -108,10 +137,11 @@ std::uint32_t ConstraintSolver::PackFirstFit()
     rowDepth_.assign(rows, 0);
     std::int32_t deepest = 0;
     // Rows in storage order, each into the first batch with a free lane
-    // that comes after every batch it must follow: the last batch of each
-    // of its bodies, and the batch of the row whose bounds it follows when
-    // that row comes first in storage (or, when it comes later, that row
-    // is kept after this one). So every body's rows keep their order.
+    // that comes at least `gap` batches after every batch it must follow:
+    // the last batch of each of its bodies, and the batch of the row whose
+    // bounds it follows when that row comes first in storage (or, when it
+    // comes later, that row is kept as far after this one). So every body's
+    // rows keep their order.
     lastRow_.assign(bodyCapacity_, -1); // per body slot: its last row's batch
     waiting_.assign(rows, 0);           // per row: the first batch it may take
     rowLane_.resize(rows);
@@ -138,27 +168,27 @@ std::uint32_t ConstraintSolver::PackFirstFit()
         std::int32_t depth = rowDepth_[i];
         if (s1 >= 0)
         {
-            first = std::max(first, lastRow_[s1] + 1);
+            first = std::max(first, lastRow_[s1] + gap);
             depth = std::max(depth, slotDepth_[s1]);
         }
         if (s2 >= 0)
         {
-            first = std::max(first, lastRow_[s2] + 1);
+            first = std::max(first, lastRow_[s2] + gap);
             depth = std::max(depth, slotDepth_[s2]);
         }
         const std::int32_t link = records_[i].linkedRow;
         if (link >= 0 && static_cast<std::uint32_t>(link) < i)
         {
-            first = std::max(first, rowLane_[link] / 4 + 1);
+            first = std::max(first, rowLane_[link] / 4 + gap);
             depth = std::max(depth, rowDepth_[link]);
         }
         ++depth;
         rowDepth_[i] = depth;
         deepest = std::max(deepest, depth);
         const std::int32_t batch = open(first);
-        if (batch == static_cast<std::int32_t>(nextRow_.size()))
+        while (batch >= static_cast<std::int32_t>(nextRow_.size()))
         {
-            nextRow_.push_back(batch);
+            nextRow_.push_back(static_cast<std::int32_t>(nextRow_.size()));
             batchRows_.insert(batchRows_.end(), 4, -1);
         }
         std::int32_t* const lanes = &batchRows_[4 * static_cast<std::size_t>(batch)];
@@ -185,7 +215,7 @@ std::uint32_t ConstraintSolver::PackFirstFit()
         }
         if (link >= 0 && static_cast<std::uint32_t>(link) > i)
         {
-            waiting_[link] = std::max(waiting_[link], batch + 1);
+            waiting_[link] = std::max(waiting_[link], batch + gap);
             rowDepth_[link] = std::max(rowDepth_[link], depth);
         }
     }
@@ -424,10 +454,6 @@ bool ConstraintSolver::ScheduleBatches()
     // body capacity alone: a reused schedule keeps them.
     const bool buildIndex = !batchIndexCurrent_ || batchIndexSlots_ != slots;
     FillBatches(buildIndex);
-    if (buildIndex)
-    {
-        BuildForwarding();
-    }
     batchIndexCurrent_ = true;
     batchIndexSlots_ = slots;
     LoadLaneAccumulators();
@@ -476,7 +502,6 @@ bool ConstraintSolver::AssignRowSlots(bool& unchanged)
 
 void ConstraintSolver::FillBatches(bool buildIndex)
 {
-    const std::int32_t zeroSlot = ZeroSlot(bodyCapacity_);
     const std::uint32_t batches = batchCount_;
     batchData_.resize(BatchFloats * std::size_t{batches});
     laneMultipliers_.resize(4 * std::size_t{batches});
@@ -545,12 +570,42 @@ void ConstraintSolver::FillBatches(bool buildIndex)
             const std::int32_t s1 = row >= 0 ? rowSlots_[2 * static_cast<std::size_t>(row)] : -1;
             const std::int32_t s2 = row >= 0 ? rowSlots_[2 * static_cast<std::size_t>(row) + 1] : -1;
             const std::int32_t link = row >= 0 ? records[row].linkedRow : -1;
-            index[lane] = s1 >= 0 ? 4 * s1 : zeroSlot + 4 * lane;
-            index[4 + lane] = s2 >= 0 ? 4 * s2 : zeroSlot + 4 * (4 + lane);
+            index[lane] = s1 >= 0 ? 4 * s1 : ZeroSlot(bodyCapacity_, b, lane);
+            index[4 + lane] = s2 >= 0 ? 4 * s2 : ZeroSlot(bodyCapacity_, b, 4 + lane);
             index[8 + lane] = link >= 0 ? rowLane_[static_cast<std::size_t>(link)]
                                         : static_cast<std::int32_t>(4 * b) + lane;
         }
+        if (twoApart_)
+        {
+            ReadAllFromMemory(index, values[5]);
+        }
     }
+    if (buildIndex && !twoApart_)
+    {
+        BuildForwarding();
+    }
+}
+
+void ConstraintSolver::ReadAllFromMemory(std::int32_t* const index, const float (&linked)[4])
+{
+    // Every slot and followed multiplier as the batch reads them from memory,
+    // the slots in pairs.
+    std::int32_t pairs[8];
+    for (std::int32_t e = 0; e < 8; ++e)
+    {
+        index[BatchForwardSlot + e] = e;
+        pairs[2 * (e % 4) + e / 4] = index[BatchSlots + e];
+    }
+    std::memcpy(index + BatchSlotPairs, pairs, sizeof pairs);
+    std::memcpy(index + BatchReadSlotPairs, pairs, sizeof pairs);
+    bool readsFollowed = false;
+    for (std::int32_t lane = 0; lane < 4; ++lane)
+    {
+        index[BatchForwardFollowed + lane] = lane;
+        index[BatchReadFollowed + lane] = index[BatchFollowed + lane];
+        readsFollowed = readsFollowed || !IsPositiveZero(linked[lane]);
+    }
+    index[BatchReadsFollowed] = readsFollowed ? 1 : 0;
 }
 
 void ConstraintSolver::BuildForwarding()
@@ -558,8 +613,8 @@ void ConstraintSolver::BuildForwarding()
     const std::uint32_t slots = bodyCapacity_;
     const std::int32_t zeroSlot = ZeroSlot(slots);
     // Which slots and followed rows the batch before wrote.
-    const std::int32_t spareSlot = zeroSlot + 4 * 8;
-    lastWriter_.assign(std::size_t{slots} + 8, -1);
+    const std::int32_t spareSlot = zeroSlot + 4 * ZeroSlots;
+    lastWriter_.assign(std::size_t{slots} + ZeroSlots, -1);
     for (std::uint32_t b = 0; b < batchCount_; ++b)
     {
         std::int32_t* index = &batchIndex_[BatchIndices * b];
@@ -603,7 +658,7 @@ void ConstraintSolver::LoadLaneAccumulators()
     const float* const acc = accumulators_.data();
     // Four floats per body (x, y, angle, unused), then the zero slots and
     // a spare that is read but never written.
-    laneAccumulators_.assign(4 * (std::size_t{slots} + 9), 0.0f);
+    laneAccumulators_.assign(4 * (std::size_t{slots} + ZeroSlots + 1), 0.0f);
     for (std::uint32_t k = 0; k < slots; ++k)
     {
         laneAccumulators_[4 * k] = acc[3 * k];

@@ -65,6 +65,9 @@ inline constexpr std::size_t BatchSlotPairs = 28;
 inline constexpr std::size_t BatchReadSlotPairs = 36;
 inline constexpr std::size_t BatchReadsFollowed = 44;
 inline constexpr std::size_t BatchIndices = 48;
+// Zero slots past the bodies' (see Physics_ConstraintSolverSchedule.cpp):
+// one per side and lane, for even and for odd batches.
+inline constexpr std::int32_t ZeroSlots = 16;
 inline constexpr std::int32_t Forwarded = std::numeric_limits<std::int32_t>::min();
 
 inline bool IsPositiveZero(float value)

@@ -121,6 +121,18 @@ TEST_F(SolverTest, PassWithoutRowsLeavesZeroAccumulators)
     EXPECT_EQ(solver_.GetRowCount(), 0u);
 }
 
+TEST_F(SolverTest, SolveLeavesSubnormalArithmeticToTheCallerAsItWas)
+{
+    // The solve may take subnormal floats as zero while it runs; the
+    // caller's own arithmetic afterwards keeps them.
+    Pass(4.0f, 1.0f);
+    volatile float smallest = std::numeric_limits<float>::min();
+    const float half = smallest * 0.5f;
+    EXPECT_EQ(std::fpclassify(half), FP_SUBNORMAL);
+    volatile float subnormal = half;
+    EXPECT_GT(subnormal + subnormal, 0.0f);
+}
+
 TEST_F(SolverTest, RowWithZeroDiagonalNeverChanges)
 {
     body_->SetMassProperties(MassProperties(0.0f, 0.0f, {}));
@@ -261,29 +273,38 @@ TEST_F(SolverCrowdTest, SolveMatchesRowByRowBitForBit)
 
 TEST_F(SolverCrowdTest, ChangeThatIsNotFiniteReachesLaterRowsThroughTheGround)
 {
-    // Two bodies, each touching only the ground; the first row's target is
-    // NaN. Row by row, its change turns the ground's accumulator NaN and the
-    // second row, later in the same sweep, reads it. (An infinite target is
-    // clamped to a finite bound and spreads nothing.)
-    solver_.SetAccuracy(1);
-    solver_.SetBatchedSweepsAlways(true);
-    solver_.Prepare(2, 3);
-    const RowWindow rows = solver_.GetRowWindow(0, 2);
-    RigidBody* bodies[3] = {body_.Get(), spinner_.Get(), ground_.Get()};
-    for (std::uint32_t r = 0; r < 2; ++r)
+    // Two bodies, each touching only the ground; the row of the first whose
+    // target is NaN comes after `before` finite rows of that body, the row
+    // of the second last. Row by row, the NaN row's change turns the
+    // ground's accumulator NaN and the last row, later in the same sweep,
+    // reads it. Batched, the last row may go first, beside the first body's
+    // first row, and the NaN row into a later batch (even or odd). (An
+    // infinite target is clamped to a finite bound and spreads nothing.)
+    for (const std::uint32_t before : {0u, 1u, 2u})
     {
-        rows.SetJacobian(r, 0.0f, 1.0f, 0.0f, 0.0f, -1.0f, 0.0f);
-        rows.SetRow(r, r == 0 ? std::numeric_limits<float>::quiet_NaN() : 1.0f, 0.0f, 0.0f,
-                    Simulation::plusInfinity);
-        rows.records[r].body1 = bodies[r];
-        rows.records[r].body2 = ground_.Get();
+        SCOPED_TRACE("finite rows before the NaN row: " + std::to_string(before));
+        solver_.SetAccuracy(1);
+        solver_.SetBatchedSweepsAlways(true);
+        const std::uint32_t count = before + 2;
+        solver_.Prepare(count, 3);
+        const RowWindow rows = solver_.GetRowWindow(0, count);
+        RigidBody* bodies[3] = {body_.Get(), spinner_.Get(), ground_.Get()};
+        for (std::uint32_t r = 0; r < count; ++r)
+        {
+            rows.SetJacobian(r, 0.0f, 1.0f, 0.0f, 0.0f, -1.0f, 0.0f);
+            rows.SetRow(r, r == before ? std::numeric_limits<float>::quiet_NaN() : 1.0f, 0.0f, 0.0f,
+                        Simulation::plusInfinity);
+            rows.records[r].body1 = bodies[r + 1 == count ? 1 : 0];
+            rows.records[r].body2 = ground_.Get();
+            solver_.GetMultipliers()[r] = 0.0f;
+        }
+        for (std::uint32_t b = 0; b < 3; ++b)
+        {
+            bodies[b]->SetSolverAccumulator(solver_.GetBodyAccumulator(b));
+        }
+        solver_.Solve();
+        EXPECT_TRUE(std::isnan(solver_.GetBodyAccumulator(1)[1]));
     }
-    for (std::uint32_t b = 0; b < 3; ++b)
-    {
-        bodies[b]->SetSolverAccumulator(solver_.GetBodyAccumulator(b));
-    }
-    solver_.Solve();
-    EXPECT_TRUE(std::isnan(solver_.GetBodyAccumulator(1)[1]));
 }
 
 } // namespace
