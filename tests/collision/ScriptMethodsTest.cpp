@@ -391,7 +391,8 @@ protected:
 
     const std::filesystem::path directory =
         std::filesystem::temp_directory_path() /
-        ("collision_script_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        ("collision_script_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
 TEST_F(TileMapScriptTest, TileMapsTilesAndCells)
