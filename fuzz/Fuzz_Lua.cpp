@@ -67,6 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lua_pushstring(state, library.name);
         lua_call(state, 1, 0);
     }
+    // The base library's file loaders would read any path, or standard input
+    // when called with none, and stall the run waiting on it.
+    for (const char* loader : {"dofile", "loadfile"})
+    {
+        lua_pushnil(state);
+        lua_setglobal(state, loader);
+    }
     Script::RegisterAll(state);
     lua_sethook(state, &StopRunaway, LUA_MASKCOUNT, InstructionLimit);
     if (luaL_loadbuffer(state, reinterpret_cast<const char*>(data), size, "fuzz") == 0)
