@@ -121,7 +121,8 @@ bool EventQueue::Start(PAL::ThreadManager& threads, EventHandler handler, bool t
     return true;
 }
 
-bool EventQueue::Push(const SocketEvent& event, PAL::Thread* pushingThread)
+template <typename Append>
+bool EventQueue::PushWith(PAL::Thread* pushingThread, Append&& append)
 {
     if (mutex_ == nullptr || (pushingThread != nullptr && pushingThread->IsStopRequested()))
     {
@@ -131,7 +132,7 @@ bool EventQueue::Push(const SocketEvent& event, PAL::Thread* pushingThread)
     const bool accepted = !stopped_;
     if (accepted)
     {
-        events_.push_back(event);
+        append();
         queued_.store(events_.size(), std::memory_order_release);
     }
     const bool wake = accepted && pumpWaiting_;
@@ -143,32 +144,25 @@ bool EventQueue::Push(const SocketEvent& event, PAL::Thread* pushingThread)
     return accepted;
 }
 
+bool EventQueue::Push(const SocketEvent& event, PAL::Thread* pushingThread)
+{
+    return PushWith(pushingThread, [&] { events_.push_back(event); });
+}
+
 bool EventQueue::PushAll(std::vector<SocketEvent>& events, PAL::Thread* pushingThread)
 {
-    if (mutex_ == nullptr || (pushingThread != nullptr && pushingThread->IsStopRequested()))
-    {
-        return false;
-    }
     if (events.empty())
     {
-        return true;
+        return mutex_ != nullptr && (pushingThread == nullptr || !pushingThread->IsStopRequested());
     }
-    MutexGuard guard(*threads_, mutex_);
-    const bool accepted = !stopped_;
-    if (accepted)
-    {
-        for (SocketEvent& event : events)
-        {
-            events_.push_back(std::move(event));
-        }
-        queued_.store(events_.size(), std::memory_order_release);
-    }
-    const bool wake = accepted && pumpWaiting_;
-    guard.Unlock();
-    if (wake)
-    {
-        threads_->SignalCondition(pushed_, false);
-    }
+    const bool accepted = PushWith(pushingThread,
+                                   [&]
+                                   {
+                                       for (SocketEvent& event : events)
+                                       {
+                                           events_.push_back(std::move(event));
+                                       }
+                                   });
     if (accepted)
     {
         events.clear();

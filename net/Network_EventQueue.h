@@ -126,6 +126,10 @@ public:
     std::size_t GetQueued();
 
 private:
+    // Checks as Push does, then runs `append` under the lock and wakes a
+    // waiting pump once.
+    template <typename Append>
+    bool PushWith(PAL::Thread* pushingThread, Append&& append);
     // Takes the front event; false when the queue is empty.
     bool TakeFront(SocketEvent& event);
     // Sleeps until an event is pushed or `milliseconds` have passed (or a
