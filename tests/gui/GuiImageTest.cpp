@@ -12,6 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <string>
+
+#include <unistd.h>
 
 namespace
 {
@@ -196,7 +199,10 @@ TEST_F(GuiImages, ReskinKeepsTheStateWhereTheNewSkinHasIt)
 // that draws nothing.
 TEST_F(GuiImages, MalformedSkinFiles)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "gui_malformed_skins";
+    // A folder of this process's own: test runs of other trees may run at the
+    // same time.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("gui_malformed_skins_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const auto u32 = [](std::uint32_t value)
     {
