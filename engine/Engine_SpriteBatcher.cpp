@@ -27,6 +27,9 @@ constexpr float FootprintMargin = 0.125f;
 // the most cells along one side.
 constexpr std::int32_t CellSide = 16;
 constexpr std::int32_t MaximumCellsPerSide = 128;
+// Ranges narrower and lower than this many pixels are read and written
+// as one rectangle.
+constexpr std::int32_t SmallRange = 64;
 // The most batches the pixel map tells apart: its values, a batch plus
 // one, are 16-bit and compared as signed numbers.
 constexpr std::size_t MaximumMappedBatches = 0x7FFF;
@@ -52,52 +55,109 @@ bool SameKey(const RenderQueueItem& a, const RenderQueueItem& b)
            std::memcmp(a.textureMatrix.m, b.textureMatrix.m, sizeof a.textureMatrix.m) == 0;
 }
 
-// The largest of `start` and the values in [begin, end), all below 2^15.
-// Eight at a time where SSE2 is there: a small range spans a few dozen
-// pixels a row and is read for every sprite.
-std::uint32_t LargestOf(const std::uint16_t* begin, const std::uint16_t* end, std::uint32_t start)
-{
+// Pixels the map holds past its last row, so that a short run near the end
+// may be read and written eight at a time.
+constexpr std::size_t MapPadding = 8;
+
 #if defined(__SSE2__)
-    if (end - begin >= 8)
-    {
-        // The last eight are read even where they overlap the ones before.
-        __m128i largest = _mm_set1_epi16(static_cast<short>(start));
-        for (; end - begin > 8; begin += 8)
-        {
-            largest = _mm_max_epi16(largest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin)));
-        }
-        largest = _mm_max_epi16(largest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 8)));
-        largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 8));
-        largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 4));
-        largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 2));
-        return static_cast<std::uint32_t>(_mm_extract_epi16(largest, 0));
-    }
+// Lanes [0, n) set, the rest clear, for n in [0, 8].
+__m128i FirstLanes(std::int32_t n)
+{
+    alignas(16) static const std::uint16_t ones[16] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+                                                       0,      0,      0,      0,      0,      0,      0,      0};
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(ones + 8 - n));
+}
 #endif
-    for (; begin != end; ++begin)
+
+// The largest of `start` and the values of the rectangle of pixels from
+// column `left` to `right` and row `top` to `bottom` (inclusive), all below
+// 2^15. Eight at a time where SSE2 is there, one lane-wise maximum for the
+// whole rectangle: a small range spans a few dozen pixels a row and is read
+// for every sprite.
+std::uint32_t LargestIn(const std::uint16_t* pixels, std::size_t stride, std::int32_t left, std::int32_t right,
+                        std::int32_t top, std::int32_t bottom, std::uint32_t start)
+{
+    const std::int32_t width = right - left + 1;
+    const std::uint16_t* line = pixels + static_cast<std::size_t>(top) * stride + left;
+#if defined(__SSE2__)
+    __m128i largest = _mm_set1_epi16(static_cast<short>(start));
+    if (width >= 8)
     {
-        start = std::max<std::uint32_t>(start, *begin);
+        // The last eight of a row are read even where they overlap the ones
+        // before.
+        for (std::int32_t y = top; y <= bottom; ++y, line += stride)
+        {
+            const std::uint16_t* at = line;
+            const std::uint16_t* end = line + width;
+            for (; end - at > 8; at += 8)
+            {
+                largest = _mm_max_epi16(largest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+            }
+            largest = _mm_max_epi16(largest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 8)));
+        }
+    }
+    else
+    {
+        // Eight read, the ones past the run cleared: every value is at least 0.
+        const __m128i lanes = FirstLanes(width);
+        for (std::int32_t y = top; y <= bottom; ++y, line += stride)
+        {
+            largest = _mm_max_epi16(largest,
+                                    _mm_and_si128(lanes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(line))));
+        }
+    }
+    largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 8));
+    largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 4));
+    largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 2));
+    return static_cast<std::uint32_t>(_mm_extract_epi16(largest, 0));
+#else
+    for (std::int32_t y = top; y <= bottom; ++y, line += stride)
+    {
+        for (std::int32_t x = 0; x < width; ++x)
+        {
+            start = std::max<std::uint32_t>(start, line[x]);
+        }
     }
     return start;
+#endif
 }
 
-void FillWith(std::uint16_t* begin, std::uint16_t* end, std::uint32_t value)
+// Writes `value` over the same kind of rectangle.
+void FillIn(std::uint16_t* pixels, std::size_t stride, std::int32_t left, std::int32_t right, std::int32_t top,
+            std::int32_t bottom, std::uint32_t value)
 {
+    const std::int32_t width = right - left + 1;
+    std::uint16_t* line = pixels + static_cast<std::size_t>(top) * stride + left;
 #if defined(__SSE2__)
-    if (end - begin >= 8)
+    const __m128i values = _mm_set1_epi16(static_cast<short>(value));
+    if (width >= 8)
     {
-        const __m128i values = _mm_set1_epi16(static_cast<short>(value));
-        for (; end - begin > 8; begin += 8)
+        for (std::int32_t y = top; y <= bottom; ++y, line += stride)
         {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(begin), values);
+            std::uint16_t* at = line;
+            std::uint16_t* end = line + width;
+            for (; end - at > 8; at += 8)
+            {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(at), values);
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 8), values);
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 8), values);
         return;
     }
-#endif
-    for (; begin != end; ++begin)
+    // Eight read and written back, the ones past the run as they were.
+    const __m128i lanes = FirstLanes(width);
+    const __m128i masked = _mm_and_si128(lanes, values);
+    for (std::int32_t y = top; y <= bottom; ++y, line += stride)
     {
-        *begin = static_cast<std::uint16_t>(value);
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line), _mm_or_si128(masked, _mm_andnot_si128(lanes, old)));
     }
+#else
+    for (std::int32_t y = top; y <= bottom; ++y, line += stride)
+    {
+        std::fill(line, line + width, static_cast<std::uint16_t>(value));
+    }
+#endif
 }
 
 } // namespace
@@ -249,6 +309,27 @@ void SpriteBatcher::NumberKeys(const RenderQueueItem* items, std::size_t count)
     }
 }
 
+// The batch of `key` for an item that must go after batch `after` - 1 (none
+// when `after` is 0), or into it: that batch itself when it has the key,
+// else the first later batch of the key, else a new one at the end.
+std::uint32_t SpriteBatcher::ChooseBatch(std::uint32_t key, std::uint32_t after)
+{
+    if (after != 0 && batchKeys_[after - 1] == key)
+    {
+        return after - 1;
+    }
+    std::vector<std::uint32_t>& own = keyBatches_[key];
+    const auto later = std::lower_bound(own.begin(), own.end(), after);
+    if (later != own.end())
+    {
+        return *later;
+    }
+    const auto opened = static_cast<std::uint32_t>(batchKeys_.size());
+    batchKeys_.push_back(key);
+    own.push_back(opened);
+    return opened;
+}
+
 // Items are taken in the given order and each put in a batch of its key,
 // the batches kept in drawing order. An item must go after the latest
 // batch holding an earlier item that may touch a pixel of its own, or into
@@ -273,8 +354,15 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
     const std::int32_t width = std::max(viewport.width, 1);
     const std::int32_t height = std::max(viewport.height, 1);
     // Pixels -1 to the size, inclusive, shifted by one into the cells.
-    const std::int32_t side =
+    // A power of two, so that a pixel's cell is a shift away.
+    const std::int32_t fewest =
         std::max(CellSide, (std::max(width, height) + 2 + MaximumCellsPerSide - 1) / MaximumCellsPerSide);
+    std::int32_t shift = 0;
+    while ((1 << shift) < fewest)
+    {
+        ++shift;
+    }
+    const std::int32_t side = 1 << shift;
     const std::int32_t columns = (width + 2 + side - 1) / side;
     const std::int32_t rows = (height + 2 + side - 1) / side;
     const std::size_t stride = static_cast<std::size_t>(columns) * static_cast<std::size_t>(side);
@@ -282,9 +370,10 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
     cellLatest_.assign(cells, 0);
     cellWhole_.assign(cells, 0);
     cellPerPixel_.assign(cells, 0);
-    if (pixelLatest_.size() < stride * static_cast<std::size_t>(rows) * static_cast<std::size_t>(side))
+    const std::size_t mapped = stride * static_cast<std::size_t>(rows) * static_cast<std::size_t>(side) + MapPadding;
+    if (pixelLatest_.size() < mapped)
     {
-        pixelLatest_.resize(stride * static_cast<std::size_t>(rows) * static_cast<std::size_t>(side));
+        pixelLatest_.resize(mapped);
     }
     std::uint16_t* const pixels = pixelLatest_.data();
 
@@ -340,18 +429,53 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
             drawsNothing = !span(box.minX, box.maxX, viewport.x, width, minX, maxX) ||
                            !span(box.minY, box.maxY, viewport.y, height, minY, maxY);
         }
-        const std::int32_t firstColumn = minX / side;
-        const std::int32_t lastColumn = maxX / side;
-        const std::int32_t firstRow = minY / side;
-        const std::int32_t lastRow = maxY / side;
+        const std::int32_t firstColumn = minX >> shift;
+        const std::int32_t lastColumn = maxX >> shift;
+        const std::int32_t firstRow = minY >> shift;
+        const std::int32_t lastRow = maxY >> shift;
+        const auto latest = static_cast<std::uint32_t>(batchKeys_.size());
+        const bool mapFull = latest >= MaximumMappedBatches;
+        const std::uint32_t key = keys_[i];
+
+        // A small range is read and written as one rectangle of pixels,
+        // its cells made per pixel first: fewer steps than cell by cell.
+        if (!drawsNothing && !mapFull && maxX - minX < SmallRange && maxY - minY < SmallRange)
+        {
+            for (std::int32_t row = firstRow; row <= lastRow; ++row)
+            {
+                for (std::int32_t column = firstColumn; column <= lastColumn; ++column)
+                {
+                    const std::size_t cell = static_cast<std::size_t>(row) * columns + column;
+                    if (!cellPerPixel_[cell])
+                    {
+                        FillIn(pixels, stride, column * side, column * side + side - 1, row * side,
+                               row * side + side - 1, cellWhole_[cell]);
+                        cellPerPixel_[cell] = 1;
+                    }
+                }
+            }
+            const std::uint32_t after = latest == 0 ? 0 : LargestIn(pixels, stride, minX, maxX, minY, maxY, 0);
+            const std::uint32_t chosen = ChooseBatch(key, after);
+            itemBatches_[i] = chosen;
+            FillIn(pixels, stride, minX, maxX, minY, maxY, chosen + 1);
+            for (std::int32_t row = firstRow; row <= lastRow; ++row)
+            {
+                for (std::int32_t column = firstColumn; column <= lastColumn; ++column)
+                {
+                    std::uint32_t& largest = cellLatest_[static_cast<std::size_t>(row) * columns + column];
+                    largest = std::max(largest, chosen + 1);
+                }
+            }
+            continue;
+        }
 
         // The latest batch among the earlier ranges that meet this one,
         // plus one (0: none). A quad that holds no pixel centre draws no
         // fragment and may go anywhere. Once the batches outgrow the map,
         // every item goes after all of them.
-        const bool mapFull = batchKeys_.size() >= MaximumMappedBatches;
-        std::uint32_t after = mapFull ? static_cast<std::uint32_t>(batchKeys_.size()) : 0;
-        for (std::int32_t row = firstRow; row <= lastRow && !drawsNothing && !mapFull; ++row)
+        // Reading stops once it meets the latest batch: nothing is later.
+        std::uint32_t after = mapFull ? latest : 0;
+        for (std::int32_t row = firstRow; row <= lastRow && !drawsNothing && after < latest; ++row)
         {
             const std::int32_t top = std::max(minY, row * side);
             const std::int32_t bottom = std::min(maxY, row * side + side - 1);
@@ -362,12 +486,11 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
             std::int32_t runRight = -1;
             const auto readRun = [&]
             {
-                for (std::int32_t y = top; y <= bottom && runLeft >= 0; ++y)
+                if (runLeft >= 0)
                 {
-                    const std::uint16_t* line = pixels + static_cast<std::size_t>(y) * stride;
-                    after = LargestOf(line + runLeft, line + runRight + 1, after);
+                    after = LargestIn(pixels, stride, runLeft, runRight, top, bottom, after);
+                    runLeft = -1;
                 }
-                runLeft = -1;
             };
             for (std::int32_t column = firstColumn; column <= lastColumn; ++column)
             {
@@ -393,28 +516,7 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
             }
             readRun();
         }
-        const std::uint32_t key = keys_[i];
-        std::uint32_t chosen = NoBatch;
-        if (after != 0 && batchKeys_[after - 1] == key)
-        {
-            chosen = after - 1;
-        }
-        else
-        {
-            // The first batch of the key after the latest one.
-            const std::vector<std::uint32_t>& own = keyBatches_[key];
-            const auto later = std::lower_bound(own.begin(), own.end(), after);
-            if (later != own.end())
-            {
-                chosen = *later;
-            }
-            else
-            {
-                chosen = static_cast<std::uint32_t>(batchKeys_.size());
-                batchKeys_.push_back(key);
-                keyBatches_[key].push_back(chosen);
-            }
-        }
+        const std::uint32_t chosen = ChooseBatch(key, after);
         itemBatches_[i] = chosen;
         if (drawsNothing || mapFull)
         {
@@ -433,12 +535,11 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
             std::int32_t runRight = -1;
             const auto writeRun = [&]
             {
-                for (std::int32_t y = top; y <= bottom && runLeft >= 0; ++y)
+                if (runLeft >= 0)
                 {
-                    std::uint16_t* line = pixels + static_cast<std::size_t>(y) * stride;
-                    FillWith(line + runLeft, line + runRight + 1, value);
+                    FillIn(pixels, stride, runLeft, runRight, top, bottom, value);
+                    runLeft = -1;
                 }
-                runLeft = -1;
             };
             for (std::int32_t column = firstColumn; column <= lastColumn; ++column)
             {
@@ -456,11 +557,8 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
                 if (!cellPerPixel_[cell])
                 {
                     // The cell's one value goes to each of its pixels first.
-                    for (std::int32_t y = row * side; y < row * side + side; ++y)
-                    {
-                        std::uint16_t* line = pixels + static_cast<std::size_t>(y) * stride;
-                        FillWith(line + column * side, line + column * side + side, cellWhole_[cell]);
-                    }
+                    FillIn(pixels, stride, column * side, column * side + side - 1, row * side,
+                           row * side + side - 1, cellWhole_[cell]);
                     cellPerPixel_[cell] = 1;
                 }
                 if (runLeft < 0)
