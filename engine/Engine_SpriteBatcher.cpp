@@ -160,6 +160,26 @@ void FillIn(std::uint16_t* pixels, std::size_t stride, std::int32_t left, std::i
 #endif
 }
 
+#if defined(__SSE2__)
+// Lane k of `v` in all four lanes.
+template <int k>
+__m128 Splat(__m128 v)
+{
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(k, k, k, k));
+}
+
+// The product of the matrix with columns `a` and the column `b`: a's
+// columns weighted by b's entries and summed in the order 0 to 3, as
+// Math::Matrix4's product and Renderer::ClipMatrix form each entry.
+__m128 Times(const __m128 (&a)[4], __m128 b)
+{
+    __m128 sum = _mm_mul_ps(a[0], Splat<0>(b));
+    sum = _mm_add_ps(sum, _mm_mul_ps(a[1], Splat<1>(b)));
+    sum = _mm_add_ps(sum, _mm_mul_ps(a[2], Splat<2>(b)));
+    return _mm_add_ps(sum, _mm_mul_ps(a[3], Splat<3>(b)));
+}
+#endif
+
 } // namespace
 
 void SpriteBatcher::Plan(Renderer::IRenderer& renderer, const RenderQueueItem* items, std::size_t count,
@@ -202,12 +222,19 @@ void SpriteBatcher::PlaceQuads(Renderer::IRenderer& renderer, const RenderQueueI
     }
 
     // The quad's distinct corners, placed once per item; its vertices copy
-    // them (a corner gives the same bits every time it is placed).
+    // them (a corner gives the same bits every time it is placed). Corners
+    // are told apart by their coordinates' bits: the unit quad lists two of
+    // its four corners twice.
     distinctCorners_.clear();
     cornerOfVertex_.clear();
     for (const std::uint32_t index : quadIndices_)
     {
-        const auto found = std::find(distinctCorners_.begin(), distinctCorners_.end(), index);
+        const auto found = std::find_if(distinctCorners_.begin(), distinctCorners_.end(),
+                                        [&](std::uint32_t other)
+                                        {
+                                            return std::memcmp(&corners[other], &corners[index],
+                                                               sizeof(Math::Vector3)) == 0;
+                                        });
         cornerOfVertex_.push_back(static_cast<std::uint32_t>(found - distinctCorners_.begin()));
         if (found == distinctCorners_.end())
         {
@@ -221,7 +248,90 @@ void SpriteBatcher::PlaceQuads(Renderer::IRenderer& renderer, const RenderQueueI
     const float halfHeight = 0.5f * static_cast<float>(viewport.height);
     placed_.resize(count * vertices * 4);
     footprints_.resize(count);
-    for (std::size_t i = 0; i < count; ++i)
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // A quad of four corners (the unit quad): each item's matrices and
+    // corners four lanes at a time, with the same products and sums in the
+    // same order as the loop below, so the same bits.
+    static_assert(sizeof(Math::Vector4) == 4 * sizeof(float) && sizeof(Math::Matrix4) == 16 * sizeof(float));
+    if (distinctCorners_.size() == 4)
+    {
+        __m128 viewColumns[4];
+        __m128 projectionColumns[4];
+        for (int c = 0; c < 4; ++c)
+        {
+            viewColumns[c] = _mm_loadu_ps(view.m + 4 * c);
+            projectionColumns[c] = _mm_loadu_ps(projection.m + 4 * c);
+        }
+        const Math::Vector3* at[4];
+        for (int c = 0; c < 4; ++c)
+        {
+            at[c] = &corners[distinctCorners_[static_cast<std::size_t>(c)]];
+        }
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 originX = _mm_set1_ps(static_cast<float>(viewport.x));
+        const __m128 originY = _mm_set1_ps(static_cast<float>(viewport.y));
+        const __m128 scaleX = _mm_set1_ps(halfWidth);
+        const __m128 scaleY = _mm_set1_ps(halfHeight);
+        for (; i < count; ++i)
+        {
+            const float* world = items[i].worldMatrix.m;
+            __m128 clip[4];
+            for (int c = 0; c < 4; ++c)
+            {
+                clip[c] = Times(projectionColumns, Times(viewColumns, _mm_loadu_ps(world + 4 * c)));
+            }
+            // Renderer::ToClipSpace: x, y and z weighted and summed in
+            // that order, then the translation added.
+            __m128 placed[4];
+            for (int c = 0; c < 4; ++c)
+            {
+                __m128 sum = _mm_mul_ps(clip[0], _mm_set1_ps(at[c]->x));
+                sum = _mm_add_ps(sum, _mm_mul_ps(clip[1], _mm_set1_ps(at[c]->y)));
+                sum = _mm_add_ps(sum, _mm_mul_ps(clip[2], _mm_set1_ps(at[c]->z)));
+                placed[c] = _mm_add_ps(sum, clip[3]);
+            }
+            float* out = placed_.data() + i * vertices * 4;
+            for (std::size_t v = 0; v < vertices; ++v)
+            {
+                _mm_storeu_ps(out + 4 * v, placed[cornerOfVertex_[v]]);
+            }
+            // The window position of each corner, lane by lane as below.
+            __m128 xs = placed[0];
+            __m128 ys = placed[1];
+            __m128 zs = placed[2];
+            __m128 ws = placed[3];
+            _MM_TRANSPOSE4_PS(xs, ys, zs, ws);
+            Footprint box;
+            box.everywhere = _mm_movemask_ps(_mm_cmpgt_ps(ws, zero)) != 0xF;
+            if (!box.everywhere)
+            {
+                alignas(16) float x[4];
+                alignas(16) float y[4];
+                _mm_store_ps(x, _mm_add_ps(originX, _mm_mul_ps(_mm_add_ps(_mm_div_ps(xs, ws), one), scaleX)));
+                _mm_store_ps(y, _mm_add_ps(originY, _mm_mul_ps(_mm_add_ps(_mm_div_ps(ys, ws), one), scaleY)));
+                box.minX = box.minY = INFINITY;
+                box.maxX = box.maxY = -INFINITY;
+                for (int c = 0; c < 4; ++c)
+                {
+                    box.minX = std::min(box.minX, x[c]);
+                    box.maxX = std::max(box.maxX, x[c]);
+                    box.minY = std::min(box.minY, y[c]);
+                    box.maxY = std::max(box.maxY, y[c]);
+                }
+                box.minX -= FootprintMargin;
+                box.minY -= FootprintMargin;
+                box.maxX += FootprintMargin;
+                box.maxY += FootprintMargin;
+                box.everywhere = !std::isfinite(box.minX) || !std::isfinite(box.maxX) ||
+                                 !std::isfinite(box.minY) || !std::isfinite(box.maxY);
+            }
+            footprints_[i] = box;
+        }
+    }
+#endif
+    for (; i < count; ++i)
     {
         const Math::Matrix4 clip = Renderer::ClipMatrix(projection, view * items[i].worldMatrix);
         Footprint box;
