@@ -63,8 +63,8 @@ constexpr std::size_t MapPadding = 8;
 // Lanes [0, n) set, the rest clear, for n in [0, 8].
 __m128i FirstLanes(std::int32_t n)
 {
-    alignas(16) static const std::uint16_t ones[16] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
-                                                       0,      0,      0,      0,      0,      0,      0,      0};
+    alignas(16) static const std::uint16_t ones[16] = {
+        0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0, 0, 0, 0, 0, 0, 0, 0};
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(ones + 8 - n));
 }
 #endif
@@ -74,26 +74,44 @@ __m128i FirstLanes(std::int32_t n)
 // 2^15. Eight at a time where SSE2 is there, one lane-wise maximum for the
 // whole rectangle: a small range spans a few dozen pixels a row and is read
 // for every sprite.
-std::uint32_t LargestIn(const std::uint16_t* pixels, std::size_t stride, std::int32_t left, std::int32_t right,
-                        std::int32_t top, std::int32_t bottom, std::uint32_t start)
+std::uint32_t LargestIn(const std::uint16_t* pixels, std::size_t stride, std::int32_t left,
+                        std::int32_t right, std::int32_t top, std::int32_t bottom, std::uint32_t start)
 {
     const std::int32_t width = right - left + 1;
     const std::uint16_t* line = pixels + static_cast<std::size_t>(top) * stride + left;
 #if defined(__SSE2__)
     __m128i largest = _mm_set1_epi16(static_cast<short>(start));
-    if (width >= 8)
+    const auto at = [](const std::uint16_t* pixel)
+    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel)); };
+    if (width > 8 && width <= 16)
+    {
+        // The common sprite: two reads a row, the first and last eight.
+        for (std::int32_t y = top; y <= bottom; ++y, line += stride)
+        {
+            largest = _mm_max_epi16(largest, _mm_max_epi16(at(line), at(line + width - 8)));
+        }
+    }
+    else if (width > 16 && width <= 24)
+    {
+        for (std::int32_t y = top; y <= bottom; ++y, line += stride)
+        {
+            largest = _mm_max_epi16(
+                largest, _mm_max_epi16(_mm_max_epi16(at(line), at(line + 8)), at(line + width - 8)));
+        }
+    }
+    else if (width >= 8)
     {
         // The last eight of a row are read even where they overlap the ones
         // before.
         for (std::int32_t y = top; y <= bottom; ++y, line += stride)
         {
-            const std::uint16_t* at = line;
+            const std::uint16_t* from = line;
             const std::uint16_t* end = line + width;
-            for (; end - at > 8; at += 8)
+            for (; end - from > 8; from += 8)
             {
-                largest = _mm_max_epi16(largest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+                largest = _mm_max_epi16(largest, at(from));
             }
-            largest = _mm_max_epi16(largest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 8)));
+            largest = _mm_max_epi16(largest, at(end - 8));
         }
     }
     else
@@ -102,8 +120,8 @@ std::uint32_t LargestIn(const std::uint16_t* pixels, std::size_t stride, std::in
         const __m128i lanes = FirstLanes(width);
         for (std::int32_t y = top; y <= bottom; ++y, line += stride)
         {
-            largest = _mm_max_epi16(largest,
-                                    _mm_and_si128(lanes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(line))));
+            largest = _mm_max_epi16(
+                largest, _mm_and_si128(lanes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(line))));
         }
     }
     largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 8));
@@ -123,24 +141,45 @@ std::uint32_t LargestIn(const std::uint16_t* pixels, std::size_t stride, std::in
 }
 
 // Writes `value` over the same kind of rectangle.
-void FillIn(std::uint16_t* pixels, std::size_t stride, std::int32_t left, std::int32_t right, std::int32_t top,
-            std::int32_t bottom, std::uint32_t value)
+void FillIn(std::uint16_t* pixels, std::size_t stride, std::int32_t left, std::int32_t right,
+            std::int32_t top, std::int32_t bottom, std::uint32_t value)
 {
     const std::int32_t width = right - left + 1;
     std::uint16_t* line = pixels + static_cast<std::size_t>(top) * stride + left;
 #if defined(__SSE2__)
     const __m128i values = _mm_set1_epi16(static_cast<short>(value));
+    const auto put = [&values](std::uint16_t* pixel)
+    { _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), values); };
+    if (width > 8 && width <= 16)
+    {
+        for (std::int32_t y = top; y <= bottom; ++y, line += stride)
+        {
+            put(line);
+            put(line + width - 8);
+        }
+        return;
+    }
+    if (width > 16 && width <= 24)
+    {
+        for (std::int32_t y = top; y <= bottom; ++y, line += stride)
+        {
+            put(line);
+            put(line + 8);
+            put(line + width - 8);
+        }
+        return;
+    }
     if (width >= 8)
     {
         for (std::int32_t y = top; y <= bottom; ++y, line += stride)
         {
-            std::uint16_t* at = line;
+            std::uint16_t* from = line;
             std::uint16_t* end = line + width;
-            for (; end - at > 8; at += 8)
+            for (; end - from > 8; from += 8)
             {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(at), values);
+                put(from);
             }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 8), values);
+            put(end - 8);
         }
         return;
     }
@@ -150,7 +189,8 @@ void FillIn(std::uint16_t* pixels, std::size_t stride, std::int32_t left, std::i
     for (std::int32_t y = top; y <= bottom; ++y, line += stride)
     {
         const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(line), _mm_or_si128(masked, _mm_andnot_si128(lanes, old)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line),
+                         _mm_or_si128(masked, _mm_andnot_si128(lanes, old)));
     }
 #else
     for (std::int32_t y = top; y <= bottom; ++y, line += stride)
@@ -162,8 +202,7 @@ void FillIn(std::uint16_t* pixels, std::size_t stride, std::int32_t left, std::i
 
 #if defined(__SSE2__)
 // Lane k of `v` in all four lanes.
-template <int k>
-__m128 Splat(__m128 v)
+template <int k> __m128 Splat(__m128 v)
 {
     return _mm_shuffle_ps(v, v, _MM_SHUFFLE(k, k, k, k));
 }
@@ -229,12 +268,11 @@ void SpriteBatcher::PlaceQuads(Renderer::IRenderer& renderer, const RenderQueueI
     cornerOfVertex_.clear();
     for (const std::uint32_t index : quadIndices_)
     {
-        const auto found = std::find_if(distinctCorners_.begin(), distinctCorners_.end(),
-                                        [&](std::uint32_t other)
-                                        {
-                                            return std::memcmp(&corners[other], &corners[index],
-                                                               sizeof(Math::Vector3)) == 0;
-                                        });
+        const auto found =
+            std::find_if(distinctCorners_.begin(), distinctCorners_.end(),
+                         [&](std::uint32_t other) {
+                             return std::memcmp(&corners[other], &corners[index], sizeof(Math::Vector3)) == 0;
+                         });
         cornerOfVertex_.push_back(static_cast<std::uint32_t>(found - distinctCorners_.begin()));
         if (found == distinctCorners_.end())
         {
@@ -459,7 +497,8 @@ std::uint32_t SpriteBatcher::ChooseBatch(std::uint32_t key, std::uint32_t after)
 // costs a step per cell and a small one a step per pixel, however many
 // ranges came before.
 void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t count,
-                                  const Renderer::ViewportRecord& viewport, Renderer::TriangleCoverage coverage)
+                                  const Renderer::ViewportRecord& viewport,
+                                  Renderer::TriangleCoverage coverage)
 {
     const std::int32_t width = std::max(viewport.width, 1);
     const std::int32_t height = std::max(viewport.height, 1);
@@ -480,7 +519,8 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
     cellLatest_.assign(cells, 0);
     cellWhole_.assign(cells, 0);
     cellPerPixel_.assign(cells, 0);
-    const std::size_t mapped = stride * static_cast<std::size_t>(rows) * static_cast<std::size_t>(side) + MapPadding;
+    const std::size_t mapped =
+        stride * static_cast<std::size_t>(rows) * static_cast<std::size_t>(side) + MapPadding;
     if (pixelLatest_.size() < mapped)
     {
         pixelLatest_.resize(mapped);
@@ -564,7 +604,8 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
                     }
                 }
             }
-            const std::uint32_t after = latest == 0 ? 0 : LargestIn(pixels, stride, minX, maxX, minY, maxY, 0);
+            const std::uint32_t after =
+                latest == 0 ? 0 : LargestIn(pixels, stride, minX, maxX, minY, maxY, 0);
             const std::uint32_t chosen = ChooseBatch(key, after);
             itemBatches_[i] = chosen;
             FillIn(pixels, stride, minX, maxX, minY, maxY, chosen + 1);
@@ -612,7 +653,8 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
                     readRun();
                     continue;
                 }
-                if (!cellPerPixel_[cell] || (rowWhole && left == column * side && right == column * side + side - 1))
+                if (!cellPerPixel_[cell] ||
+                    (rowWhole && left == column * side && right == column * side + side - 1))
                 {
                     readRun();
                     after = std::max(after, cellPerPixel_[cell] ? cellLatest_[cell] : cellWhole_[cell]);
