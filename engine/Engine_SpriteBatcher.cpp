@@ -467,10 +467,23 @@ std::uint32_t SpriteBatcher::ChooseBatch(std::uint32_t key, std::uint32_t after)
         return after - 1;
     }
     std::vector<std::uint32_t>& own = keyBatches_[key];
-    const auto later = std::lower_bound(own.begin(), own.end(), after);
-    if (later != own.end())
+    if (!own.empty())
     {
-        return *later;
+        // The first of the key's batches at or after `after`, halving
+        // without a branch on the values (which of the halves is random).
+        const std::uint32_t* base = own.data();
+        for (std::size_t length = own.size(); length > 1; length -= length / 2)
+        {
+            base += base[length / 2] < after ? length / 2 : 0;
+        }
+        if (*base >= after)
+        {
+            return *base;
+        }
+        if (base + 1 != own.data() + own.size())
+        {
+            return base[1];
+        }
     }
     const auto opened = static_cast<std::uint32_t>(batchKeys_.size());
     batchKeys_.push_back(key);
