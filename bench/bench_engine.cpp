@@ -182,6 +182,35 @@ void BM_SpriteFrameBatched(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * SpriteCount);
 }
 
+// The queue's own planning of the same frame, no drawing: placing the
+// quads, finding each sprite's batch and gathering the vertex arrays. Not
+// compared with anything; it shows what the queue itself adds per frame.
+void BM_SpriteBatchPlan(benchmark::State& state)
+{
+    Stage& stage = GetStage();
+    Engine::RenderQueue& queue = stage.scene->GetRenderQueue();
+    std::vector<Engine::RenderQueueItem> items;
+    for (const Sprite& sprite : stage.sprites)
+    {
+        Engine::RenderQueueItem item;
+        item.sprite = true;
+        item.texture = stage.textures[sprite.texture];
+        item.color = sprite.color;
+        item.worldMatrix = sprite.world;
+        item.drawRangeIndex = 0;
+        items.push_back(item);
+    }
+    queue.SortByDepth(items);
+    Engine::SpriteBatcher batcher;
+    for (auto _ : state)
+    {
+        batcher.Plan(*stage.renderer, items.data(), items.size(), *queue.GetUnitQuad());
+        benchmark::DoNotOptimize(batcher.GetPositions());
+    }
+    state.SetItemsProcessed(state.iterations() * SpriteCount);
+    state.counters["draws"] = static_cast<double>(batcher.GetBatches().size());
+}
+
 // The first frames compile the rasteriser's shaders and fill its caches (the
 // very first takes hundreds of milliseconds), so each benchmark draws for a
 // second before it measures, and then measures for at least two seconds, so
@@ -198,6 +227,7 @@ BENCHMARK(BM_SpriteFrameBatched)
     ->MinWarmUpTime(WarmUpSeconds)
     ->MinTime(MeasureSeconds)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpriteBatchPlan)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -27,6 +27,9 @@ constexpr float FootprintMargin = 0.125f;
 // the most cells along one side.
 constexpr std::int32_t CellSide = 16;
 constexpr std::int32_t MaximumCellsPerSide = 128;
+// Ranges narrower and lower than this many pixels are read and written
+// as one rectangle.
+constexpr std::int32_t SmallRange = 64;
 // The most batches the pixel map tells apart: its values, a batch plus
 // one, are 16-bit and compared as signed numbers.
 constexpr std::size_t MaximumMappedBatches = 0x7FFF;
@@ -52,53 +55,169 @@ bool SameKey(const RenderQueueItem& a, const RenderQueueItem& b)
            std::memcmp(a.textureMatrix.m, b.textureMatrix.m, sizeof a.textureMatrix.m) == 0;
 }
 
-// The largest of `start` and the values in [begin, end), all below 2^15.
-// Eight at a time where SSE2 is there: a small range spans a few dozen
-// pixels a row and is read for every sprite.
-std::uint32_t LargestOf(const std::uint16_t* begin, const std::uint16_t* end, std::uint32_t start)
-{
+// Pixels the map holds past its last row, so that a short run near the end
+// may be read and written eight at a time.
+constexpr std::size_t MapPadding = 8;
+
 #if defined(__SSE2__)
-    if (end - begin >= 8)
-    {
-        // The last eight are read even where they overlap the ones before.
-        __m128i largest = _mm_set1_epi16(static_cast<short>(start));
-        for (; end - begin > 8; begin += 8)
-        {
-            largest = _mm_max_epi16(largest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin)));
-        }
-        largest = _mm_max_epi16(largest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 8)));
-        largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 8));
-        largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 4));
-        largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 2));
-        return static_cast<std::uint32_t>(_mm_extract_epi16(largest, 0));
-    }
+// Lanes [0, n) set, the rest clear, for n in [0, 8].
+__m128i FirstLanes(std::int32_t n)
+{
+    alignas(16) static const std::uint16_t ones[16] = {
+        0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0, 0, 0, 0, 0, 0, 0, 0};
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(ones + 8 - n));
+}
 #endif
-    for (; begin != end; ++begin)
+
+// The largest of `start` and the values of the rectangle of pixels from
+// column `left` to `right` and row `top` to `bottom` (inclusive), all below
+// 2^15. Eight at a time where SSE2 is there, one lane-wise maximum for the
+// whole rectangle: a small range spans a few dozen pixels a row and is read
+// for every sprite.
+std::uint32_t LargestIn(const std::uint16_t* pixels, std::size_t stride, std::int32_t left,
+                        std::int32_t right, std::int32_t top, std::int32_t bottom, std::uint32_t start)
+{
+    const std::int32_t width = right - left + 1;
+    const std::uint16_t* line = pixels + static_cast<std::size_t>(top) * stride + left;
+#if defined(__SSE2__)
+    __m128i largest = _mm_set1_epi16(static_cast<short>(start));
+    const auto at = [](const std::uint16_t* pixel)
+    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel)); };
+    if (width > 8 && width <= 16)
     {
-        start = std::max<std::uint32_t>(start, *begin);
+        // The common sprite: two reads a row, the first and last eight.
+        for (std::int32_t y = top; y <= bottom; ++y, line += stride)
+        {
+            largest = _mm_max_epi16(largest, _mm_max_epi16(at(line), at(line + width - 8)));
+        }
+    }
+    else if (width > 16 && width <= 24)
+    {
+        for (std::int32_t y = top; y <= bottom; ++y, line += stride)
+        {
+            largest = _mm_max_epi16(
+                largest, _mm_max_epi16(_mm_max_epi16(at(line), at(line + 8)), at(line + width - 8)));
+        }
+    }
+    else if (width >= 8)
+    {
+        // The last eight of a row are read even where they overlap the ones
+        // before.
+        for (std::int32_t y = top; y <= bottom; ++y, line += stride)
+        {
+            const std::uint16_t* from = line;
+            const std::uint16_t* end = line + width;
+            for (; end - from > 8; from += 8)
+            {
+                largest = _mm_max_epi16(largest, at(from));
+            }
+            largest = _mm_max_epi16(largest, at(end - 8));
+        }
+    }
+    else
+    {
+        // Eight read, the ones past the run cleared: every value is at least 0.
+        const __m128i lanes = FirstLanes(width);
+        for (std::int32_t y = top; y <= bottom; ++y, line += stride)
+        {
+            largest = _mm_max_epi16(
+                largest, _mm_and_si128(lanes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(line))));
+        }
+    }
+    largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 8));
+    largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 4));
+    largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 2));
+    return static_cast<std::uint32_t>(_mm_extract_epi16(largest, 0));
+#else
+    for (std::int32_t y = top; y <= bottom; ++y, line += stride)
+    {
+        for (std::int32_t x = 0; x < width; ++x)
+        {
+            start = std::max<std::uint32_t>(start, line[x]);
+        }
     }
     return start;
+#endif
 }
 
-void FillWith(std::uint16_t* begin, std::uint16_t* end, std::uint32_t value)
+// Writes `value` over the same kind of rectangle.
+void FillIn(std::uint16_t* pixels, std::size_t stride, std::int32_t left, std::int32_t right,
+            std::int32_t top, std::int32_t bottom, std::uint32_t value)
 {
+    const std::int32_t width = right - left + 1;
+    std::uint16_t* line = pixels + static_cast<std::size_t>(top) * stride + left;
 #if defined(__SSE2__)
-    if (end - begin >= 8)
+    const __m128i values = _mm_set1_epi16(static_cast<short>(value));
+    const auto put = [&values](std::uint16_t* pixel)
+    { _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), values); };
+    if (width > 8 && width <= 16)
     {
-        const __m128i values = _mm_set1_epi16(static_cast<short>(value));
-        for (; end - begin > 8; begin += 8)
+        for (std::int32_t y = top; y <= bottom; ++y, line += stride)
         {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(begin), values);
+            put(line);
+            put(line + width - 8);
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 8), values);
         return;
     }
-#endif
-    for (; begin != end; ++begin)
+    if (width > 16 && width <= 24)
     {
-        *begin = static_cast<std::uint16_t>(value);
+        for (std::int32_t y = top; y <= bottom; ++y, line += stride)
+        {
+            put(line);
+            put(line + 8);
+            put(line + width - 8);
+        }
+        return;
     }
+    if (width >= 8)
+    {
+        for (std::int32_t y = top; y <= bottom; ++y, line += stride)
+        {
+            std::uint16_t* from = line;
+            std::uint16_t* end = line + width;
+            for (; end - from > 8; from += 8)
+            {
+                put(from);
+            }
+            put(end - 8);
+        }
+        return;
+    }
+    // Eight read and written back, the ones past the run as they were.
+    const __m128i lanes = FirstLanes(width);
+    const __m128i masked = _mm_and_si128(lanes, values);
+    for (std::int32_t y = top; y <= bottom; ++y, line += stride)
+    {
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line),
+                         _mm_or_si128(masked, _mm_andnot_si128(lanes, old)));
+    }
+#else
+    for (std::int32_t y = top; y <= bottom; ++y, line += stride)
+    {
+        std::fill(line, line + width, static_cast<std::uint16_t>(value));
+    }
+#endif
 }
+
+#if defined(__SSE2__)
+// Lane k of `v` in all four lanes.
+template <int k> __m128 Splat(__m128 v)
+{
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(k, k, k, k));
+}
+
+// The product of the matrix with columns `a` and the column `b`: a's
+// columns weighted by b's entries and summed in the order 0 to 3, as
+// Math::Matrix4's product and Renderer::ClipMatrix form each entry.
+__m128 Times(const __m128 (&a)[4], __m128 b)
+{
+    __m128 sum = _mm_mul_ps(a[0], Splat<0>(b));
+    sum = _mm_add_ps(sum, _mm_mul_ps(a[1], Splat<1>(b)));
+    sum = _mm_add_ps(sum, _mm_mul_ps(a[2], Splat<2>(b)));
+    return _mm_add_ps(sum, _mm_mul_ps(a[3], Splat<3>(b)));
+}
+#endif
 
 } // namespace
 
@@ -142,12 +261,18 @@ void SpriteBatcher::PlaceQuads(Renderer::IRenderer& renderer, const RenderQueueI
     }
 
     // The quad's distinct corners, placed once per item; its vertices copy
-    // them (a corner gives the same bits every time it is placed).
+    // them (a corner gives the same bits every time it is placed). Corners
+    // are told apart by their coordinates' bits: the unit quad lists two of
+    // its four corners twice.
     distinctCorners_.clear();
     cornerOfVertex_.clear();
     for (const std::uint32_t index : quadIndices_)
     {
-        const auto found = std::find(distinctCorners_.begin(), distinctCorners_.end(), index);
+        const auto found =
+            std::find_if(distinctCorners_.begin(), distinctCorners_.end(),
+                         [&](std::uint32_t other) {
+                             return std::memcmp(&corners[other], &corners[index], sizeof(Math::Vector3)) == 0;
+                         });
         cornerOfVertex_.push_back(static_cast<std::uint32_t>(found - distinctCorners_.begin()));
         if (found == distinctCorners_.end())
         {
@@ -161,7 +286,90 @@ void SpriteBatcher::PlaceQuads(Renderer::IRenderer& renderer, const RenderQueueI
     const float halfHeight = 0.5f * static_cast<float>(viewport.height);
     placed_.resize(count * vertices * 4);
     footprints_.resize(count);
-    for (std::size_t i = 0; i < count; ++i)
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // A quad of four corners (the unit quad): each item's matrices and
+    // corners four lanes at a time, with the same products and sums in the
+    // same order as the loop below, so the same bits.
+    static_assert(sizeof(Math::Vector4) == 4 * sizeof(float) && sizeof(Math::Matrix4) == 16 * sizeof(float));
+    if (distinctCorners_.size() == 4)
+    {
+        __m128 viewColumns[4];
+        __m128 projectionColumns[4];
+        for (int c = 0; c < 4; ++c)
+        {
+            viewColumns[c] = _mm_loadu_ps(view.m + 4 * c);
+            projectionColumns[c] = _mm_loadu_ps(projection.m + 4 * c);
+        }
+        const Math::Vector3* at[4];
+        for (int c = 0; c < 4; ++c)
+        {
+            at[c] = &corners[distinctCorners_[static_cast<std::size_t>(c)]];
+        }
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 originX = _mm_set1_ps(static_cast<float>(viewport.x));
+        const __m128 originY = _mm_set1_ps(static_cast<float>(viewport.y));
+        const __m128 scaleX = _mm_set1_ps(halfWidth);
+        const __m128 scaleY = _mm_set1_ps(halfHeight);
+        for (; i < count; ++i)
+        {
+            const float* world = items[i].worldMatrix.m;
+            __m128 clip[4];
+            for (int c = 0; c < 4; ++c)
+            {
+                clip[c] = Times(projectionColumns, Times(viewColumns, _mm_loadu_ps(world + 4 * c)));
+            }
+            // Renderer::ToClipSpace: x, y and z weighted and summed in
+            // that order, then the translation added.
+            __m128 placed[4];
+            for (int c = 0; c < 4; ++c)
+            {
+                __m128 sum = _mm_mul_ps(clip[0], _mm_set1_ps(at[c]->x));
+                sum = _mm_add_ps(sum, _mm_mul_ps(clip[1], _mm_set1_ps(at[c]->y)));
+                sum = _mm_add_ps(sum, _mm_mul_ps(clip[2], _mm_set1_ps(at[c]->z)));
+                placed[c] = _mm_add_ps(sum, clip[3]);
+            }
+            float* out = placed_.data() + i * vertices * 4;
+            for (std::size_t v = 0; v < vertices; ++v)
+            {
+                _mm_storeu_ps(out + 4 * v, placed[cornerOfVertex_[v]]);
+            }
+            // The window position of each corner, lane by lane as below.
+            __m128 xs = placed[0];
+            __m128 ys = placed[1];
+            __m128 zs = placed[2];
+            __m128 ws = placed[3];
+            _MM_TRANSPOSE4_PS(xs, ys, zs, ws);
+            Footprint box;
+            box.everywhere = _mm_movemask_ps(_mm_cmpgt_ps(ws, zero)) != 0xF;
+            if (!box.everywhere)
+            {
+                alignas(16) float x[4];
+                alignas(16) float y[4];
+                _mm_store_ps(x, _mm_add_ps(originX, _mm_mul_ps(_mm_add_ps(_mm_div_ps(xs, ws), one), scaleX)));
+                _mm_store_ps(y, _mm_add_ps(originY, _mm_mul_ps(_mm_add_ps(_mm_div_ps(ys, ws), one), scaleY)));
+                box.minX = box.minY = INFINITY;
+                box.maxX = box.maxY = -INFINITY;
+                for (int c = 0; c < 4; ++c)
+                {
+                    box.minX = std::min(box.minX, x[c]);
+                    box.maxX = std::max(box.maxX, x[c]);
+                    box.minY = std::min(box.minY, y[c]);
+                    box.maxY = std::max(box.maxY, y[c]);
+                }
+                box.minX -= FootprintMargin;
+                box.minY -= FootprintMargin;
+                box.maxX += FootprintMargin;
+                box.maxY += FootprintMargin;
+                box.everywhere = !std::isfinite(box.minX) || !std::isfinite(box.maxX) ||
+                                 !std::isfinite(box.minY) || !std::isfinite(box.maxY);
+            }
+            footprints_[i] = box;
+        }
+    }
+#endif
+    for (; i < count; ++i)
     {
         const Math::Matrix4 clip = Renderer::ClipMatrix(projection, view * items[i].worldMatrix);
         Footprint box;
@@ -249,6 +457,40 @@ void SpriteBatcher::NumberKeys(const RenderQueueItem* items, std::size_t count)
     }
 }
 
+// The batch of `key` for an item that must go after batch `after` - 1 (none
+// when `after` is 0), or into it: that batch itself when it has the key,
+// else the first later batch of the key, else a new one at the end.
+std::uint32_t SpriteBatcher::ChooseBatch(std::uint32_t key, std::uint32_t after)
+{
+    if (after != 0 && batchKeys_[after - 1] == key)
+    {
+        return after - 1;
+    }
+    std::vector<std::uint32_t>& own = keyBatches_[key];
+    if (!own.empty())
+    {
+        // The first of the key's batches at or after `after`, halving
+        // without a branch on the values (which of the halves is random).
+        const std::uint32_t* base = own.data();
+        for (std::size_t length = own.size(); length > 1; length -= length / 2)
+        {
+            base += base[length / 2] < after ? length / 2 : 0;
+        }
+        if (*base >= after)
+        {
+            return *base;
+        }
+        if (base + 1 != own.data() + own.size())
+        {
+            return base[1];
+        }
+    }
+    const auto opened = static_cast<std::uint32_t>(batchKeys_.size());
+    batchKeys_.push_back(key);
+    own.push_back(opened);
+    return opened;
+}
+
 // Items are taken in the given order and each put in a batch of its key,
 // the batches kept in drawing order. An item must go after the latest
 // batch holding an earlier item that may touch a pixel of its own, or into
@@ -268,13 +510,21 @@ void SpriteBatcher::NumberKeys(const RenderQueueItem* items, std::size_t count)
 // costs a step per cell and a small one a step per pixel, however many
 // ranges came before.
 void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t count,
-                                  const Renderer::ViewportRecord& viewport, Renderer::TriangleCoverage coverage)
+                                  const Renderer::ViewportRecord& viewport,
+                                  Renderer::TriangleCoverage coverage)
 {
     const std::int32_t width = std::max(viewport.width, 1);
     const std::int32_t height = std::max(viewport.height, 1);
     // Pixels -1 to the size, inclusive, shifted by one into the cells.
-    const std::int32_t side =
+    // A power of two, so that a pixel's cell is a shift away.
+    const std::int32_t fewest =
         std::max(CellSide, (std::max(width, height) + 2 + MaximumCellsPerSide - 1) / MaximumCellsPerSide);
+    std::int32_t shift = 0;
+    while ((1 << shift) < fewest)
+    {
+        ++shift;
+    }
+    const std::int32_t side = 1 << shift;
     const std::int32_t columns = (width + 2 + side - 1) / side;
     const std::int32_t rows = (height + 2 + side - 1) / side;
     const std::size_t stride = static_cast<std::size_t>(columns) * static_cast<std::size_t>(side);
@@ -282,9 +532,11 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
     cellLatest_.assign(cells, 0);
     cellWhole_.assign(cells, 0);
     cellPerPixel_.assign(cells, 0);
-    if (pixelLatest_.size() < stride * static_cast<std::size_t>(rows) * static_cast<std::size_t>(side))
+    const std::size_t mapped =
+        stride * static_cast<std::size_t>(rows) * static_cast<std::size_t>(side) + MapPadding;
+    if (pixelLatest_.size() < mapped)
     {
-        pixelLatest_.resize(stride * static_cast<std::size_t>(rows) * static_cast<std::size_t>(side));
+        pixelLatest_.resize(mapped);
     }
     std::uint16_t* const pixels = pixelLatest_.data();
 
@@ -340,18 +592,54 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
             drawsNothing = !span(box.minX, box.maxX, viewport.x, width, minX, maxX) ||
                            !span(box.minY, box.maxY, viewport.y, height, minY, maxY);
         }
-        const std::int32_t firstColumn = minX / side;
-        const std::int32_t lastColumn = maxX / side;
-        const std::int32_t firstRow = minY / side;
-        const std::int32_t lastRow = maxY / side;
+        const std::int32_t firstColumn = minX >> shift;
+        const std::int32_t lastColumn = maxX >> shift;
+        const std::int32_t firstRow = minY >> shift;
+        const std::int32_t lastRow = maxY >> shift;
+        const auto latest = static_cast<std::uint32_t>(batchKeys_.size());
+        const bool mapFull = latest >= MaximumMappedBatches;
+        const std::uint32_t key = keys_[i];
+
+        // A small range is read and written as one rectangle of pixels,
+        // its cells made per pixel first: fewer steps than cell by cell.
+        if (!drawsNothing && !mapFull && maxX - minX < SmallRange && maxY - minY < SmallRange)
+        {
+            for (std::int32_t row = firstRow; row <= lastRow; ++row)
+            {
+                for (std::int32_t column = firstColumn; column <= lastColumn; ++column)
+                {
+                    const std::size_t cell = static_cast<std::size_t>(row) * columns + column;
+                    if (!cellPerPixel_[cell])
+                    {
+                        FillIn(pixels, stride, column * side, column * side + side - 1, row * side,
+                               row * side + side - 1, cellWhole_[cell]);
+                        cellPerPixel_[cell] = 1;
+                    }
+                }
+            }
+            const std::uint32_t after =
+                latest == 0 ? 0 : LargestIn(pixels, stride, minX, maxX, minY, maxY, 0);
+            const std::uint32_t chosen = ChooseBatch(key, after);
+            itemBatches_[i] = chosen;
+            FillIn(pixels, stride, minX, maxX, minY, maxY, chosen + 1);
+            for (std::int32_t row = firstRow; row <= lastRow; ++row)
+            {
+                for (std::int32_t column = firstColumn; column <= lastColumn; ++column)
+                {
+                    std::uint32_t& largest = cellLatest_[static_cast<std::size_t>(row) * columns + column];
+                    largest = std::max(largest, chosen + 1);
+                }
+            }
+            continue;
+        }
 
         // The latest batch among the earlier ranges that meet this one,
         // plus one (0: none). A quad that holds no pixel centre draws no
         // fragment and may go anywhere. Once the batches outgrow the map,
         // every item goes after all of them.
-        const bool mapFull = batchKeys_.size() >= MaximumMappedBatches;
-        std::uint32_t after = mapFull ? static_cast<std::uint32_t>(batchKeys_.size()) : 0;
-        for (std::int32_t row = firstRow; row <= lastRow && !drawsNothing && !mapFull; ++row)
+        // Reading stops once it meets the latest batch: nothing is later.
+        std::uint32_t after = mapFull ? latest : 0;
+        for (std::int32_t row = firstRow; row <= lastRow && !drawsNothing && after < latest; ++row)
         {
             const std::int32_t top = std::max(minY, row * side);
             const std::int32_t bottom = std::min(maxY, row * side + side - 1);
@@ -362,12 +650,11 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
             std::int32_t runRight = -1;
             const auto readRun = [&]
             {
-                for (std::int32_t y = top; y <= bottom && runLeft >= 0; ++y)
+                if (runLeft >= 0)
                 {
-                    const std::uint16_t* line = pixels + static_cast<std::size_t>(y) * stride;
-                    after = LargestOf(line + runLeft, line + runRight + 1, after);
+                    after = LargestIn(pixels, stride, runLeft, runRight, top, bottom, after);
+                    runLeft = -1;
                 }
-                runLeft = -1;
             };
             for (std::int32_t column = firstColumn; column <= lastColumn; ++column)
             {
@@ -379,7 +666,8 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
                     readRun();
                     continue;
                 }
-                if (!cellPerPixel_[cell] || (rowWhole && left == column * side && right == column * side + side - 1))
+                if (!cellPerPixel_[cell] ||
+                    (rowWhole && left == column * side && right == column * side + side - 1))
                 {
                     readRun();
                     after = std::max(after, cellPerPixel_[cell] ? cellLatest_[cell] : cellWhole_[cell]);
@@ -393,28 +681,7 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
             }
             readRun();
         }
-        const std::uint32_t key = keys_[i];
-        std::uint32_t chosen = NoBatch;
-        if (after != 0 && batchKeys_[after - 1] == key)
-        {
-            chosen = after - 1;
-        }
-        else
-        {
-            // The first batch of the key after the latest one.
-            const std::vector<std::uint32_t>& own = keyBatches_[key];
-            const auto later = std::lower_bound(own.begin(), own.end(), after);
-            if (later != own.end())
-            {
-                chosen = *later;
-            }
-            else
-            {
-                chosen = static_cast<std::uint32_t>(batchKeys_.size());
-                batchKeys_.push_back(key);
-                keyBatches_[key].push_back(chosen);
-            }
-        }
+        const std::uint32_t chosen = ChooseBatch(key, after);
         itemBatches_[i] = chosen;
         if (drawsNothing || mapFull)
         {
@@ -433,12 +700,11 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
             std::int32_t runRight = -1;
             const auto writeRun = [&]
             {
-                for (std::int32_t y = top; y <= bottom && runLeft >= 0; ++y)
+                if (runLeft >= 0)
                 {
-                    std::uint16_t* line = pixels + static_cast<std::size_t>(y) * stride;
-                    FillWith(line + runLeft, line + runRight + 1, value);
+                    FillIn(pixels, stride, runLeft, runRight, top, bottom, value);
+                    runLeft = -1;
                 }
-                runLeft = -1;
             };
             for (std::int32_t column = firstColumn; column <= lastColumn; ++column)
             {
@@ -456,11 +722,8 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
                 if (!cellPerPixel_[cell])
                 {
                     // The cell's one value goes to each of its pixels first.
-                    for (std::int32_t y = row * side; y < row * side + side; ++y)
-                    {
-                        std::uint16_t* line = pixels + static_cast<std::size_t>(y) * stride;
-                        FillWith(line + column * side, line + column * side + side, cellWhole_[cell]);
-                    }
+                    FillIn(pixels, stride, column * side, column * side + side - 1, row * side,
+                           row * side + side - 1, cellWhole_[cell]);
                     cellPerPixel_[cell] = 1;
                 }
                 if (runLeft < 0)

@@ -77,6 +77,7 @@ private:
     void NumberKeys(const RenderQueueItem* items, std::size_t count);
     void AssignBatches(const RenderQueueItem* items, std::size_t count, const Renderer::ViewportRecord& viewport,
                        Renderer::TriangleCoverage coverage);
+    std::uint32_t ChooseBatch(std::uint32_t key, std::uint32_t after);
     void Gather(const RenderQueueItem* items);
 
     std::vector<std::uint32_t> quadIndices_; // the quad's vertices, as its range draws them

@@ -296,6 +296,45 @@ TEST(RenderQueuePixels, SpritesThatNearlyTouchKeepTheirOrder)
     EXPECT_GT(result.drawn, 0u);
 }
 
+// Large sprites (tens of pixels to most of the window) taking turns with
+// small ones, each a little nearer than the one before: a small sprite
+// reads and writes pixels of cells that a large one covered whole, and a
+// large one covers pixels that small ones wrote one by one.
+TEST(RenderQueuePixels, SmallSpritesOverLargeOnesKeepTheirOrder)
+{
+    if (!OnDisplay())
+    {
+        GTEST_SKIP() << "no display";
+    }
+    TogetherAndOneByOne result;
+    DrawTogetherAndOneByOne(
+        [](const std::vector<Core::RefPtr<Renderer::ITexture>>& textures)
+        {
+            Core::SeedRandom(11);
+            const auto uniform = [](float low, float high)
+            { return low + (high - low) * static_cast<float>(Core::Random()) / Core::RandomMaximum; };
+            std::vector<Engine::RenderQueueItem> items;
+            for (int i = 0; i < 600; ++i)
+            {
+                // About 3.2 window pixels a unit: every seventh sprite is
+                // 60 to 130 pixels wide and high, the others 3 to 20.
+                const bool large = i % 7 == 3;
+                const float low = large ? 19.0f : 1.0f;
+                const float high = large ? 40.0f : 6.0f;
+                const Math::Matrix4 world =
+                    Math::Matrix4::Translation(uniform(-22, 22), uniform(-22, 22), 0.001f * static_cast<float>(i)) *
+                    Math::Matrix4::Scale(uniform(low, high), uniform(low, high), 1.0f);
+                items.push_back(SpriteItem(textures[static_cast<std::size_t>(i % 3)], world,
+                                           Math::Vector4(uniform(0, 1), uniform(0, 1), uniform(0, 1),
+                                                         large || i % 2 == 0 ? 0.5f : 1.0f)));
+            }
+            return items;
+        },
+        result);
+    EXPECT_EQ(result.differing, 0u);
+    EXPECT_GT(result.drawn, result.bytes / 2);
+}
+
 // More batches than the batcher's map of pixels tells apart: 32,800
 // see-through sprites over one spot, two textures taking turns, each a
 // little nearer than the one before, so every sprite is a batch of its own.

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 using Core::RefPtr;
@@ -198,6 +200,58 @@ TEST_F(RenderQueueTest, BlendedItemsAreDrawnBackToFront)
     ASSERT_TRUE(draws[0].texture0);
     EXPECT_EQ(draws[0].texture0->GetName(), "sprite");
     EXPECT_EQ(Queue().GetBlendedItems()[2].depth, 2.0f);
+}
+
+// Each sprite goes into the earliest batch of its texture that is drawn
+// after every earlier sprite it may touch, or into a new one at the end.
+// Clip space is the window here (identity matrices), 50 pixels a unit.
+TEST_F(RenderQueueTest, SpriteBatchesTakeTheEarliestBatchAfterWhatASpriteTouches)
+{
+    renderer->SetViewport(Renderer::ViewportRecord{0, 0, 100, 100, 0.0f, 1.0f});
+    const RefPtr<Renderer::ITexture> textures[2] = {MakeTexture("a"), MakeTexture("b")};
+    std::vector<RenderQueueItem> items;
+    // Left, bottom, right and top in window pixels.
+    const auto add = [&](int texture, float left, float bottom, float right, float top)
+    {
+        RenderQueueItem item;
+        item.sprite = true;
+        item.texture = textures[texture];
+        item.drawRangeIndex = 0;
+        item.worldMatrix =
+            Math::Matrix4::Translation((left + right) / 100.0f - 1.0f, (bottom + top) / 100.0f - 1.0f, 0.0f) *
+            Math::Matrix4::Scale((right - left) / 50.0f, (top - bottom) / 50.0f, 1.0f);
+        items.push_back(item);
+    };
+    // A chain of eight, a and b in turn, each overlapping its neighbours by
+    // 2 pixels only: batches 0 to 7.
+    for (int i = 0; i < 8; ++i)
+    {
+        add(i % 2, 10.0f + 10.0f * static_cast<float>(i), 40.0f, 22.0f + 10.0f * static_cast<float>(i),
+            52.0f);
+    }
+    const auto onTopOf = [&](int texture, int link, bool above)
+    {
+        const float centre = 16.0f + 10.0f * static_cast<float>(link);
+        add(texture, centre - 2.0f, above ? 50.0f : 32.0f, centre + 2.0f, above ? 60.0f : 42.0f);
+    };
+    onTopOf(0, 5, true);                // after batch 5: the next a is batch 6
+    onTopOf(1, 2, true);                // after batch 2: batch 3
+    add(0, 80.0f, 80.0f, 90.0f, 90.0f); // touches nothing: batch 0
+    onTopOf(0, 7, false);               // after batch 7, the last: a new batch 8
+    onTopOf(1, 7, true);                // into batch 7 itself
+    onTopOf(1, 0, false);               // after batch 0: batch 1
+
+    Engine::SpriteBatcher batcher;
+    batcher.Plan(*renderer, items.data(), items.size(), *Queue().GetUnitQuad());
+    const std::pair<const char*, std::uint32_t> expected[] = {
+        {"a", 2}, {"b", 2}, {"a", 1}, {"b", 2}, {"a", 1}, {"b", 1}, {"a", 2}, {"b", 2}, {"a", 1}};
+    const std::vector<Engine::SpriteBatcher::Batch>& batches = batcher.GetBatches();
+    ASSERT_EQ(batches.size(), std::size(expected));
+    for (std::size_t b = 0; b < batches.size(); ++b)
+    {
+        EXPECT_EQ(batches[b].first->texture->GetName(), expected[b].first) << "batch " << b;
+        EXPECT_EQ(batches[b].count, 6 * expected[b].second) << "batch " << b;
+    }
 }
 
 TEST_F(RenderQueueTest, OpaqueItemsAreGroupedByEffectAndMesh)
