@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Core_Assert.h"
 #include "core/Core_Object.h"
 #include "core/Core_RefPtr.h"
 #include "engine/Engine_BitmapFont.h"
@@ -148,7 +149,10 @@ public:
     void UnregisterTree();
     void BringChildToFront(Control* child) { childToFront_ = child; }
     NRectangle GetDrawingClipRectangle() const;
-    Math::Vector2D GetAbsolutePosition() const;
+    Math::Vector2D GetAbsolutePosition() const
+    {
+        return Inherited().absolutePosition;
+    }
     void Activate();
     void TakeFocus();
     void RestoreChildFocus();
@@ -183,7 +187,11 @@ public:
     // tree itself (a child added or gone, a control read). While it stands
     // still, laying the same forms out again gives the rectangles they hold.
     static std::uint64_t GetLayoutGeneration();
-    static void LayoutChanged();
+    static void LayoutChanged()
+    {
+        ++layoutGeneration_;
+        ++treeRevision_;
+    }
     bool IsMouseOver() const;
     // The same for the mouse at `mouse` (a search over many controls reads
     // the mouse once).
@@ -236,9 +244,9 @@ public:
     const Math::Vector4& GetTextModulationColor() const { return textModulationColor_; }
     float GetOwnOpacity() const { return opacity_; }
     // Effective values, through the ancestors.
-    float GetOpacity() const;
-    bool IsVisible() const;
-    bool IsEnabled() const;
+    float GetOpacity() const { return Inherited().opacity; }
+    bool IsVisible() const { return Inherited().visible != 0; }
+    bool IsEnabled() const { return Inherited().enabled != 0; }
     bool GetOwnVisible() const { return visible_ != 0; }
     bool GetOwnEnabled() const { return enabled_ != 0; }
     bool GetTabStop() const { return tabStop_ != 0; }
@@ -346,6 +354,34 @@ protected:
     const std::vector<Core::RefPtr<Control>>& GetChildren() const { return children_; }
 
 private:
+    // What the control takes from its ancestors: the absolute position, the
+    // effective visibility, enablement and opacity. Each control keeps them
+    // from its last walk up the tree and walks again only after the tree's
+    // revision moved on: every change to a position, a parent link, a form's
+    // client offset, a visibility, an enablement or an opacity moves it.
+    // The frame reads these values many times per control; the walk is a
+    // chain of calls per read.
+    struct InheritedValues
+    {
+        Math::Vector2D absolutePosition;
+        float opacity = 1.0f;
+        std::uint8_t visible = 1;
+        std::uint8_t enabled = 1;
+    };
+    const InheritedValues& Inherited() const
+    {
+        if (ENGINE_VALIDATE_ENABLED || inheritedRevision_ != treeRevision_)
+        {
+            Inherit();
+        }
+        return inherited_;
+    }
+    // Walks up for the inherited values (trees built with ENGINE_VALIDATE
+    // also stop the program when values kept at the current revision differ
+    // from the walk's).
+    void Inherit() const;
+    static void InheritedChanged() { ++treeRevision_; }
+
     bool AddListener(Event event, std::unique_ptr<Listener> listener);
     bool AddListener(Event event, std::unique_ptr<MouseListener> listener);
     void ProcessRemovals();
@@ -391,6 +427,8 @@ private:
     std::uint8_t firstClickSeen_ = 0;
     std::uint8_t acceptsEnter_ = 1;
     std::uint8_t mouseDirectlyOver_ = 0;
+    mutable InheritedValues inherited_;
+    mutable std::uint64_t inheritedRevision_ = ~std::uint64_t{0};
     // The layout pass: children and rectangles.
     std::vector<Core::RefPtr<Control>> children_;
     NRectangle rectangle_;
@@ -424,6 +462,11 @@ private:
     std::vector<Core::RefPtr<Control>> tabList_;
     std::array<std::vector<std::unique_ptr<Listener>>, EventCount> listeners_;
     std::array<std::vector<std::unique_ptr<MouseListener>>, EventCount> mouseListeners_;
+
+    static inline std::uint64_t layoutGeneration_ = 0;
+    // Moves on with the layout generation and with every change to what
+    // the inherited values are computed from.
+    static inline std::uint64_t treeRevision_ = 0;
 };
 
 } // namespace GUI
