@@ -299,7 +299,7 @@ void Button::DrawCaption(const NRectangle& clip)
     const TRectangle& centre = image_->GetPart(4);
     CachedCaption::Look look;
     NRectangle::Intersect(look.clip, clip, centre);
-    const float textWidth = caption_.SetText(GetText(), font);
+    const float textWidth = caption_.SetText(GetText(), GetTextRevision(), font);
     const auto lineHeight = static_cast<float>(font->GetLineHeight());
     look.x = centre.GetLeft();
     look.y = centre.GetBottom();

@@ -5,8 +5,10 @@
 namespace GUI
 {
 
-float CachedCaption::SetText(const std::string& text, const Core::RefPtr<Engine::BitmapFont>& font)
+float CachedCaption::TakeText(const std::string& text, std::uint64_t revision,
+                              const Core::RefPtr<Engine::BitmapFont>& font)
 {
+    revision_ = revision;
     if (font_.Get() != font.Get() || text_ != text)
     {
         text_ = text;
@@ -20,9 +22,17 @@ float CachedCaption::SetText(const std::string& text, const Core::RefPtr<Engine:
 
 bool CachedCaption::SameLook(const Look& look) const
 {
-    return look.x == look_.x && look.y == look_.y && look.clip == look_.clip && look.color.x == look_.color.x &&
-           look.color.y == look_.color.y && look.color.z == look_.color.z && look.color.w == look_.color.w &&
-           look.opacity == look_.opacity && look.depth == look_.depth;
+    // Every comparison is made (no branch per value): a caption that
+    // changes nothing compares all of them anyway.
+    const NRectangle& a = look.clip;
+    const NRectangle& b = look_.clip;
+    return static_cast<bool>(
+        static_cast<int>(look.x == look_.x) & static_cast<int>(look.y == look_.y) &
+        static_cast<int>(a.GetLeft() == b.GetLeft()) & static_cast<int>(a.GetBottom() == b.GetBottom()) &
+        static_cast<int>(a.GetWidth() == b.GetWidth()) & static_cast<int>(a.GetHeight() == b.GetHeight()) &
+        static_cast<int>(look.color.x == look_.color.x) & static_cast<int>(look.color.y == look_.color.y) &
+        static_cast<int>(look.color.z == look_.color.z) & static_cast<int>(look.color.w == look_.color.w) &
+        static_cast<int>(look.opacity == look_.opacity) & static_cast<int>(look.depth == look_.depth));
 }
 
 void CachedCaption::Draw(Graphics& graphics, const Core::RefPtr<Engine::StringRenderContext>& context,

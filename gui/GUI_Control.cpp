@@ -393,9 +393,7 @@ void Control::Inherit() const
 
 bool Control::IsBlocked() const
 {
-    HUD* hud = HUD::GetInstance();
-    const Control* modal = hud != nullptr ? hud->GetModalForm() : nullptr;
-    return modal != nullptr && modal != this && modal != parent_;
+    return IsBlockedIn(HUD::GetInstance());
 }
 
 bool Control::IsDescendantOf(const Control* ancestor) const
@@ -601,14 +599,9 @@ void Control::ProcessRemovals()
     }
 }
 
-NRectangle Control::GetDrawingClipRectangle() const
+NRectangle Control::ScreenRectangle()
 {
-    if (parent_ == nullptr)
-    {
-        return NRectangle(0.0f, 0.0f, static_cast<float>(GetScreenWidth()),
-                          static_cast<float>(GetScreenHeight()));
-    }
-    return clipMode_ == 2 ? parent_->visibleClientRectangle_ : parent_->visibleRectangle_;
+    return NRectangle(0.0f, 0.0f, static_cast<float>(GetScreenWidth()), static_cast<float>(GetScreenHeight()));
 }
 
 void Control::UpdatePosition()

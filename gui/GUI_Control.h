@@ -21,6 +21,7 @@ namespace GUI
 {
 
 class Control;
+class HUD;
 
 // What mouse events carry: the button (0 left, 1 middle, 2 right, 3 none),
 // two words that are 0, and the GUI mouse position.
@@ -91,7 +92,11 @@ public:
 
     // --- Overridable behaviour: properties, events, hooks, layout, focus ---
     virtual void SetPosition(const Math::Vector2D& position);
-    virtual void SetText(const std::string& text) { text_ = text; }
+    virtual void SetText(const std::string& text)
+    {
+        text_ = text;
+        textRevision_ = ++textRevisions_;
+    }
     virtual const std::string& GetText() const { return text_; }
     virtual void SetVisible(bool visible);
     virtual void SetFont(const std::string& name);
@@ -148,7 +153,14 @@ public:
     void Destroy();
     void UnregisterTree();
     void BringChildToFront(Control* child) { childToFront_ = child; }
-    NRectangle GetDrawingClipRectangle() const;
+    NRectangle GetDrawingClipRectangle() const
+    {
+        if (parent_ == nullptr)
+        {
+            return ScreenRectangle();
+        }
+        return clipMode_ == 2 ? parent_->visibleClientRectangle_ : parent_->visibleRectangle_;
+    }
     Math::Vector2D GetAbsolutePosition() const
     {
         return Inherited().absolutePosition;
@@ -236,6 +248,9 @@ public:
     const NRectangle& GetVisibleClientRectangle() const { return visibleClientRectangle_; }
     Control* GetParent() const { return parent_; }
     const std::string& GetName() const { return name_; }
+    // Moves on with every change of the text (a caption that drew the text
+    // at a revision draws the same text while the revision stands).
+    std::uint64_t GetTextRevision() const { return textRevision_; }
     const std::string& GetSkin() const { return skinName_; }
     const std::string& GetFontName() const { return fontName_; }
     const Core::RefPtr<Engine::BitmapFont>& GetFont() const { return font_; }
@@ -384,7 +399,14 @@ private:
 
     bool AddListener(Event event, std::unique_ptr<Listener> listener);
     bool AddListener(Event event, std::unique_ptr<MouseListener> listener);
+    // Update's work, for a caller that holds a reference to the control
+    // while it runs (a parent updating its children holds each one).
+    void UpdateHeld(float dt);
+    // IsBlocked with the display already looked up.
+    bool IsBlockedIn(const HUD* hud) const;
     void ProcessRemovals();
+    // (0, 0) and the window's size: a root's drawing clip.
+    static NRectangle ScreenRectangle();
     // UpdateRectangles with the control's absolute position already known:
     // a parent hands each child the position GetAbsolutePosition would
     // compute, in the same order of additions, without walking up again.
@@ -448,6 +470,7 @@ private:
     Core::RefPtr<Engine::BitmapFont> font_;
     Core::RefPtr<Engine::StringRenderContext> textDrawable_;
     std::string text_;
+    std::uint64_t textRevision_ = 0;
     Math::Vector4 textModulationColor_{1.0f, 1.0f, 1.0f, 1.0f};
     Math::Vector4 modulationColor_{1.0f, 1.0f, 1.0f, 1.0f};
     Control* rememberedChild_ = nullptr;
@@ -464,6 +487,7 @@ private:
     std::array<std::vector<std::unique_ptr<MouseListener>>, EventCount> mouseListeners_;
 
     static inline std::uint64_t layoutGeneration_ = 0;
+    static inline std::uint64_t textRevisions_ = 0;
     // Moves on with the layout generation and with every change to what
     // the inherited values are computed from.
     static inline std::uint64_t treeRevision_ = 0;

@@ -173,6 +173,7 @@ void Control::ApplyRecord(Record& r, Core::File& file)
     layoutDirty_ = r.flags[4];
     tabIndex_ = r.tabIndex;
     text_ = r.text;
+    textRevision_ = ++textRevisions_;
     skinName_ = r.skinName;
     depth_ = r.depth;
     clipMode_ = r.clipMode;

@@ -511,7 +511,7 @@ void Form::DrawCaptionText()
     {
         return;
     }
-    caption_.SetText(GetText(), font);
+    caption_.SetText(GetText(), GetTextRevision(), font);
     const NRectangle bar = GetCaptionBar();
     const auto lineHeight = static_cast<float>(font->GetLineHeight());
     CachedCaption::Look look;

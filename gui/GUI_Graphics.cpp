@@ -19,8 +19,6 @@ namespace GUI
 namespace
 {
 
-Graphics* g_instance = nullptr;
-
 // The corner whose texture coordinate each drawn corner takes, by the flip
 // flags (horizontal + 2 x vertical).
 constexpr std::uint32_t FlipOrder[4][4] = {
@@ -87,20 +85,15 @@ Graphics::Graphics()
     depth_ = 0.0f;
     opacity_ = 1.0f;
     color_ = Math::Vector4(1.0f, 1.0f, 1.0f, 1.0f);
-    g_instance = this;
+    instance_ = this;
 }
 
 Graphics::~Graphics()
 {
-    if (g_instance == this)
+    if (instance_ == this)
     {
-        g_instance = nullptr;
+        instance_ = nullptr;
     }
-}
-
-Graphics* Graphics::GetInstance()
-{
-    return g_instance;
 }
 
 void Graphics::ResetClip()

@@ -207,11 +207,9 @@ void GuiImage::UpdatePartPositions()
     }
 }
 
-void GuiImage::SetState(std::uint32_t record)
+void GuiImage::ChangeState(std::uint32_t record)
 {
-    // The current record first: a frame sets it again and again, and the
-    // record list lies on another cache line.
-    if (record == currentRecord_ || record >= records_.size())
+    if (record >= records_.size())
     {
         return;
     }
@@ -221,12 +219,8 @@ void GuiImage::SetState(std::uint32_t record)
     dirty_ = 1;
 }
 
-void GuiImage::SetPosition(const Math::Vector2D& position)
+void GuiImage::Move(const Math::Vector2D& position)
 {
-    if (position == position_)
-    {
-        return;
-    }
     position_ = position;
     UpdatePartPositions();
     dirty_ = 1;
@@ -256,17 +250,6 @@ void GuiImage::SetHeight(float height)
     dirty_ = 1;
 }
 
-void GuiImage::SetModulationColor(const Math::Vector4& color)
-{
-    if (color.x == modulationColor_.x && color.y == modulationColor_.y && color.z == modulationColor_.z &&
-        color.w == modulationColor_.w)
-    {
-        return;
-    }
-    modulationColor_ = color;
-    dirty_ = 1;
-}
-
 void GuiImage::SetOpacity(float opacity)
 {
     if (opacity == opacity_)
@@ -274,16 +257,6 @@ void GuiImage::SetOpacity(float opacity)
         return;
     }
     opacity_ = opacity;
-    dirty_ = 1;
-}
-
-void GuiImage::SetDepth(float depth)
-{
-    if (depth == depth_)
-    {
-        return;
-    }
-    depth_ = depth;
     dirty_ = 1;
 }
 

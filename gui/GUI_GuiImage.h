@@ -60,13 +60,42 @@ public:
 
     // Each setter does nothing when the value equals the stored one.
     // SetState also ignores an index at or past the record count.
-    void SetState(std::uint32_t record);
-    void SetPosition(const Math::Vector2D& position);
+    void SetState(std::uint32_t record)
+    {
+        // The current record first: a frame sets it again and again, and
+        // the record list lies on another cache line.
+        if (record != currentRecord_)
+        {
+            ChangeState(record);
+        }
+    }
+    void SetPosition(const Math::Vector2D& position)
+    {
+        if (!(position == position_))
+        {
+            Move(position);
+        }
+    }
     void SetWidth(float width);
     void SetHeight(float height);
-    void SetModulationColor(const Math::Vector4& color);
+    void SetModulationColor(const Math::Vector4& color)
+    {
+        if (!(color.x == modulationColor_.x && color.y == modulationColor_.y && color.z == modulationColor_.z &&
+              color.w == modulationColor_.w))
+        {
+            modulationColor_ = color;
+            dirty_ = 1;
+        }
+    }
     void SetOpacity(float opacity);
-    void SetDepth(float depth);
+    void SetDepth(float depth)
+    {
+        if (depth != depth_)
+        {
+            depth_ = depth;
+            dirty_ = 1;
+        }
+    }
     void SetVisible(bool visible) { visible_ = visible ? 1 : 0; }
 
     float GetOpacity() const { return opacity_; }
@@ -118,6 +147,9 @@ private:
     // Reads "<name>.gui" into the records, reporting a missing, damaged or
     // empty file.
     void LoadRecords();
+    // The setters' work once the value differs.
+    void ChangeState(std::uint32_t record);
+    void Move(const Math::Vector2D& position);
     void LoadTexture();
     void MakeContexts();
     // Border sizes, part sizes and texture coordinates from the current
