@@ -54,6 +54,7 @@ public:
 private:
     float TakeText(const std::string& text, std::uint64_t revision, const Core::RefPtr<Engine::BitmapFont>& font);
     bool SameLook(const Look& look) const;
+    void Fill(Graphics& graphics, Engine::StringRenderContext& context, const Look& look);
 
     std::string text_;
     // The owner's text revision when the text was last taken; none yet.

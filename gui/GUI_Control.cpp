@@ -601,7 +601,7 @@ void Control::ProcessRemovals()
 
 NRectangle Control::ScreenRectangle()
 {
-    return NRectangle(0.0f, 0.0f, static_cast<float>(GetScreenWidth()), static_cast<float>(GetScreenHeight()));
+    return GetScreenRectangle();
 }
 
 void Control::UpdatePosition()
@@ -669,25 +669,6 @@ bool Control::IsMouseOver() const
     return IsMouseOver(GetMousePosition());
 }
 
-bool Control::IsMouseOver(const Math::Vector2D& mouse) const
-{
-    if (!IsVisible())
-    {
-        return false;
-    }
-    const Math::Vector2D absolute = GetAbsolutePosition();
-    NRectangle test(absolute.x, absolute.y, width_, height_);
-    if (parent_ != nullptr && clipMode_ != 0)
-    {
-        const NRectangle& clip =
-            clipMode_ == 2 ? parent_->visibleClientRectangle_ : parent_->visibleRectangle_;
-        if (!NRectangle::Intersect(test, test, clip))
-        {
-            return false;
-        }
-    }
-    return test.IsInside(mouse.x, mouse.y);
-}
 
 void Control::ResetDepth()
 {

@@ -207,7 +207,26 @@ public:
     bool IsMouseOver() const;
     // The same for the mouse at `mouse` (a search over many controls reads
     // the mouse once).
-    bool IsMouseOver(const Math::Vector2D& mouse) const;
+    // Inline: the display's hover search asks every control.
+    bool IsMouseOver(const Math::Vector2D& mouse) const
+    {
+        const InheritedValues& inherited = Inherited();
+        if (inherited.visible == 0)
+        {
+            return false;
+        }
+        NRectangle test(inherited.absolutePosition.x, inherited.absolutePosition.y, width_, height_);
+        if (parent_ != nullptr && clipMode_ != 0)
+        {
+            const NRectangle& clip =
+                clipMode_ == 2 ? parent_->visibleClientRectangle_ : parent_->visibleRectangle_;
+            if (!NRectangle::Intersect(test, test, clip))
+            {
+                return false;
+            }
+        }
+        return test.IsInside(mouse.x, mouse.y);
+    }
     // Resets the depth stamps of the control and its descendants to 0.
     void ResetDepth();
 
@@ -360,6 +379,8 @@ protected:
         LayoutChanged();
     }
     void StoreClientRectangle(const NRectangle& rectangle) { clientRectangle_ = rectangle; }
+    // (0, 0) and the window's size: a root's drawing clip.
+    static NRectangle ScreenRectangle();
     void StoreSkinName(const std::string& skin) { skinName_ = skin; }
     void ResetTabPositions()
     {
@@ -405,8 +426,6 @@ private:
     // IsBlocked with the display already looked up.
     bool IsBlockedIn(const HUD* hud) const;
     void ProcessRemovals();
-    // (0, 0) and the window's size: a root's drawing clip.
-    static NRectangle ScreenRectangle();
     // UpdateRectangles with the control's absolute position already known:
     // a parent hands each child the position GetAbsolutePosition would
     // compute, in the same order of additions, without walking up again.

@@ -464,10 +464,8 @@ void Form::PostUpdate(float dt)
     }
     frameColor_ = color;
 
-    const NRectangle clip = GetParent() != nullptr
-                                ? GetParent()->GetVisibleClientRectangle()
-                                : NRectangle(0.0f, 0.0f, static_cast<float>(GetScreenWidth()),
-                                             static_cast<float>(GetScreenHeight()));
+    const NRectangle clip =
+        GetParent() != nullptr ? GetParent()->GetVisibleClientRectangle() : ScreenRectangle();
     for (const Core::RefPtr<GuiImage>& image : frame_)
     {
         if (image)

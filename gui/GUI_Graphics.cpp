@@ -61,8 +61,7 @@ std::int32_t ToScreenInt(std::uint32_t value)
 
 NRectangle WholeScreen()
 {
-    return NRectangle(0.0f, 0.0f, static_cast<float>(GetScreenWidth()),
-                      static_cast<float>(GetScreenHeight()));
+    return GetScreenRectangle();
 }
 
 // The part of a path after its last separator (either slash).
@@ -367,6 +366,17 @@ std::int32_t GetScreenHeight()
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     return GetDisplaySize(width, height) ? ToScreenInt(height) : 0;
+}
+
+NRectangle GetScreenRectangle()
+{
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    if (!GetDisplaySize(width, height))
+    {
+        return NRectangle(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    return NRectangle(0.0f, 0.0f, static_cast<float>(ToScreenInt(width)), static_cast<float>(ToScreenInt(height)));
 }
 
 Math::Vector2D GetMousePosition()

@@ -140,6 +140,8 @@ private:
 // without one, the render queue's renderer); 0 when there is neither.
 std::int32_t GetScreenWidth();
 std::int32_t GetScreenHeight();
+// (0, 0) and the window's size, from one look at the display.
+NRectangle GetScreenRectangle();
 // The process-wide mouse's position in window pixels (origin bottom-left);
 // (0, 0) without a mouse.
 Math::Vector2D GetMousePosition();
