@@ -165,6 +165,16 @@ TEST_F(Buttons, CaptionsAreCentredOrStartAtTheCentreAndAreClipped)
     };
     check(*narrow, false);
     check(*wide, true);
+    // A new text, of the same length or of another, and the same text set
+    // again are drawn as they are in the next frame.
+    wide->SetText("No");
+    narrow->SetText("Ok");
+    Frame();
+    check(*narrow, true);
+    check(*wide, true);
+    wide->SetText("No");
+    Frame();
+    check(*wide, true);
 }
 
 TEST_F(Buttons, TheArrowShowsWithFocusToParent)
