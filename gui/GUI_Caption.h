@@ -50,6 +50,14 @@ public:
     // The next Draw fills the context whatever it held (after a read
     // replaced the context).
     void Forget() { filled_ = false; }
+    // Whether the text of `revision` in `font` is the one taken, and whether
+    // a Draw with `look` would only submit (for checks of callers that skip
+    // both).
+    bool Holds(std::uint64_t revision, const Engine::BitmapFont* font) const
+    {
+        return revision == revision_ && font == font_.Get();
+    }
+    bool Matches(const Look& look) const { return filled_ && SameLook(look); }
 
 private:
     float TakeText(const std::string& text, std::uint64_t revision, const Core::RefPtr<Engine::BitmapFont>& font);

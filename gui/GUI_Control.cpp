@@ -647,6 +647,8 @@ void Control::UpdateRectanglesAt(const Math::Vector2D& absolute)
 
 void Control::ClipRectangles()
 {
+    // The visible rectangles are the children's drawing clips.
+    InheritedChanged();
     visibleRectangle_ = rectangle_;
     visibleClientRectangle_ = clientRectangle_;
     if (clipMode_ == 0 || parent_ == nullptr)

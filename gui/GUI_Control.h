@@ -178,7 +178,11 @@ public:
     void SetWidth(float width) { SetControlSize(width, height_); }
     void SetHeight(float height) { SetControlSize(width_, height); }
     void SetSkin(const std::string& skin);
-    void SetTextModulationColor(const Math::Vector4& color) { textModulationColor_ = color; }
+    void SetTextModulationColor(const Math::Vector4& color)
+    {
+        textModulationColor_ = color;
+        InheritedChanged();
+    }
     void SetName(const std::string& name) { name_ = name; }
     void SetTabIndex(std::int32_t index) { tabIndex_ = index; }
     void SetUserData(Core::Object* data) { userData_ = data; }
@@ -199,6 +203,11 @@ public:
     // tree itself (a child added or gone, a control read). While it stands
     // still, laying the same forms out again gives the rectangles they hold.
     static std::uint64_t GetLayoutGeneration();
+    // A count that moves on with every change to a position, a parent link,
+    // a form's client offset, a visibility, an enablement, an opacity, a
+    // text colour or a rectangle: while it and a control's own text, font
+    // and depth stand still, what the control draws from them is the same.
+    static std::uint64_t GetTreeRevision() { return treeRevision_; }
     static void LayoutChanged()
     {
         ++layoutGeneration_;

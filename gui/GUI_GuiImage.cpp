@@ -79,6 +79,7 @@ GuiImage::GuiImage(const GuiImage& other)
       textureWidth_(other.textureWidth_), textureHeight_(other.textureHeight_), name_(other.name_),
       parts_(other.parts_)
 {
+    partsRevision_ = ++partsRevisions_;
     if (!other.contexts_.empty())
     {
         MakeContexts();
@@ -127,6 +128,7 @@ void GuiImage::MakeContexts()
 
 void GuiImage::UpdateParts()
 {
+    partsRevision_ = ++partsRevisions_;
     if (currentRecord_ >= records_.size())
     {
         // No record to lay out: every part and border measures 0.
@@ -190,6 +192,7 @@ void GuiImage::ComputeTexCoords()
 
 void GuiImage::UpdatePartPositions()
 {
+    partsRevision_ = ++partsRevisions_;
     const float px = position_.x;
     const float py = position_.y;
     const float L = leftBorder_;
@@ -399,6 +402,7 @@ void GuiImage::Read(Core::File& file)
 
     name_ = name;
     parts_ = parts;
+    partsRevision_ = ++partsRevisions_;
     leftBorder_ = borders[0];
     rightBorder_ = borders[1];
     topBorder_ = borders[2];

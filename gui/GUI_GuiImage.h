@@ -122,6 +122,10 @@ public:
         return part < contexts_.size() ? contexts_[part] : Core::RefPtr<ImageRenderContext>();
     }
     bool IsDirty() const { return dirty_ != 0; }
+    // Moves on with every change of the parts' rectangles, and differs
+    // between images: an owner that computed something from the parts
+    // knows it still holds while the revision stands.
+    std::uint64_t GetPartsRevision() const { return partsRevision_; }
     // What Draw queues: the parts of at least 1 x 1 whose contexts the last
     // refill left visible, in part order. Null for an image without a skin.
     const Core::RefPtr<PartsRenderContext>& GetDrawnParts() const { return drawnParts_; }
@@ -167,6 +171,7 @@ private:
     std::uint8_t dirty_ = 0;
     std::uint32_t currentRecord_ = 0;
     float depth_ = 0.0f;
+    std::uint64_t partsRevision_ = 0;
     Math::Vector2D position_;
     NRectangle lastClip_;
     Core::RefPtr<PartsRenderContext> drawnParts_;
@@ -185,6 +190,8 @@ private:
     float textureHeight_ = 0.0f;
     std::string name_;
     std::array<TRectangle, PartCount> parts_;
+
+    static inline std::uint64_t partsRevisions_ = 0;
 };
 
 } // namespace GUI
