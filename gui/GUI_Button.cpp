@@ -294,12 +294,35 @@ void Button::DrawCaption(const NRectangle& clip)
     {
         return;
     }
+    // A caption whose inputs did not change since it was drawn is only
+    // submitted again. The look comes from the image's centre part, the
+    // clip (the parent's visible rectangle: a root's screen may change
+    // unseen), the text and font (whose measures do not change), the
+    // enablement, text colour, opacity and depth.
+    CaptionKey key;
+    key.tree = GetTreeRevision();
+    key.image = image_->GetPartsRevision();
+    key.text = GetTextRevision();
+    key.font = font.Get();
+    key.depth = GetDepth();
+    const bool unchanged = GetParent() != nullptr && key.tree == captionKey_.tree &&
+                           key.image == captionKey_.image && key.text == captionKey_.text &&
+                           key.font == captionKey_.font && key.depth == captionKey_.depth;
+#if !ENGINE_VALIDATE_ENABLED
+    if (unchanged)
+    {
+        graphics->SubmitString(GetTextDrawable());
+        return;
+    }
+#else
+    const bool held = caption_.Holds(key.text, key.font);
+#endif
     // Centred in the image's centre part and cut by it; a caption wider
     // than the centre starts at its left edge.
     const TRectangle& centre = image_->GetPart(4);
     CachedCaption::Look look;
     NRectangle::Intersect(look.clip, clip, centre);
-    const float textWidth = caption_.SetText(GetText(), font);
+    const float textWidth = caption_.SetText(GetText(), GetTextRevision(), font);
     const auto lineHeight = static_cast<float>(font->GetLineHeight());
     look.x = centre.GetLeft();
     look.y = centre.GetBottom();
@@ -315,7 +338,12 @@ void Button::DrawCaption(const NRectangle& clip)
     look.color = IsEnabled() ? GetTextModulationColor() : DisabledTextColor;
     look.opacity = GetOpacity();
     look.depth = GetDepth() + 0.1f;
+#if ENGINE_VALIDATE_ENABLED
+    ENGINE_CHECK((!unchanged || (held && caption_.Matches(look))) &&
+                 "a caption skipped as unchanged would have been drawn anew");
+#endif
     caption_.Draw(*graphics, GetTextDrawable(), look);
+    captionKey_ = key;
 }
 
 void Button::DrawArrow(const NRectangle& clip)
@@ -389,6 +417,7 @@ void Button::Read(Core::File& file)
     visualState_ = visualState;
     image_ = image;
     caption_.Forget();
+    captionKey_ = CaptionKey();
     LoadArrows();
 }
 

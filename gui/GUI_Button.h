@@ -97,6 +97,18 @@ private:
     void DrawArrow(const NRectangle& clip);
 
 
+    // What the caption was last drawn from: the tree's revision, the
+    // image's parts revision, the text's revision, the font and the depth.
+    // While all of them stand, the caption's look is the one drawn.
+    struct CaptionKey
+    {
+        std::uint64_t tree = ~std::uint64_t{0};
+        std::uint64_t image = ~std::uint64_t{0};
+        std::uint64_t text = ~std::uint64_t{0};
+        const Engine::BitmapFont* font = nullptr;
+        float depth = 0.0f;
+    };
+    CaptionKey captionKey_;
     std::array<std::uint32_t, StateCount> recordMap_{};
     std::uint32_t visualState_ = Normal;
     Core::RefPtr<GuiImage> image_;

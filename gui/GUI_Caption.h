@@ -6,6 +6,7 @@
 #include "gui/GUI_Rectangle.h"
 #include "math/Math_Vector4.h"
 
+#include <cstdint>
 #include <string>
 
 namespace GUI
@@ -32,7 +33,16 @@ public:
 
     // Takes the caption's text and font for the next Draw and returns the
     // text's width in the font, measured again only when either changed.
-    float SetText(const std::string& text, const Core::RefPtr<Engine::BitmapFont>& font);
+    // `revision` is the owner's text revision (Control::GetTextRevision):
+    // while it and the font stay, the text is not compared again.
+    float SetText(const std::string& text, std::uint64_t revision, const Core::RefPtr<Engine::BitmapFont>& font)
+    {
+        if (revision == revision_ && font.Get() == font_.Get())
+        {
+            return textWidth_;
+        }
+        return TakeText(text, revision, font);
+    }
     // Fills `context` with the text and font last set when anything
     // differs from the last fill, then submits it. The graphics' clip,
     // colour, opacity and depth are left as the fill set them.
@@ -40,11 +50,23 @@ public:
     // The next Draw fills the context whatever it held (after a read
     // replaced the context).
     void Forget() { filled_ = false; }
+    // Whether the text of `revision` in `font` is the one taken, and whether
+    // a Draw with `look` would only submit (for checks of callers that skip
+    // both).
+    bool Holds(std::uint64_t revision, const Engine::BitmapFont* font) const
+    {
+        return revision == revision_ && font == font_.Get();
+    }
+    bool Matches(const Look& look) const { return filled_ && SameLook(look); }
 
 private:
+    float TakeText(const std::string& text, std::uint64_t revision, const Core::RefPtr<Engine::BitmapFont>& font);
     bool SameLook(const Look& look) const;
+    void Fill(Graphics& graphics, Engine::StringRenderContext& context, const Look& look);
 
     std::string text_;
+    // The owner's text revision when the text was last taken; none yet.
+    std::uint64_t revision_ = ~std::uint64_t{0};
     Core::RefPtr<Engine::BitmapFont> font_;
     float textWidth_ = 0.0f;
     Look look_;

@@ -7,6 +7,7 @@
 #include "gui/GUI_HUD.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace GUI
 {
@@ -30,8 +31,6 @@ Core::RefPtr<Cursor> MakeDefaultCursor()
     return cursor;
 }
 
-std::uint64_t g_layoutGeneration = 0;
-
 template <class U> const Control* Address(const Core::RefPtr<U>& control)
 {
     return control.Get();
@@ -48,12 +47,7 @@ template <class T> void RemoveAll(std::vector<T>& list, const Control* control)
 
 std::uint64_t Control::GetLayoutGeneration()
 {
-    return g_layoutGeneration;
-}
-
-void Control::LayoutChanged()
-{
-    ++g_layoutGeneration;
+    return layoutGeneration_;
 }
 
 Control::Control() : Control(Math::Vector2D(0.0f, 0.0f), 64.0f, 64.0f) {}
@@ -67,7 +61,6 @@ Control::Control(const Math::Vector2D& position, float width, float height)
 
 Control::~Control()
 {
-    LayoutChanged();
     for (const Core::RefPtr<Control>& child : children_)
     {
         if (child->parent_ == this)
@@ -75,6 +68,7 @@ Control::~Control()
             child->parent_ = nullptr;
         }
     }
+    LayoutChanged();
     if (HUD* hud = HUD::GetInstance())
     {
         hud->UnregisterControl(this);
@@ -289,6 +283,7 @@ void Control::SetPosition(const Math::Vector2D& position)
 void Control::SetVisible(bool visible)
 {
     visible_ = visible ? 1 : 0;
+    InheritedChanged();
     if (parent_ != nullptr && focused_ != 0 && enabled_ != 0 && parent_->IsEnabled())
     {
         if (parent_->AdvanceTabPosition())
@@ -321,6 +316,7 @@ void Control::SetOpacity(float opacity)
         return;
     }
     opacity_ = std::clamp(opacity, 0.0f, 1.0f);
+    InheritedChanged();
     ApplyOpacityToTree();
 }
 
@@ -336,6 +332,7 @@ void Control::ApplyOpacityToTree()
 void Control::SetEnabled(bool enabled)
 {
     enabled_ = enabled ? 1 : 0;
+    InheritedChanged();
     if (parent_ != nullptr && focused_ != 0 && !(enabled && parent_->IsEnabled()))
     {
         if (parent_->AdvanceTabPosition())
@@ -355,34 +352,48 @@ void Control::ApplyEnabledToTree()
     }
 }
 
-float Control::GetOpacity() const
+void Control::Inherit() const
 {
-    if (parent_ != nullptr)
+    InheritedValues values;
+    if (parent_ == nullptr)
     {
-        const float parentOpacity = parent_->GetOpacity();
-        if (parentOpacity < 1.0f)
-        {
-            return opacity_ * parentOpacity;
-        }
+        values.absolutePosition = position_;
+        values.opacity = opacity_;
+        values.visible = visible_ != 0 ? 1 : 0;
+        values.enabled = enabled_ != 0 ? 1 : 0;
     }
-    return opacity_;
-}
-
-bool Control::IsVisible() const
-{
-    return visible_ != 0 && (parent_ == nullptr || parent_->IsVisible());
-}
-
-bool Control::IsEnabled() const
-{
-    return enabled_ != 0 && (parent_ == nullptr || parent_->IsEnabled());
+    else
+    {
+        const InheritedValues& parent = parent_->Inherited();
+        // The client offset first: the parent's values are a reference into
+        // the parent, which the virtual call does not change.
+        const Math::Vector2D offset = parent_->GetClientOffset();
+        values.absolutePosition = Math::Vector2D(parent.absolutePosition.x + offset.x + position_.x,
+                                                 parent.absolutePosition.y + offset.y + position_.y);
+        // A parent's opacity scales only when it is below 1.
+        values.opacity = parent.opacity < 1.0f ? opacity_ * parent.opacity : opacity_;
+        values.visible = visible_ != 0 && parent.visible != 0 ? 1 : 0;
+        values.enabled = enabled_ != 0 && parent.enabled != 0 ? 1 : 0;
+    }
+#if ENGINE_VALIDATE_ENABLED
+    if (inheritedRevision_ == treeRevision_)
+    {
+        // Bit for bit: a NaN a script gave a position is still the one kept.
+        const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        ENGINE_CHECK(same(values.absolutePosition.x, inherited_.absolutePosition.x) &&
+                     same(values.absolutePosition.y, inherited_.absolutePosition.y) &&
+                     same(values.opacity, inherited_.opacity) && values.visible == inherited_.visible &&
+                     values.enabled == inherited_.enabled &&
+                     "a change to what a control inherits did not move the tree's revision on");
+    }
+#endif
+    inherited_ = values;
+    inheritedRevision_ = treeRevision_;
 }
 
 bool Control::IsBlocked() const
 {
-    HUD* hud = HUD::GetInstance();
-    const Control* modal = hud != nullptr ? hud->GetModalForm() : nullptr;
-    return modal != nullptr && modal != this && modal != parent_;
+    return IsBlockedIn(HUD::GetInstance());
 }
 
 bool Control::IsDescendantOf(const Control* ancestor) const
@@ -506,7 +517,6 @@ void Control::ClampTabPositions()
 
 void Control::Forget(Control* child)
 {
-    LayoutChanged();
     if (lastAddedChild_ == child)
     {
         lastAddedChild_ = nullptr;
@@ -523,6 +533,7 @@ void Control::Forget(Control* child)
     {
         child->parent_ = nullptr;
     }
+    LayoutChanged();
 }
 
 void Control::Destroy()
@@ -588,26 +599,9 @@ void Control::ProcessRemovals()
     }
 }
 
-NRectangle Control::GetDrawingClipRectangle() const
+NRectangle Control::ScreenRectangle()
 {
-    if (parent_ == nullptr)
-    {
-        return NRectangle(0.0f, 0.0f, static_cast<float>(GetScreenWidth()),
-                          static_cast<float>(GetScreenHeight()));
-    }
-    return clipMode_ == 2 ? parent_->visibleClientRectangle_ : parent_->visibleRectangle_;
-}
-
-Math::Vector2D Control::GetAbsolutePosition() const
-{
-    if (parent_ == nullptr)
-    {
-        return position_;
-    }
-    const Math::Vector2D parentPosition = parent_->GetAbsolutePosition();
-    const Math::Vector2D offset = parent_->GetClientOffset();
-    return Math::Vector2D(parentPosition.x + offset.x + position_.x,
-                          parentPosition.y + offset.y + position_.y);
+    return GetScreenRectangle();
 }
 
 void Control::UpdatePosition()
@@ -653,6 +647,8 @@ void Control::UpdateRectanglesAt(const Math::Vector2D& absolute)
 
 void Control::ClipRectangles()
 {
+    // The visible rectangles are the children's drawing clips.
+    InheritedChanged();
     visibleRectangle_ = rectangle_;
     visibleClientRectangle_ = clientRectangle_;
     if (clipMode_ == 0 || parent_ == nullptr)
@@ -675,25 +671,6 @@ bool Control::IsMouseOver() const
     return IsMouseOver(GetMousePosition());
 }
 
-bool Control::IsMouseOver(const Math::Vector2D& mouse) const
-{
-    if (!IsVisible())
-    {
-        return false;
-    }
-    const Math::Vector2D absolute = GetAbsolutePosition();
-    NRectangle test(absolute.x, absolute.y, width_, height_);
-    if (parent_ != nullptr && clipMode_ != 0)
-    {
-        const NRectangle& clip =
-            clipMode_ == 2 ? parent_->visibleClientRectangle_ : parent_->visibleRectangle_;
-        if (!NRectangle::Intersect(test, test, clip))
-        {
-            return false;
-        }
-    }
-    return test.IsInside(mouse.x, mouse.y);
-}
 
 void Control::ResetDepth()
 {

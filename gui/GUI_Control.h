@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Core_Assert.h"
 #include "core/Core_Object.h"
 #include "core/Core_RefPtr.h"
 #include "engine/Engine_BitmapFont.h"
@@ -20,6 +21,7 @@ namespace GUI
 {
 
 class Control;
+class HUD;
 
 // What mouse events carry: the button (0 left, 1 middle, 2 right, 3 none),
 // two words that are 0, and the GUI mouse position.
@@ -90,7 +92,11 @@ public:
 
     // --- Overridable behaviour: properties, events, hooks, layout, focus ---
     virtual void SetPosition(const Math::Vector2D& position);
-    virtual void SetText(const std::string& text) { text_ = text; }
+    virtual void SetText(const std::string& text)
+    {
+        text_ = text;
+        textRevision_ = ++textRevisions_;
+    }
     virtual const std::string& GetText() const { return text_; }
     virtual void SetVisible(bool visible);
     virtual void SetFont(const std::string& name);
@@ -147,8 +153,18 @@ public:
     void Destroy();
     void UnregisterTree();
     void BringChildToFront(Control* child) { childToFront_ = child; }
-    NRectangle GetDrawingClipRectangle() const;
-    Math::Vector2D GetAbsolutePosition() const;
+    NRectangle GetDrawingClipRectangle() const
+    {
+        if (parent_ == nullptr)
+        {
+            return ScreenRectangle();
+        }
+        return clipMode_ == 2 ? parent_->visibleClientRectangle_ : parent_->visibleRectangle_;
+    }
+    Math::Vector2D GetAbsolutePosition() const
+    {
+        return Inherited().absolutePosition;
+    }
     void Activate();
     void TakeFocus();
     void RestoreChildFocus();
@@ -162,7 +178,11 @@ public:
     void SetWidth(float width) { SetControlSize(width, height_); }
     void SetHeight(float height) { SetControlSize(width_, height); }
     void SetSkin(const std::string& skin);
-    void SetTextModulationColor(const Math::Vector4& color) { textModulationColor_ = color; }
+    void SetTextModulationColor(const Math::Vector4& color)
+    {
+        textModulationColor_ = color;
+        InheritedChanged();
+    }
     void SetName(const std::string& name) { name_ = name; }
     void SetTabIndex(std::int32_t index) { tabIndex_ = index; }
     void SetUserData(Core::Object* data) { userData_ = data; }
@@ -183,11 +203,39 @@ public:
     // tree itself (a child added or gone, a control read). While it stands
     // still, laying the same forms out again gives the rectangles they hold.
     static std::uint64_t GetLayoutGeneration();
-    static void LayoutChanged();
+    // A count that moves on with every change to a position, a parent link,
+    // a form's client offset, a visibility, an enablement, an opacity, a
+    // text colour or a rectangle: while it and a control's own text, font
+    // and depth stand still, what the control draws from them is the same.
+    static std::uint64_t GetTreeRevision() { return treeRevision_; }
+    static void LayoutChanged()
+    {
+        ++layoutGeneration_;
+        ++treeRevision_;
+    }
     bool IsMouseOver() const;
     // The same for the mouse at `mouse` (a search over many controls reads
     // the mouse once).
-    bool IsMouseOver(const Math::Vector2D& mouse) const;
+    // Inline: the display's hover search asks every control.
+    bool IsMouseOver(const Math::Vector2D& mouse) const
+    {
+        const InheritedValues& inherited = Inherited();
+        if (inherited.visible == 0)
+        {
+            return false;
+        }
+        NRectangle test(inherited.absolutePosition.x, inherited.absolutePosition.y, width_, height_);
+        if (parent_ != nullptr && clipMode_ != 0)
+        {
+            const NRectangle& clip =
+                clipMode_ == 2 ? parent_->visibleClientRectangle_ : parent_->visibleRectangle_;
+            if (!NRectangle::Intersect(test, test, clip))
+            {
+                return false;
+            }
+        }
+        return test.IsInside(mouse.x, mouse.y);
+    }
     // Resets the depth stamps of the control and its descendants to 0.
     void ResetDepth();
 
@@ -228,6 +276,9 @@ public:
     const NRectangle& GetVisibleClientRectangle() const { return visibleClientRectangle_; }
     Control* GetParent() const { return parent_; }
     const std::string& GetName() const { return name_; }
+    // Moves on with every change of the text (a caption that drew the text
+    // at a revision draws the same text while the revision stands).
+    std::uint64_t GetTextRevision() const { return textRevision_; }
     const std::string& GetSkin() const { return skinName_; }
     const std::string& GetFontName() const { return fontName_; }
     const Core::RefPtr<Engine::BitmapFont>& GetFont() const { return font_; }
@@ -236,9 +287,9 @@ public:
     const Math::Vector4& GetTextModulationColor() const { return textModulationColor_; }
     float GetOwnOpacity() const { return opacity_; }
     // Effective values, through the ancestors.
-    float GetOpacity() const;
-    bool IsVisible() const;
-    bool IsEnabled() const;
+    float GetOpacity() const { return Inherited().opacity; }
+    bool IsVisible() const { return Inherited().visible != 0; }
+    bool IsEnabled() const { return Inherited().enabled != 0; }
     bool GetOwnVisible() const { return visible_ != 0; }
     bool GetOwnEnabled() const { return enabled_ != 0; }
     bool GetTabStop() const { return tabStop_ != 0; }
@@ -337,6 +388,8 @@ protected:
         LayoutChanged();
     }
     void StoreClientRectangle(const NRectangle& rectangle) { clientRectangle_ = rectangle; }
+    // (0, 0) and the window's size: a root's drawing clip.
+    static NRectangle ScreenRectangle();
     void StoreSkinName(const std::string& skin) { skinName_ = skin; }
     void ResetTabPositions()
     {
@@ -346,8 +399,41 @@ protected:
     const std::vector<Core::RefPtr<Control>>& GetChildren() const { return children_; }
 
 private:
+    // What the control takes from its ancestors: the absolute position, the
+    // effective visibility, enablement and opacity. Each control keeps them
+    // from its last walk up the tree and walks again only after the tree's
+    // revision moved on: every change to a position, a parent link, a form's
+    // client offset, a visibility, an enablement or an opacity moves it.
+    // The frame reads these values many times per control; the walk is a
+    // chain of calls per read.
+    struct InheritedValues
+    {
+        Math::Vector2D absolutePosition;
+        float opacity = 1.0f;
+        std::uint8_t visible = 1;
+        std::uint8_t enabled = 1;
+    };
+    const InheritedValues& Inherited() const
+    {
+        if (ENGINE_VALIDATE_ENABLED || inheritedRevision_ != treeRevision_)
+        {
+            Inherit();
+        }
+        return inherited_;
+    }
+    // Walks up for the inherited values (trees built with ENGINE_VALIDATE
+    // also stop the program when values kept at the current revision differ
+    // from the walk's).
+    void Inherit() const;
+    static void InheritedChanged() { ++treeRevision_; }
+
     bool AddListener(Event event, std::unique_ptr<Listener> listener);
     bool AddListener(Event event, std::unique_ptr<MouseListener> listener);
+    // Update's work, for a caller that holds a reference to the control
+    // while it runs (a parent updating its children holds each one).
+    void UpdateHeld(float dt);
+    // IsBlocked with the display already looked up.
+    bool IsBlockedIn(const HUD* hud) const;
     void ProcessRemovals();
     // UpdateRectangles with the control's absolute position already known:
     // a parent hands each child the position GetAbsolutePosition would
@@ -391,6 +477,8 @@ private:
     std::uint8_t firstClickSeen_ = 0;
     std::uint8_t acceptsEnter_ = 1;
     std::uint8_t mouseDirectlyOver_ = 0;
+    mutable InheritedValues inherited_;
+    mutable std::uint64_t inheritedRevision_ = ~std::uint64_t{0};
     // The layout pass: children and rectangles.
     std::vector<Core::RefPtr<Control>> children_;
     NRectangle rectangle_;
@@ -410,6 +498,7 @@ private:
     Core::RefPtr<Engine::BitmapFont> font_;
     Core::RefPtr<Engine::StringRenderContext> textDrawable_;
     std::string text_;
+    std::uint64_t textRevision_ = 0;
     Math::Vector4 textModulationColor_{1.0f, 1.0f, 1.0f, 1.0f};
     Math::Vector4 modulationColor_{1.0f, 1.0f, 1.0f, 1.0f};
     Control* rememberedChild_ = nullptr;
@@ -424,6 +513,12 @@ private:
     std::vector<Core::RefPtr<Control>> tabList_;
     std::array<std::vector<std::unique_ptr<Listener>>, EventCount> listeners_;
     std::array<std::vector<std::unique_ptr<MouseListener>>, EventCount> mouseListeners_;
+
+    static inline std::uint64_t layoutGeneration_ = 0;
+    static inline std::uint64_t textRevisions_ = 0;
+    // Moves on with the layout generation and with every change to what
+    // the inherited values are computed from.
+    static inline std::uint64_t treeRevision_ = 0;
 };
 
 } // namespace GUI

@@ -173,6 +173,7 @@ void Control::ApplyRecord(Record& r, Core::File& file)
     layoutDirty_ = r.flags[4];
     tabIndex_ = r.tabIndex;
     text_ = r.text;
+    textRevision_ = ++textRevisions_;
     skinName_ = r.skinName;
     depth_ = r.depth;
     clipMode_ = r.clipMode;
@@ -194,6 +195,9 @@ void Control::ApplyRecord(Record& r, Core::File& file)
     mouseDirectlyOver_ = r.lastFlags[1];
     mousePosition_ = Math::Vector2D(r.mouse[0], r.mouse[1]);
     childToFront_ = r.childToFront;
+    // Position, parent, visibility, enablement and opacity are read: what
+    // the controls inherit is walked again.
+    LayoutChanged();
     fontName_.clear();
     font_ = nullptr;
     if (!r.fontName.empty())

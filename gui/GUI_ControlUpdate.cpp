@@ -45,6 +45,12 @@ bool ButtonUp(std::int32_t button)
 
 } // namespace
 
+bool Control::IsBlockedIn(const HUD* hud) const
+{
+    const Control* modal = hud != nullptr ? hud->GetModalForm() : nullptr;
+    return modal != nullptr && modal != this && modal != parent_;
+}
+
 MouseEvent Control::MakeEvent(std::uint32_t button) const
 {
     MouseEvent event;
@@ -58,6 +64,11 @@ void Control::Update(float dt)
 {
     // Listeners may release the control's other references.
     const Core::RefPtr<Control> alive = KeepAlive();
+    UpdateHeld(dt);
+}
+
+void Control::UpdateHeld(float dt)
+{
     HUD* hud = HUD::GetInstance();
 
     // 1. A child brought to the front goes last.
@@ -98,7 +109,7 @@ void Control::Update(float dt)
         TabToNext();
     }
     // 7. Enter on a focused control.
-    const bool blocked = IsBlocked();
+    const bool blocked = IsBlockedIn(hud);
     if (!blocked && focused_ != 0 && acceptsEnter_ != 0 && KeyTriggered(EnterKey))
     {
         Click();
@@ -173,7 +184,7 @@ void Control::Update(float dt)
     for (std::size_t i = 0; i < children_.size(); ++i)
     {
         const Core::RefPtr<Control> child = children_[i];
-        child->Update(dt);
+        child->UpdateHeld(dt);
     }
     PostUpdate(dt);
 }

@@ -464,10 +464,8 @@ void Form::PostUpdate(float dt)
     }
     frameColor_ = color;
 
-    const NRectangle clip = GetParent() != nullptr
-                                ? GetParent()->GetVisibleClientRectangle()
-                                : NRectangle(0.0f, 0.0f, static_cast<float>(GetScreenWidth()),
-                                             static_cast<float>(GetScreenHeight()));
+    const NRectangle clip =
+        GetParent() != nullptr ? GetParent()->GetVisibleClientRectangle() : ScreenRectangle();
     for (const Core::RefPtr<GuiImage>& image : frame_)
     {
         if (image)
@@ -511,7 +509,7 @@ void Form::DrawCaptionText()
     {
         return;
     }
-    caption_.SetText(GetText(), font);
+    caption_.SetText(GetText(), GetTextRevision(), font);
     const NRectangle bar = GetCaptionBar();
     const auto lineHeight = static_cast<float>(font->GetLineHeight());
     CachedCaption::Look look;

@@ -19,8 +19,6 @@ namespace GUI
 namespace
 {
 
-Graphics* g_instance = nullptr;
-
 // The corner whose texture coordinate each drawn corner takes, by the flip
 // flags (horizontal + 2 x vertical).
 constexpr std::uint32_t FlipOrder[4][4] = {
@@ -63,8 +61,7 @@ std::int32_t ToScreenInt(std::uint32_t value)
 
 NRectangle WholeScreen()
 {
-    return NRectangle(0.0f, 0.0f, static_cast<float>(GetScreenWidth()),
-                      static_cast<float>(GetScreenHeight()));
+    return GetScreenRectangle();
 }
 
 // The part of a path after its last separator (either slash).
@@ -87,20 +84,15 @@ Graphics::Graphics()
     depth_ = 0.0f;
     opacity_ = 1.0f;
     color_ = Math::Vector4(1.0f, 1.0f, 1.0f, 1.0f);
-    g_instance = this;
+    instance_ = this;
 }
 
 Graphics::~Graphics()
 {
-    if (g_instance == this)
+    if (instance_ == this)
     {
-        g_instance = nullptr;
+        instance_ = nullptr;
     }
-}
-
-Graphics* Graphics::GetInstance()
-{
-    return g_instance;
 }
 
 void Graphics::ResetClip()
@@ -374,6 +366,17 @@ std::int32_t GetScreenHeight()
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     return GetDisplaySize(width, height) ? ToScreenInt(height) : 0;
+}
+
+NRectangle GetScreenRectangle()
+{
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    if (!GetDisplaySize(width, height))
+    {
+        return NRectangle(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    return NRectangle(0.0f, 0.0f, static_cast<float>(ToScreenInt(width)), static_cast<float>(ToScreenInt(height)));
 }
 
 Math::Vector2D GetMousePosition()

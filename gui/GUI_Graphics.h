@@ -43,7 +43,7 @@ public:
     Graphics& operator=(const Graphics&) = delete;
 
     // The context constructed last and alive, or null.
-    static Graphics* GetInstance();
+    static Graphics* GetInstance() { return instance_; }
 
     // Clip := the whole screen, depth 0, opacity 1, colour white, stipple
     // 1 and 0xAAAA, every flag off.
@@ -132,12 +132,16 @@ private:
     std::uint8_t flipHorizontally_ = 0;
     std::uint8_t flipVertically_ = 0;
     std::uint8_t useSecondEffect_ = 0;
+
+    static inline Graphics* instance_ = nullptr;
 };
 
 // The window's size in pixels, from the running application's display (or,
 // without one, the render queue's renderer); 0 when there is neither.
 std::int32_t GetScreenWidth();
 std::int32_t GetScreenHeight();
+// (0, 0) and the window's size, from one look at the display.
+NRectangle GetScreenRectangle();
 // The process-wide mouse's position in window pixels (origin bottom-left);
 // (0, 0) without a mouse.
 Math::Vector2D GetMousePosition();

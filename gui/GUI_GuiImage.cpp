@@ -79,6 +79,7 @@ GuiImage::GuiImage(const GuiImage& other)
       textureWidth_(other.textureWidth_), textureHeight_(other.textureHeight_), name_(other.name_),
       parts_(other.parts_)
 {
+    partsRevision_ = ++partsRevisions_;
     if (!other.contexts_.empty())
     {
         MakeContexts();
@@ -127,6 +128,7 @@ void GuiImage::MakeContexts()
 
 void GuiImage::UpdateParts()
 {
+    partsRevision_ = ++partsRevisions_;
     if (currentRecord_ >= records_.size())
     {
         // No record to lay out: every part and border measures 0.
@@ -190,6 +192,7 @@ void GuiImage::ComputeTexCoords()
 
 void GuiImage::UpdatePartPositions()
 {
+    partsRevision_ = ++partsRevisions_;
     const float px = position_.x;
     const float py = position_.y;
     const float L = leftBorder_;
@@ -207,11 +210,9 @@ void GuiImage::UpdatePartPositions()
     }
 }
 
-void GuiImage::SetState(std::uint32_t record)
+void GuiImage::ChangeState(std::uint32_t record)
 {
-    // The current record first: a frame sets it again and again, and the
-    // record list lies on another cache line.
-    if (record == currentRecord_ || record >= records_.size())
+    if (record >= records_.size())
     {
         return;
     }
@@ -221,12 +222,8 @@ void GuiImage::SetState(std::uint32_t record)
     dirty_ = 1;
 }
 
-void GuiImage::SetPosition(const Math::Vector2D& position)
+void GuiImage::Move(const Math::Vector2D& position)
 {
-    if (position == position_)
-    {
-        return;
-    }
     position_ = position;
     UpdatePartPositions();
     dirty_ = 1;
@@ -256,17 +253,6 @@ void GuiImage::SetHeight(float height)
     dirty_ = 1;
 }
 
-void GuiImage::SetModulationColor(const Math::Vector4& color)
-{
-    if (color.x == modulationColor_.x && color.y == modulationColor_.y && color.z == modulationColor_.z &&
-        color.w == modulationColor_.w)
-    {
-        return;
-    }
-    modulationColor_ = color;
-    dirty_ = 1;
-}
-
 void GuiImage::SetOpacity(float opacity)
 {
     if (opacity == opacity_)
@@ -274,16 +260,6 @@ void GuiImage::SetOpacity(float opacity)
         return;
     }
     opacity_ = opacity;
-    dirty_ = 1;
-}
-
-void GuiImage::SetDepth(float depth)
-{
-    if (depth == depth_)
-    {
-        return;
-    }
-    depth_ = depth;
     dirty_ = 1;
 }
 
@@ -426,6 +402,7 @@ void GuiImage::Read(Core::File& file)
 
     name_ = name;
     parts_ = parts;
+    partsRevision_ = ++partsRevisions_;
     leftBorder_ = borders[0];
     rightBorder_ = borders[1];
     topBorder_ = borders[2];

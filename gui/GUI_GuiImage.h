@@ -60,13 +60,42 @@ public:
 
     // Each setter does nothing when the value equals the stored one.
     // SetState also ignores an index at or past the record count.
-    void SetState(std::uint32_t record);
-    void SetPosition(const Math::Vector2D& position);
+    void SetState(std::uint32_t record)
+    {
+        // The current record first: a frame sets it again and again, and
+        // the record list lies on another cache line.
+        if (record != currentRecord_)
+        {
+            ChangeState(record);
+        }
+    }
+    void SetPosition(const Math::Vector2D& position)
+    {
+        if (!(position == position_))
+        {
+            Move(position);
+        }
+    }
     void SetWidth(float width);
     void SetHeight(float height);
-    void SetModulationColor(const Math::Vector4& color);
+    void SetModulationColor(const Math::Vector4& color)
+    {
+        if (!(color.x == modulationColor_.x && color.y == modulationColor_.y && color.z == modulationColor_.z &&
+              color.w == modulationColor_.w))
+        {
+            modulationColor_ = color;
+            dirty_ = 1;
+        }
+    }
     void SetOpacity(float opacity);
-    void SetDepth(float depth);
+    void SetDepth(float depth)
+    {
+        if (depth != depth_)
+        {
+            depth_ = depth;
+            dirty_ = 1;
+        }
+    }
     void SetVisible(bool visible) { visible_ = visible ? 1 : 0; }
 
     float GetOpacity() const { return opacity_; }
@@ -93,6 +122,10 @@ public:
         return part < contexts_.size() ? contexts_[part] : Core::RefPtr<ImageRenderContext>();
     }
     bool IsDirty() const { return dirty_ != 0; }
+    // Moves on with every change of the parts' rectangles, and differs
+    // between images: an owner that computed something from the parts
+    // knows it still holds while the revision stands.
+    std::uint64_t GetPartsRevision() const { return partsRevision_; }
     // What Draw queues: the parts of at least 1 x 1 whose contexts the last
     // refill left visible, in part order. Null for an image without a skin.
     const Core::RefPtr<PartsRenderContext>& GetDrawnParts() const { return drawnParts_; }
@@ -118,6 +151,9 @@ private:
     // Reads "<name>.gui" into the records, reporting a missing, damaged or
     // empty file.
     void LoadRecords();
+    // The setters' work once the value differs.
+    void ChangeState(std::uint32_t record);
+    void Move(const Math::Vector2D& position);
     void LoadTexture();
     void MakeContexts();
     // Border sizes, part sizes and texture coordinates from the current
@@ -135,6 +171,7 @@ private:
     std::uint8_t dirty_ = 0;
     std::uint32_t currentRecord_ = 0;
     float depth_ = 0.0f;
+    std::uint64_t partsRevision_ = 0;
     Math::Vector2D position_;
     NRectangle lastClip_;
     Core::RefPtr<PartsRenderContext> drawnParts_;
@@ -153,6 +190,8 @@ private:
     float textureHeight_ = 0.0f;
     std::string name_;
     std::array<TRectangle, PartCount> parts_;
+
+    static inline std::uint64_t partsRevisions_ = 0;
 };
 
 } // namespace GUI

@@ -23,7 +23,6 @@ namespace
 {
 
 HUD* g_instance = nullptr;
-float g_depthCounter = 0.0f;
 HUD::CallObserver g_observer = nullptr;
 void* g_observerData = nullptr;
 
@@ -98,11 +97,6 @@ HUD* HUD::GetInstance()
     return g_instance;
 }
 
-float& HUD::DepthCounter()
-{
-    return g_depthCounter;
-}
-
 void HUD::SetCallObserver(CallObserver observer, void* userData)
 {
     g_observer = observer;
@@ -146,7 +140,7 @@ void HUD::Update(float dt)
     }
     removals.clear();
     // 3.
-    g_depthCounter = 0.0f;
+    depthCounter_ = 0.0f;
     // 4. A form brought to the front goes last.
     if (Control* front = slots_[BringToFront])
     {
@@ -456,7 +450,7 @@ void HUD::Save(Core::File& file)
     {
         file.WriteObject(slot);
     }
-    file << cursorVisible_ << systemCursorShown_ << g_depthCounter;
+    file << cursorVisible_ << systemCursorShown_ << depthCounter_;
     graphics_->Save(file);
     cursorManager_->Write(file);
     const Math::Vector2D mouse = GetMousePosition();
@@ -551,7 +545,7 @@ bool HUD::Load(Core::File& file)
     }
     cursorVisible_ = flags[0];
     systemCursorShown_ = flags[1];
-    g_depthCounter = depthCounter;
+    depthCounter_ = depthCounter;
     graphics_->ApplyState(graphics);
     cursorManager_->SetCursor(managerCursor);
     SetMousePosition(Math::Vector2D(mouse[0], mouse[1]));

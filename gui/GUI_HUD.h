@@ -60,7 +60,7 @@ public:
     // The display alive now, or null.
     static HUD* GetInstance();
     // The depth counter of the update under way.
-    static float& DepthCounter();
+    static float& DepthCounter() { return depthCounter_; }
 
     // Per frame, `dt` in seconds: removals, depth stamps, every root's
     // update, rectangles, cursor, hover, press capture, destructions.
@@ -149,6 +149,9 @@ private:
     std::uint8_t cursorVisible_ = 1;
     std::uint8_t systemCursorShown_ = 0;
     std::uint8_t loading_ = 0;
+
+    // Read and moved on by every control's update.
+    static inline float depthCounter_ = 0.0f;
 };
 
 } // namespace GUI

@@ -18,7 +18,7 @@ namespace GUI
 //
 // The image fills it from its per-part contexts whenever it refills them;
 // the context only holds the copy.
-class PartsRenderContext : public Engine::ScreenObject
+class PartsRenderContext final : public Engine::ScreenObject
 {
 public:
     static constexpr std::uint32_t MaxParts = 9;

@@ -165,6 +165,33 @@ TEST_F(Buttons, CaptionsAreCentredOrStartAtTheCentreAndAreClipped)
     };
     check(*narrow, false);
     check(*wide, true);
+    // A new text, of the same length or of another, and the same text set
+    // again are drawn as they are in the next frame.
+    wide->SetText("No");
+    narrow->SetText("Ok");
+    Frame();
+    check(*narrow, true);
+    check(*wide, true);
+    wide->SetText("No");
+    Frame();
+    check(*wide, true);
+    // So is a caption whose form moved, whose image took another record
+    // or whose colour changed since the last frame.
+    form->SetPosition(Math::Vector2D(130.5f, 90));
+    Frame();
+    check(*narrow, true);
+    check(*wide, true);
+    wide->SetStateRecord(GUI::Button::Normal, 2);
+    wide->ApplyVisualState();
+    Frame();
+    check(*wide, true);
+    const Math::Vector4 red(1.0f, 0.0f, 0.0f, 1.0f);
+    wide->SetTextModulationColor(red);
+    Frame();
+    const Math::Vector4& drawn = wide->GetTextDrawable()->color;
+    EXPECT_EQ(drawn.x, red.x);
+    EXPECT_EQ(drawn.y, red.y);
+    EXPECT_EQ(drawn.z, red.z);
 }
 
 TEST_F(Buttons, TheArrowShowsWithFocusToParent)

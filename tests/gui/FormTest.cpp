@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace
 {
 
@@ -101,6 +104,79 @@ TEST_F(Forms, TheLayoutPassPlacesEveryControlAtItsAbsolutePosition)
     form->SetPosition(Math::Vector2D(7.5f, 9.25f));
     Frame();
     check("form moved");
+}
+
+// What a control takes from its ancestors, walked up afresh.
+struct Inherited
+{
+    Math::Vector2D at;
+    float opacity = 1.0f;
+    bool visible = true;
+    bool enabled = true;
+};
+
+Inherited WalkUp(const GUI::Control& control)
+{
+    const GUI::Control* parent = control.GetParent();
+    if (parent == nullptr)
+    {
+        return {control.GetPosition(), control.GetOwnOpacity(), control.GetOwnVisible(), control.GetOwnEnabled()};
+    }
+    const Inherited above = WalkUp(*parent);
+    const Math::Vector2D offset = parent->GetClientOffset();
+    const Math::Vector2D& own = control.GetPosition();
+    return {Math::Vector2D(above.at.x + offset.x + own.x, above.at.y + offset.y + own.y),
+            above.opacity < 1.0f ? control.GetOwnOpacity() * above.opacity : control.GetOwnOpacity(),
+            control.GetOwnVisible() && above.visible, control.GetOwnEnabled() && above.enabled};
+}
+
+// A control keeps what it inherits between reads: every change above it,
+// made after it was read, shows in its next read, inside a frame and
+// across frames.
+TEST_F(Forms, WhatAControlInheritsFollowsEveryChangeAboveIt)
+{
+    const RefPtr<Form> form = AddForm("F", 100, 50, 400, 300);
+    const RefPtr<GUI::Control> panel = AddChild(*form, "P", 10, 20, 200, 150);
+    const RefPtr<GUI::Control> inner = AddChild(*panel, "I", 5, 6, 30, 30);
+    const RefPtr<Form> other = AddForm("G", 500, 40, 200, 200);
+    const auto check = [&](const std::string& when)
+    {
+        const Inherited expected = WalkUp(*inner);
+        EXPECT_EQ(inner->GetAbsolutePosition(), expected.at) << when;
+        EXPECT_EQ(inner->GetOpacity(), expected.opacity) << when;
+        EXPECT_EQ(inner->IsVisible(), expected.visible) << when;
+        EXPECT_EQ(inner->IsEnabled(), expected.enabled) << when;
+    };
+    struct Change
+    {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"form hidden", [&] { form->SetVisible(false); }},
+        {"form shown", [&] { form->SetVisible(true); }},
+        {"panel disabled", [&] { panel->SetEnabled(false); }},
+        {"panel enabled", [&] { panel->SetEnabled(true); }},
+        {"form half opaque", [&] { form->SetOpacity(0.5f); }},
+        {"panel a quarter opaque", [&] { panel->SetOpacity(0.25f); }},
+        {"form moved", [&] { form->SetPosition(Math::Vector2D(7.5f, 9.25f)); }},
+        {"panel moved", [&] { panel->SetPosition(Math::Vector2D(30, 40)); }},
+        {"form's left border", [&] { form->SetLeftBorderWidth(13); }},
+        {"form's bottom border", [&] { form->SetBottomBorderHeight(11); }},
+        {"panel gone", [&] { panel->Destroy(); }},
+        {"inner placed on another form", [&] { other->AddControl(inner.Get()); }},
+        {"other form moved", [&] { other->SetPosition(Math::Vector2D(60, 70)); }},
+    };
+    Frame();
+    check("first frame");
+    for (const Change& change : changes)
+    {
+        change.make();
+        check(std::string(change.what) + ", same frame");
+        Frame();
+        check(std::string(change.what) + ", next frame");
+    }
+    EXPECT_EQ(inner->GetParent(), other.Get());
 }
 
 TEST_F(Forms, FrameGeometryAndTheCloseButton)
