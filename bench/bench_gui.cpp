@@ -173,7 +173,12 @@ void BM_PreparedQuads(benchmark::State& state)
 {
     std::vector<Core::RefPtr<GUI::ImageRenderContext>> quads;
     const Core::RefPtr<Renderer::ITexture>& texture = g_stage->graphics.GetWhiteTexture();
+    // The quads lie on a 1024 x 768 screen, inside the clip, so every one of
+    // them is queued. (Reset alone clips to the display, which a run without
+    // a renderer does not have: every quad came out hidden and the loop
+    // queued nothing.)
     g_stage->graphics.ResetClip();
+    g_stage->graphics.SetClipRectangle(GUI::NRectangle(0, 0, 1024, 768));
     for (std::size_t i = 0; i < std::max<std::size_t>(g_formsFrameObjects, 1); ++i)
     {
         Core::RefPtr<GUI::ImageRenderContext> quad(new GUI::ImageRenderContext());
@@ -186,6 +191,13 @@ void BM_PreparedQuads(benchmark::State& state)
         PreparedQuadsFrame(quads);
     }
     state.counters["quads"] = static_cast<double>(quads.size());
+    // How many of them one frame queues: all of them.
+    for (const Core::RefPtr<GUI::ImageRenderContext>& quad : quads)
+    {
+        g_stage->graphics.SubmitImage(quad);
+    }
+    state.counters["queued"] = static_cast<double>(g_stage->queue.GetScreenObjects().size());
+    g_stage->queue.ClearScreenObjects();
 }
 BENCHMARK(BM_PreparedQuads);
 
