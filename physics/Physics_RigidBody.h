@@ -185,6 +185,9 @@ private:
     };
 
     void CreateIntegrators(std::uint32_t kind);
+    // The integrator as a plain Euler one over this body's `function`, or
+    // null when it is another kind or evaluates something else.
+    ODESolverEuler* PlainEuler(ODESolver& integrator, DerivativeFunction function);
     void RebuildTransform();
     // Keeps the placement's transform as current.
     void TakePlacement(const Placement& placement);
