@@ -279,6 +279,9 @@ private:
     void MarkRepeatedContacts();
     // Marks contact `i` of the list, chaining it when it stands for a touch.
     void MarkRepeated(Contact& contact, std::uint32_t i, float reach);
+    // The same for new contact `i`, chained by seeding: unchains it when it
+    // does not stand for a touch.
+    void MarkSeeded(Contact& contact, std::uint32_t i, float reach);
     // Sizes the pair table for `count` contacts, every bucket empty.
     void ClearPairTable(std::size_t count);
     void AddActiveJoints();
@@ -338,6 +341,11 @@ private:
     std::vector<std::uint32_t> pairNext_;
     // Per chained contact, its body pair (what a probe of the table compares).
     std::vector<BodyPair> pairKeys_;
+    // The new contacts seeding chained (the first of the list; 0 when it
+    // chained none), and each one's bucket, for marking repeats to go on
+    // with the table.
+    std::uint32_t seededContacts_ = 0;
+    std::vector<std::uint32_t> pairBuckets_;
     // Seeding new contacts: per new contact, the last pass's contact it
     // takes over so far, and how far that one's point lies (squared).
     std::vector<Contact*> seedFrom_;
