@@ -220,13 +220,6 @@ void RigidBody::CorrectPosition(const Math::Vector2D& offset, float radians)
     const float orientation = orientation_ + radians;
     if (IsFinite(position) && IsFinite(orientation))
     {
-        if (Placement::IsBounded(position, orientation, massProperties_.GetCenterOfMass()))
-        {
-            position_ = position;
-            orientation_ = orientation;
-            PlaceAt(position_, orientation_);
-            return;
-        }
         const Placement placement(position, orientation, massProperties_.GetCenterOfMass());
         if (placement.IsFinite())
         {
@@ -277,62 +270,28 @@ namespace
     out.m[4] = c;
     return out;
 }
-// to := from entry by entry, from the registers that hold them: a block
-// copy would load back, several at once, entries just stored one by one.
-[[gnu::always_inline]] inline void Store(const Math::Matrix3& from, Math::Matrix3& to)
-{
-    to.m[0] = from.m[0];
-    to.m[1] = from.m[1];
-    to.m[2] = from.m[2];
-    to.m[3] = from.m[3];
-    to.m[4] = from.m[4];
-    to.m[5] = from.m[5];
-    to.m[6] = from.m[6];
-    to.m[7] = from.m[7];
-    to.m[8] = from.m[8];
-}
 } // namespace
 
-[[gnu::always_inline]] inline bool RigidBody::Placement::IsBounded(const Math::Vector2D& position, float orientation,
-                                                                    const Math::Vector2D& centerOfMass)
+[[gnu::always_inline]] inline RigidBody::Placement::Placement(const Math::Vector2D& position, float orientation,
+                                const Math::Vector2D& centerOfMass)
 {
+    // Every body rebuilds this at least once a step: written out rather than
+    // through Matrix3's loops, with the same operations in the same order.
+    const float degrees = orientation * Math::RadiansToDegrees;
+    rotation = RotationOf(degrees);
+    const Math::Vector2D& c = centerOfMass;
     // With a finite angle the rotation's entries lie within [-1, 1], its
     // determinant is 1 within rounding, and the transform, its inverse and
     // the centre are sums of a few products of those with the placement's
     // coordinates: far from overflowing while these stay below 1e15.
     constexpr float Reach = 1e15f;
-    const Math::Vector2D& c = centerOfMass;
-    return std::isfinite(orientation * Math::RadiansToDegrees) && std::fabs(position.x) < Reach &&
-           std::fabs(position.y) < Reach && std::fabs(c.x) < Reach && std::fabs(c.y) < Reach;
-}
-
-[[gnu::always_inline]] inline void RigidBody::Placement::Build(const Math::Vector2D& position, float orientation,
-                                                               const Math::Vector2D& centerOfMass,
-                                                               Math::Matrix3& rotation, Math::Matrix3& transform,
-                                                               Math::Matrix3& inverseTransform,
-                                                               Math::Vector2D& worldCenterOfMass)
-{
-    // Every body rebuilds this at least once a step: written out rather than
-    // through Matrix3's loops, with the same operations in the same order.
-    const Math::Vector2D c = centerOfMass;
-    const Math::Matrix3 turn = RotationOf(orientation * Math::RadiansToDegrees);
-    const Math::Matrix3 placed = Product(
-        Product(Product(Math::Matrix3::Translation(position - c), Math::Matrix3::Translation(c)), turn),
+    bounded = std::isfinite(degrees) && std::fabs(position.x) < Reach && std::fabs(position.y) < Reach &&
+              std::fabs(c.x) < Reach && std::fabs(c.y) < Reach;
+    transform = Product(
+        Product(Product(Math::Matrix3::Translation(position - c), Math::Matrix3::Translation(c)), rotation),
         Math::Matrix3::Translation(-c));
-    // Left as identity by a transform that cannot be inverted.
-    Math::Matrix3 inverse;
-    Math::Matrix3::Inverse(placed, inverse);
-    Store(turn, rotation);
-    Store(placed, transform);
-    Store(inverse, inverseTransform);
-    worldCenterOfMass = placed * c;
-}
-
-[[gnu::always_inline]] inline RigidBody::Placement::Placement(const Math::Vector2D& position, float orientation,
-                                const Math::Vector2D& centerOfMass)
-{
-    bounded = IsBounded(position, orientation, centerOfMass);
-    Build(position, orientation, centerOfMass, rotation, transform, inverseTransform, worldCenterOfMass);
+    Math::Matrix3::Inverse(transform, inverseTransform);
+    worldCenterOfMass = transform * c;
 }
 
 [[gnu::always_inline]] inline bool RigidBody::Placement::IsFinite() const
@@ -360,16 +319,7 @@ namespace
 
 void RigidBody::RebuildTransform()
 {
-    PlaceAt(position_, orientation_);
-}
-
-[[gnu::always_inline]] inline void RigidBody::PlaceAt(const Math::Vector2D& position, float orientation)
-{
-    // Built straight into the body's fields: built elsewhere and copied, the
-    // copy's wide loads of values just stored one by one would stall.
-    Placement::Build(position, orientation, massProperties_.GetCenterOfMass(), rotation_, transform_,
-                     inverseTransform_, worldCenterOfMass_);
-    transformCurrent_ = true;
+    TakePlacement(Placement(position_, orientation_, massProperties_.GetCenterOfMass()));
 }
 
 void RigidBody::TakePlacement(const Placement& placement)
@@ -501,11 +451,7 @@ void RigidBody::Integrate(float step)
     bool finite = IsFinite(velocity_) && IsFinite(angularVelocity_) && IsFinite(position_) &&
                   IsFinite(orientation_ * Math::RadiansToDegrees) && IsFinite(force_) && IsFinite(torque_) &&
                   integratorsFinite;
-    if (finite && Placement::IsBounded(position_, orientation_, massProperties_.GetCenterOfMass()))
-    {
-        PlaceAt(position_, orientation_);
-    }
-    else if (finite)
+    if (finite)
     {
         const Placement placement(position_, orientation_, massProperties_.GetCenterOfMass());
         finite = placement.IsFinite();

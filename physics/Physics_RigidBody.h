@@ -174,14 +174,6 @@ private:
     {
         Placement(const Math::Vector2D& position, float orientation, const Math::Vector2D& centerOfMass);
         bool IsFinite() const;
-        // Whether every value of the placement is finite, told from its
-        // inputs alone (see `bounded`).
-        static bool IsBounded(const Math::Vector2D& position, float orientation,
-                              const Math::Vector2D& centerOfMass);
-        // Computes the placement's values into the given fields.
-        static void Build(const Math::Vector2D& position, float orientation, const Math::Vector2D& centerOfMass,
-                          Math::Matrix3& rotation, Math::Matrix3& transform, Math::Matrix3& inverseTransform,
-                          Math::Vector2D& worldCenterOfMass);
 
         Math::Matrix3 rotation;
         Math::Matrix3 transform;
@@ -197,8 +189,6 @@ private:
     // null when it is another kind or evaluates something else.
     ODESolverEuler* PlainEuler(ODESolver& integrator, DerivativeFunction function);
     void RebuildTransform();
-    // Moves the transform to the placement and keeps it as current.
-    void PlaceAt(const Math::Vector2D& position, float orientation);
     // Keeps the placement's transform as current.
     void TakePlacement(const Placement& placement);
 
