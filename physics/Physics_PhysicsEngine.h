@@ -225,7 +225,9 @@ private:
     // Adds a constraint to the list: its first row, its rows counted (the
     // list's bodies stand still while it is built), and its bodies among the
     // step bodies.
-    void AppendConstraint(Joint* constraint)
+    // These run a few times per constraint and pass: inlined where they are
+    // called, with the growth of a list (rare) out of line.
+    [[gnu::always_inline]] void AppendConstraint(Joint* constraint)
     {
         firstRows_.push_back(rowTotal_);
         rowTotal_ += constraint->CountRows();
@@ -233,7 +235,7 @@ private:
         AddStepBody(constraint->GetBody1());
         AddStepBody(constraint->GetBody2());
     }
-    void AddStepBody(RigidBody* body)
+    [[gnu::always_inline]] void AddStepBody(RigidBody* body)
     {
         const std::uint32_t index = body->stepIndex_;
         if (index < stepBodies_.size() && stepBodies_[index] == body)
@@ -241,21 +243,23 @@ private:
             return;
         }
         body->stepIndex_ = static_cast<std::uint32_t>(stepBodies_.size());
-        stepBodies_.emplace_back(body);
+        AppendStepBody(body);
     }
+    [[gnu::noinline]] void AppendStepBody(RigidBody* body) { stepBodies_.emplace_back(body); }
     bool IsContactBody(const RigidBody* body) const
     {
         const std::uint32_t index = body->contactIndex_;
         return index < contactBodies_.size() && contactBodies_[index] == body;
     }
-    void AddContactBody(RigidBody* body)
+    [[gnu::always_inline]] void AddContactBody(RigidBody* body)
     {
         if (!IsContactBody(body))
         {
             body->contactIndex_ = static_cast<std::uint32_t>(contactBodies_.size());
-            contactBodies_.push_back(body);
+            AppendContactBody(body);
         }
     }
+    [[gnu::noinline]] void AppendContactBody(RigidBody* body) { contactBodies_.push_back(body); }
     void BuildStepBodies();
     // Counts rows and prepares the solver for them; FillAndLink then gives
     // the rows their bodies and fills them.
