@@ -129,11 +129,17 @@ void PhysicsEngine::SeedNewContacts()
         {
             continue;
         }
+        // Element by element: three values are too few for calls to the
+        // library's block copy and fill to pay.
         for (const bool phase : {false, true})
         {
             float* from = nearest->GetKeptMultipliers(phase);
-            std::copy_n(from, Joint::KeptMultipliers, contacts_[i]->GetKeptMultipliers(phase));
-            std::fill_n(from, Joint::KeptMultipliers, 0.0f);
+            float* to = contacts_[i]->GetKeptMultipliers(phase);
+            for (std::uint32_t r = 0; r < Joint::KeptMultipliers; ++r)
+            {
+                to[r] = from[r];
+                from[r] = 0.0f;
+            }
         }
     }
 }
