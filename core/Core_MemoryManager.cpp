@@ -109,10 +109,13 @@ void MemoryManager::Refill(SizeClass& sizeClass)
     {
         return;
     }
-    // aligned_alloc needs a size that is a multiple of the alignment; the
-    // stride already is one.
+    // A chunk starts on a cache line, so that blocks whose stride is a whole
+    // number of lines each span no more lines than they must (a 256-byte
+    // object four, not five). aligned_alloc needs a size that is a multiple
+    // of the alignment; 256 strides, each a multiple of 16, are one.
+    static_assert(BlocksPerChunk * BlockAlignment % ChunkAlignment == 0);
     const std::size_t bytes = static_cast<std::size_t>(sizeClass.stride) * sizeClass.blocksPerChunk;
-    auto* storage = static_cast<unsigned char*>(std::aligned_alloc(BlockAlignment, bytes));
+    auto* storage = static_cast<unsigned char*>(std::aligned_alloc(ChunkAlignment, bytes));
     if (storage == nullptr)
     {
         std::free(chunk);
@@ -512,6 +515,11 @@ inline void* CachedAllocate(std::size_t size)
     }
     void* block = bin.head;
     bin.head = ReadLink(block);
+    // The free list is a chain: each allocation reads its link from the
+    // block the last one handed out. Fetched now, the next block's link is
+    // at hand when the caller (who fills this block meanwhile) asks again,
+    // instead of each allocation of a burst waiting for the memory in turn.
+    __builtin_prefetch(bin.head);
     --bin.count;
     return block;
 }

@@ -35,6 +35,8 @@ public:
     static constexpr std::uint32_t BlocksPerChunk = 256;
     // Every block is aligned for any object that fits in it.
     static constexpr std::size_t BlockAlignment = 16;
+    // Every chunk of blocks begins on a cache line.
+    static constexpr std::size_t ChunkAlignment = 64;
 
     // The pool lives until the process ends: threads and static containers
     // may still release into it during exit.

@@ -4,13 +4,82 @@
 #include "core/Core_MemoryManager.h"
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 namespace Core
 {
 
 namespace
 {
-std::atomic<std::int32_t> g_liveObjects{0};
+// The live count is a sum of per-thread counts. Objects come and go by the
+// thousand each frame (the physics engine's contacts), and a locked
+// read-modify-write of one shared word per construction and destruction
+// costs more than the rest of a small constructor: each thread adds to a
+// count only it writes (a plain load and store), and the reader sums them.
+// An object may die on another thread than the one that made it; only the
+// sum is meaningful.
+struct LiveCounts
+{
+    std::mutex mutex;
+    std::vector<const std::atomic<std::int32_t>*> threads;
+    // Counts of threads that have ended, and changes made by a thread
+    // after its own count was taken down at its exit.
+    std::atomic<std::int32_t> retired{0};
+};
+
+// Never destroyed: objects are still destroyed while statics are torn down.
+LiveCounts& GetLiveCounts()
+{
+    static LiveCounts* counts = new LiveCounts();
+    return *counts;
+}
+
+class ThreadLiveCount
+{
+public:
+    ThreadLiveCount()
+    {
+        LiveCounts& counts = GetLiveCounts();
+        const std::lock_guard<std::mutex> lock(counts.mutex);
+        counts.threads.push_back(&count_);
+    }
+    ~ThreadLiveCount();
+    ThreadLiveCount(const ThreadLiveCount&) = delete;
+    ThreadLiveCount& operator=(const ThreadLiveCount&) = delete;
+
+    void Add(std::int32_t change)
+    {
+        count_.store(count_.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
+    }
+
+private:
+    std::atomic<std::int32_t> count_{0};
+};
+
+// Set once the thread's count is gone: later changes go to the shared word.
+thread_local bool t_liveCountRetired = false;
+thread_local ThreadLiveCount t_liveCount;
+
+ThreadLiveCount::~ThreadLiveCount()
+{
+    LiveCounts& counts = GetLiveCounts();
+    const std::lock_guard<std::mutex> lock(counts.mutex);
+    counts.retired.fetch_add(count_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    std::erase(counts.threads, &count_);
+    t_liveCountRetired = true;
+}
+
+void AddLiveObjects(std::int32_t change)
+{
+    if (t_liveCountRetired) [[unlikely]]
+    {
+        GetLiveCounts().retired.fetch_add(change, std::memory_order_relaxed);
+        return;
+    }
+    t_liveCount.Add(change);
+}
+
 PushUserdataFunction g_pushUserdata = nullptr;
 std::atomic<ForgetUserdataFunction> g_forgetUserdata{nullptr};
 
@@ -73,17 +142,17 @@ void ForgetUserdata(const void* begin, std::size_t size)
 
 Object::Object()
 {
-    g_liveObjects.fetch_add(1, std::memory_order_relaxed);
+    AddLiveObjects(1);
 }
 
 Object::Object(const Object&) : Base()
 {
-    g_liveObjects.fetch_add(1, std::memory_order_relaxed);
+    AddLiveObjects(1);
 }
 
 Object::~Object()
 {
-    g_liveObjects.fetch_sub(1, std::memory_order_relaxed);
+    AddLiveObjects(-1);
 }
 
 LuaScript* Object::GetScript()
@@ -131,7 +200,14 @@ void Object::ReleaseReference()
 
 std::int32_t GetLiveObjectCount()
 {
-    return g_liveObjects.load(std::memory_order_relaxed);
+    LiveCounts& counts = GetLiveCounts();
+    const std::lock_guard<std::mutex> lock(counts.mutex);
+    std::int32_t total = counts.retired.load(std::memory_order_relaxed);
+    for (const std::atomic<std::int32_t>* count : counts.threads)
+    {
+        total += count->load(std::memory_order_relaxed);
+    }
+    return total;
 }
 
 // --- Class registry ----------------------------------------------------------

@@ -105,9 +105,7 @@ float Contact::UpdatePenetration()
     {
         return penetration_;
     }
-    correctedPoint1_ = body1_->GetMatrix() * localPoint1_;
-    correctedPoint2_ = body2_->GetMatrix() * localPoint2_;
-    return MeasurePenetration();
+    return MeasurePenetration(body1_->GetMatrix() * localPoint1_, body2_->GetMatrix() * localPoint2_);
 }
 
 float Contact::PrepareAndUpdatePenetration()
@@ -118,30 +116,37 @@ float Contact::PrepareAndUpdatePenetration()
     }
     // Both read each body's local point where the body now stands: placed
     // once, it gives the corrected point and the displacement.
-    correctedPoint1_ = body1_->GetMatrix() * localPoint1_;
-    correctedPoint2_ = body2_->GetMatrix() * localPoint2_;
+    const Math::Vector2D corrected1 = body1_->GetMatrix() * localPoint1_;
+    const Math::Vector2D corrected2 = body2_->GetMatrix() * localPoint2_;
     if (anchored_)
     {
-        displacement1_ = correctedPoint1_ - point_;
-        displacement2_ = correctedPoint2_ - point_;
+        displacement1_ = corrected1 - point_;
+        displacement2_ = corrected2 - point_;
     }
     else
     {
         displacement1_ = body1_->GetPosition() - contactPosition1_;
         displacement2_ = body2_->GetPosition() - contactPosition2_;
     }
-    return MeasurePenetration();
+    return MeasurePenetration(corrected1, corrected2);
 }
 
-float Contact::MeasurePenetration()
+// The corrected points come in registers: read back from the fields just
+// stored, several at once, they would stall the load.
+[[gnu::always_inline]] inline float Contact::MeasurePenetration(Math::Vector2D corrected1,
+                                                                Math::Vector2D corrected2)
 {
-    currentSeparation_ = correctedPoint2_ - correctedPoint1_;
-    rowTimeSeparation_ = worldPoint2_ - worldPoint1_;
+    correctedPoint1_ = corrected1;
+    correctedPoint2_ = corrected2;
+    const Math::Vector2D current = corrected2 - corrected1;
+    const Math::Vector2D rowTime = worldPoint2_ - worldPoint1_;
+    currentSeparation_ = current;
+    rowTimeSeparation_ = rowTime;
     // Still on the same side as when the rows were made: what remains along
     // the normal; passed through or touching: nothing.
-    if (rowTimeSeparation_.Dot(currentSeparation_) > 0.0f)
+    if (rowTime.Dot(current) > 0.0f)
     {
-        const float depth = currentSeparation_.Dot(normal_);
+        const float depth = current.Dot(normal_);
         penetration_ = depth >= 0.0f ? depth : 0.0f;
     }
     else

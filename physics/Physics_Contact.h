@@ -84,8 +84,9 @@ protected:
     std::uint32_t GetRowCapacity() const override { return 2; }
 
 private:
-    // UpdatePenetration's rest, from the corrected points.
-    float MeasurePenetration();
+    // UpdatePenetration's rest: stores the corrected points and measures
+    // from them.
+    float MeasurePenetration(Math::Vector2D corrected1, Math::Vector2D corrected2);
 
     // The fields every pass over the contacts reads (marking repeats,
     // seeding, listing, keeping) lie together, next to the base's bodies and

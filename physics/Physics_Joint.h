@@ -114,14 +114,16 @@ protected:
     // Both bound bodies are not the process-wide static body.
     bool NeitherIsStatic() const;
 
+    // In memory, the row counts and the kept multipliers share the object's
+    // first cache line (keeping the multipliers after a solve reads and
+    // writes nothing else), and the bodies begin the second, beside the
+    // fields a kind's own passes read.
     std::uint32_t kindCode_ = KindGeneric;
     std::uint32_t maximumRows_ = 0;
     std::uint32_t rows_ = 0;
     bool active_ = true;
     float correctionFactor_ = 0.0f;
     std::uint8_t contactFlag_ = 0;
-    Core::RefPtr<RigidBody> body1_;
-    Core::RefPtr<RigidBody> body2_;
     float keptMultipliers_[2][KeptMultipliers] = {};
 
 private:
@@ -129,6 +131,10 @@ private:
     // Engine scratch: the pass in which the joint last joined a constraint
     // list. Not stored, not copied.
     std::uint32_t listStamp_ = 0;
+
+protected:
+    Core::RefPtr<RigidBody> body1_;
+    Core::RefPtr<RigidBody> body2_;
 };
 
 } // namespace Physics2D

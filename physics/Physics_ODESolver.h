@@ -2,6 +2,7 @@
 
 #include "core/Core_Object.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +36,11 @@ public:
     const std::vector<float>& GetState() const { return state_; }
     // Sum of all steps taken.
     float GetTime() const { return time_; }
+    // Whether steps evaluate `function` with `userData`.
+    bool Evaluates(DerivativeFunction function, const void* userData) const
+    {
+        return function_ == function && userData_ == userData;
+    }
 
     // Record: state, derivative (each a u32 count and that many f32), f32
     // time, then the kind's own vectors. The function and user data are not
@@ -81,6 +87,29 @@ public:
     ODESolverEuler(DerivativeFunction function, const std::vector<float>& initialState, void* userData);
 
     void Step(float h) override;
+    // Step for an owner that has evaluated the derivative function itself
+    // on a state of three values: (s0, s1, s2) is f(time, state), and the
+    // new state comes back through (n0, n1, n2). The same arithmetic as
+    // Step, without the call through the function pointer, and in scalars:
+    // the caller takes the new values from registers instead of loading
+    // back, several at once, values just stored one by one (a load the
+    // processor cannot forward from the stores, which stalls).
+    void StepWithSlope(float h, float s0, float s1, float s2, float& n0, float& n1, float& n2)
+    {
+        derivative_.resize(3);
+        float* const state = state_.data();
+        float* const derivative = derivative_.data();
+        n0 = state[0] + h * s0;
+        n1 = state[1] + h * s1;
+        n2 = state[2] + h * s2;
+        derivative[0] = n0;
+        derivative[1] = n1;
+        derivative[2] = n2;
+        state[0] = n0;
+        state[1] = n1;
+        state[2] = n2;
+        time_ += h;
+    }
 };
 
 // The trapezoidal predictor-corrector: p := y + h f(t, y), then

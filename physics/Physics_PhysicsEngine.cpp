@@ -757,10 +757,24 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
     }
     correctedBodies_.clear();
 
-    // No callback runs here: the list stays as it is.
-    for (const Core::RefPtr<Contact>& contact : contacts_)
+    // No callback runs here: the list stays as it is. The contacts lie
+    // apart in memory, out of reach of the processor's own prefetching, and
+    // measuring reads the fields past the base's first cache line: each
+    // contact asks for those of the one a few places ahead. (Measured: the
+    // other walks over the list gain nothing from it, or lose.)
+    constexpr std::size_t Ahead = 8;
+    const std::size_t count = contacts_.size();
+    for (std::size_t i = 0; i < count; ++i)
     {
-        contact->PrepareAndUpdatePenetration();
+        if (i + Ahead < count)
+        {
+            const char* next = reinterpret_cast<const char*>(contacts_[i + Ahead].Get());
+            for (std::size_t line = 64; line < sizeof(Contact); line += 64)
+            {
+                __builtin_prefetch(next + line);
+            }
+        }
+        contacts_[i]->PrepareAndUpdatePenetration();
     }
     solver_.SetPositionCorrectionPhase(false);
 }

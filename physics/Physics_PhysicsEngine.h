@@ -225,7 +225,9 @@ private:
     // Adds a constraint to the list: its first row, its rows counted (the
     // list's bodies stand still while it is built), and its bodies among the
     // step bodies.
-    void AppendConstraint(Joint* constraint)
+    // These run a few times per constraint and pass: inlined where they are
+    // called, with the growth of a list (rare) out of line.
+    [[gnu::always_inline]] void AppendConstraint(Joint* constraint)
     {
         firstRows_.push_back(rowTotal_);
         rowTotal_ += constraint->CountRows();
@@ -233,7 +235,7 @@ private:
         AddStepBody(constraint->GetBody1());
         AddStepBody(constraint->GetBody2());
     }
-    void AddStepBody(RigidBody* body)
+    [[gnu::always_inline]] void AddStepBody(RigidBody* body)
     {
         const std::uint32_t index = body->stepIndex_;
         if (index < stepBodies_.size() && stepBodies_[index] == body)
@@ -241,21 +243,23 @@ private:
             return;
         }
         body->stepIndex_ = static_cast<std::uint32_t>(stepBodies_.size());
-        stepBodies_.emplace_back(body);
+        AppendStepBody(body);
     }
+    [[gnu::noinline]] void AppendStepBody(RigidBody* body) { stepBodies_.emplace_back(body); }
     bool IsContactBody(const RigidBody* body) const
     {
         const std::uint32_t index = body->contactIndex_;
         return index < contactBodies_.size() && contactBodies_[index] == body;
     }
-    void AddContactBody(RigidBody* body)
+    [[gnu::always_inline]] void AddContactBody(RigidBody* body)
     {
         if (!IsContactBody(body))
         {
             body->contactIndex_ = static_cast<std::uint32_t>(contactBodies_.size());
-            contactBodies_.push_back(body);
+            AppendContactBody(body);
         }
     }
+    [[gnu::noinline]] void AppendContactBody(RigidBody* body) { contactBodies_.push_back(body); }
     void BuildStepBodies();
     // Counts rows and prepares the solver for them; FillAndLink then gives
     // the rows their bodies and fills them.
@@ -279,6 +283,9 @@ private:
     void MarkRepeatedContacts();
     // Marks contact `i` of the list, chaining it when it stands for a touch.
     void MarkRepeated(Contact& contact, std::uint32_t i, float reach);
+    // The same for new contact `i`, chained by seeding: unchains it when it
+    // does not stand for a touch.
+    void MarkSeeded(Contact& contact, std::uint32_t i, float reach);
     // Sizes the pair table for `count` contacts, every bucket empty.
     void ClearPairTable(std::size_t count);
     void AddActiveJoints();
@@ -338,6 +345,11 @@ private:
     std::vector<std::uint32_t> pairNext_;
     // Per chained contact, its body pair (what a probe of the table compares).
     std::vector<BodyPair> pairKeys_;
+    // The new contacts seeding chained (the first of the list; 0 when it
+    // chained none), and each one's bucket, for marking repeats to go on
+    // with the table.
+    std::uint32_t seededContacts_ = 0;
+    std::vector<std::uint32_t> pairBuckets_;
     // Seeding new contacts: per new contact, the last pass's contact it
     // takes over so far, and how far that one's point lies (squared).
     std::vector<Contact*> seedFrom_;

@@ -72,9 +72,15 @@ void PhysicsEngine::SeedNewContacts()
     // taken over (a repeat carries no load) is offered, in contact order, to
     // the new contacts of its pair. The multipliers move once every new
     // contact has found its own.
+    //
+    // Marking repeats goes on with the same table (see MarkRepeatedContacts),
+    // so it has room for the contacts kept after this too.
     const std::uint32_t count = static_cast<std::uint32_t>(contacts_.size());
-    ClearPairTable(count);
+    const std::size_t keptBound =
+        std::min(previousContacts_.size(), std::size_t{contactLimit_} + std::size_t{perContactLimit_});
+    ClearPairTable(count + keptBound);
     pairNext_.resize(count);
+    pairBuckets_.resize(count);
     seedFrom_.assign(count, nullptr);
     seedDistance_.resize(count);
     pairKeys_.resize(count);
@@ -84,10 +90,13 @@ void PhysicsEngine::SeedNewContacts()
         const RigidBody* body1 = contact.GetBody1();
         const RigidBody* body2 = contact.GetBody2();
         pairKeys_[i] = {body1, body2};
-        std::uint32_t& head = pairHeads_[FindPair(pairHeads_, pairKeys_, body1, body2)];
+        const std::size_t bucket = FindPair(pairHeads_, pairKeys_, body1, body2);
+        pairBuckets_[i] = static_cast<std::uint32_t>(bucket);
+        std::uint32_t& head = pairHeads_[bucket];
         pairNext_[i] = head;
         head = i;
     }
+    seededContacts_ = count;
     for (const Core::RefPtr<Contact>& held : previousContacts_)
     {
         Contact* previous = held.Get();
@@ -120,11 +129,17 @@ void PhysicsEngine::SeedNewContacts()
         {
             continue;
         }
+        // Element by element: three values are too few for calls to the
+        // library's block copy and fill to pay.
         for (const bool phase : {false, true})
         {
             float* from = nearest->GetKeptMultipliers(phase);
-            std::copy_n(from, Joint::KeptMultipliers, contacts_[i]->GetKeptMultipliers(phase));
-            std::fill_n(from, Joint::KeptMultipliers, 0.0f);
+            float* to = contacts_[i]->GetKeptMultipliers(phase);
+            for (std::uint32_t r = 0; r < Joint::KeptMultipliers; ++r)
+            {
+                to[r] = from[r];
+                from[r] = 0.0f;
+            }
         }
     }
 }
@@ -303,6 +318,53 @@ void PhysicsEngine::KeepPreviousContactsInOrder()
     }
 }
 
+[[gnu::always_inline]] inline void PhysicsEngine::MarkSeeded(Contact& contact, std::uint32_t i, float reach)
+{
+    // The pair's chain holds every new contact of the pair, in order, less
+    // those before this one that were unchained here: up to this one, the
+    // earlier contacts that stand for a touch, as MarkRepeated sees them.
+    contact.repeated_ = false;
+    const bool stands = contact.GetBody1() != nullptr && contact.GetBody2() != nullptr && contact.IsActive();
+    std::uint32_t* link = &pairHeads_[pairBuckets_[i]];
+    if (*link == i)
+    {
+        // The pair's first contact: nothing earlier to repeat.
+        if (!stands)
+        {
+            *link = pairNext_[i];
+        }
+        return;
+    }
+    const Math::Vector2D point1 = contact.GetPoint() + contact.GetDisplacement1();
+    const Math::Vector2D point2 = contact.GetPoint() + contact.GetDisplacement2();
+    while (*link != i)
+    {
+        if (stands && !contact.repeated_)
+        {
+            const Contact& earlier = *contacts_[*link];
+            const Math::Vector2D d1 = earlier.GetPoint() + earlier.GetDisplacement1() - point1;
+            const Math::Vector2D d2 = earlier.GetPoint() + earlier.GetDisplacement2() - point2;
+            if (earlier.GetNormal().Dot(contact.GetNormal()) >= RepeatNormalAgreement &&
+                d1.Dot(d1) <= reach && d2.Dot(d2) <= reach)
+            {
+                contact.repeated_ = true;
+            }
+        }
+        link = &pairNext_[*link];
+    }
+    if (contact.repeated_)
+    {
+        for (const bool phase : {false, true})
+        {
+            std::fill_n(contact.GetKeptMultipliers(phase), Joint::KeptMultipliers, 0.0f);
+        }
+    }
+    if (!stands || contact.repeated_)
+    {
+        *link = pairNext_[i];
+    }
+}
+
 void PhysicsEngine::MarkRepeatedContacts()
 {
     // A contact carried over for several passes comes back as a copy of a
@@ -316,15 +378,36 @@ void PhysicsEngine::MarkRepeatedContacts()
     //
     // The contacts that stand for a touch are chained per body pair, in list
     // order, from a hash table of pairs.
+    //
+    // Seeding has chained the new contacts (the first of the list) per pair
+    // already: that table serves here as it stands, each new contact
+    // unchained when it turns out not to stand for a touch. Without it, or
+    // when it is too full for the list, the table starts empty.
     const std::uint32_t count = static_cast<std::uint32_t>(contacts_.size());
-    ClearPairTable(count);
+    std::uint32_t seeded = seededContacts_;
+    seededContacts_ = 0;
+    if (seeded > count || 2 * std::size_t{count} > pairHeads_.size())
+    {
+        seeded = 0;
+    }
+    if (seeded == 0)
+    {
+        ClearPairTable(count);
+    }
     pairNext_.resize(count);
     pairKeys_.resize(count);
     const float reach = RepeatDistance * RepeatDistance;
     for (std::uint32_t i = 0; i < count; ++i)
     {
         Contact& contact = *contacts_[i];
-        MarkRepeated(contact, i, reach);
+        if (i < seeded)
+        {
+            MarkSeeded(contact, i, reach);
+        }
+        else
+        {
+            MarkRepeated(contact, i, reach);
+        }
         if (contact.IsActive() && !contact.repeated_)
         {
             AddContactBody(contact.GetBody1());

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <typeinfo>
 
 namespace Physics2D
 {
@@ -362,10 +363,43 @@ void RigidBody::Integrate(float step)
     std::vector<float>& startState = positionIntegrator_->GetState();
     const float start[3] = {startState[0], startState[1], startState[2]};
 
-    velocityIntegrator_->Step(step);
+    // Euler integrators over this body's own derivatives (what every body
+    // of kind Euler has) step here, the derivative summed in place: no call
+    // through the integrator and its function, and the new values taken
+    // from registers, not read back from the integrators' vectors.
+    ODESolverEuler* const velocityEuler = PlainEuler(*velocityIntegrator_, &VelocityDerivative);
+    ODESolverEuler* const positionEuler = PlainEuler(*positionIntegrator_, &PositionDerivative);
+    // The integrators' stored values are finite (for the fast path: each
+    // holds its new state, the velocity one unclamped, and its time).
+    bool integratorsFinite = true;
+    if (velocityEuler != nullptr)
+    {
+        const float inverseMass = massProperties_.GetInverseMass();
+        float ax = inverseMass * force_.x;
+        float ay = inverseMass * force_.y;
+        float alpha = massProperties_.GetInverseInertia() * torque_;
+        if (const float* accumulator = solverAccumulator_)
+        {
+            ax += accumulator[0];
+            ay += accumulator[1];
+            alpha += accumulator[2];
+        }
+        float vx = 0.0f, vy = 0.0f, w = 0.0f;
+        velocityEuler->StepWithSlope(step, ax, ay, alpha, vx, vy, w);
+        velocity_ = {vx, vy};
+        angularVelocity_ = w;
+        integratorsFinite = std::isfinite(vx) && std::isfinite(vy) && std::isfinite(w) &&
+                            std::isfinite(velocityEuler->GetTime());
+    }
+    else
+    {
+        velocityIntegrator_->Step(step);
+        const std::vector<float>& velocityState = velocityIntegrator_->GetState();
+        velocity_ = {velocityState[0], velocityState[1]};
+        angularVelocity_ = velocityState[2];
+        integratorsFinite = velocityIntegrator_->IsFinite();
+    }
     std::vector<float>& velocityState = velocityIntegrator_->GetState();
-    velocity_ = {velocityState[0], velocityState[1]};
-    angularVelocity_ = velocityState[2];
 
     // Resting bodies come to rest exactly; the integrator keeps the tiny value.
     const float epsilon = Simulation::epsilon;
@@ -392,10 +426,23 @@ void RigidBody::Integrate(float step)
         velocityState[2] = angularVelocity_;
     }
 
-    positionIntegrator_->Step(step);
-    const std::vector<float>& positionState = positionIntegrator_->GetState();
-    position_ = {positionState[0], positionState[1]};
-    orientation_ = positionState[2];
+    if (positionEuler != nullptr)
+    {
+        float x = 0.0f, y = 0.0f, angle = 0.0f;
+        positionEuler->StepWithSlope(step, velocity_.x, velocity_.y, angularVelocity_, x, y, angle);
+        position_ = {x, y};
+        orientation_ = angle;
+        integratorsFinite = integratorsFinite && std::isfinite(x) && std::isfinite(y) && std::isfinite(angle) &&
+                            std::isfinite(positionEuler->GetTime());
+    }
+    else
+    {
+        positionIntegrator_->Step(step);
+        const std::vector<float>& positionState = positionIntegrator_->GetState();
+        position_ = {positionState[0], positionState[1]};
+        orientation_ = positionState[2];
+        integratorsFinite = integratorsFinite && positionIntegrator_->IsFinite();
+    }
 
     // Every value the record stores must stay finite, the integrators' own
     // derivatives and intermediate vectors and the transform rebuilt from
@@ -403,7 +450,7 @@ void RigidBody::Integrate(float step)
     // world unable to load its own save.
     bool finite = IsFinite(velocity_) && IsFinite(angularVelocity_) && IsFinite(position_) &&
                   IsFinite(orientation_ * Math::RadiansToDegrees) && IsFinite(force_) && IsFinite(torque_) &&
-                  velocityIntegrator_->IsFinite() && positionIntegrator_->IsFinite();
+                  integratorsFinite;
     if (finite)
     {
         const Placement placement(position_, orientation_, massProperties_.GetCenterOfMass());
@@ -427,6 +474,16 @@ void RigidBody::Integrate(float step)
     }
 
     UpdateTransform(TransformUpdate::Move);
+}
+
+ODESolverEuler* RigidBody::PlainEuler(ODESolver& integrator, DerivativeFunction function)
+{
+    if (typeid(integrator) != typeid(ODESolverEuler) || !integrator.Evaluates(function, this) ||
+        integrator.GetState().size() != BodyStateLength)
+    {
+        return nullptr;
+    }
+    return static_cast<ODESolverEuler*>(&integrator);
 }
 
 void RigidBody::VelocityDerivative(float, const std::vector<float>&, std::vector<float>& derivative,

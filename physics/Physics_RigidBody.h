@@ -185,6 +185,9 @@ private:
     };
 
     void CreateIntegrators(std::uint32_t kind);
+    // The integrator as a plain Euler one over this body's `function`, or
+    // null when it is another kind or evaluates something else.
+    ODESolverEuler* PlainEuler(ODESolver& integrator, DerivativeFunction function);
     void RebuildTransform();
     // Keeps the placement's transform as current.
     void TakePlacement(const Placement& placement);
@@ -192,6 +195,26 @@ private:
     friend class PhysicsEngine;
 
     static inline float maximumAngularVelocity_ = 6.2831855f;
+
+    // The engine's scratch comes first, in the cache line of the reference
+    // count: listing a body (its index, and a reference taken) then reads
+    // and writes one line of it.
+    //
+    // Engine scratch: the body's place in the engine's step bodies, so
+    // membership is one comparison. Valid only where the list holds the body
+    // at that place; not stored, not copied.
+    std::uint32_t stepIndex_ = 0;
+    // Engine scratch: the pass in which the body was last held at the spin
+    // limit. Not stored, not copied.
+    std::uint32_t heldSpinStamp_ = 0;
+    // Engine scratch: the body's place in the post-collision pass's contact
+    // bodies, as the step index above; and the pass that last corrected its
+    // position. Not stored, not copied.
+    std::uint32_t contactIndex_ = 0;
+    std::uint32_t correctedStamp_ = 0;
+    // Engine scratch: the body's group of the last pass's contacts while
+    // they are kept, as the step index above.
+    std::uint32_t keepGroup_ = 0;
 
     Core::RefPtr<ODESolver> velocityIntegrator_;
     Core::RefPtr<ODESolver> positionIntegrator_;
@@ -215,21 +238,6 @@ private:
     BodyCallback moveCallback_ = nullptr;
     BodyCallback postCollisionCallback_ = nullptr;
     void* userData_ = nullptr;
-    // Engine scratch: the body's place in the engine's step bodies, so
-    // membership is one comparison. Valid only where the list holds the body
-    // at that place; not stored, not copied.
-    std::uint32_t stepIndex_ = 0;
-    // Engine scratch: the pass in which the body was last held at the spin
-    // limit. Not stored, not copied.
-    std::uint32_t heldSpinStamp_ = 0;
-    // Engine scratch: the body's place in the post-collision pass's contact
-    // bodies, as the step index above; and the pass that last corrected its
-    // position. Not stored, not copied.
-    std::uint32_t contactIndex_ = 0;
-    std::uint32_t correctedStamp_ = 0;
-    // Engine scratch: the body's group of the last pass's contacts while
-    // they are kept, as the step index above.
-    std::uint32_t keepGroup_ = 0;
 };
 
 } // namespace Physics2D

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -87,6 +89,41 @@ TEST(Object, LiveObjectCountFollowsConstructionAndDestruction)
         Core::RefPtr<> a(Core::CreateObject("Object"));
         Core::RefPtr<> b(a->Clone());
         EXPECT_EQ(Core::GetLiveObjectCount(), before + 2);
+    }
+    EXPECT_EQ(Core::GetLiveObjectCount(), before);
+}
+
+// Objects made on one thread and released on another, threads that end
+// while their objects live on, and objects released after the thread that
+// made them has ended: the count stays the process-wide total throughout.
+TEST(Object, LiveObjectCountHoldsAcrossThreads)
+{
+    const std::int32_t before = Core::GetLiveObjectCount();
+    std::vector<Core::Object*> made;
+    std::thread maker(
+        [&made]
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                made.push_back(Core::CreateObject("Object"));
+            }
+            Core::RefPtr<> local(Core::CreateObject("Object"));
+        });
+    maker.join();
+    EXPECT_EQ(Core::GetLiveObjectCount(), before + 3);
+
+    // Released on a second thread, one after the first has ended.
+    std::thread releaser(
+        [&made]
+        {
+            Core::RefPtr<> held(made.back());
+            made.pop_back();
+        });
+    releaser.join();
+    EXPECT_EQ(Core::GetLiveObjectCount(), before + 2);
+    for (Core::Object* object : made)
+    {
+        Core::RefPtr<> held(object);
     }
     EXPECT_EQ(Core::GetLiveObjectCount(), before);
 }

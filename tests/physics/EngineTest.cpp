@@ -355,6 +355,64 @@ TEST(EngineTest, CarriedOverCopiesOfATouchAreSolvedOnce)
     }
 }
 
+TEST(EngineTest, RepeatedReportsWithinAPassAreSolvedOnce)
+{
+    // A body on the ground touched at x = 0 in the first pass; the second
+    // pass reports the touches of the table (the first pass's contact is
+    // carried over behind them). A touch that repeats an earlier active one
+    // of the pass fills no rows; a switched-off contact stands for nothing.
+    struct Touch
+    {
+        float x;
+        bool active;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Touch> touches;
+        std::uint32_t positionRows;
+    };
+    const Case cases[] = {
+        {"the same touch twice", {{0.0f, true}, {0.0f, true}}, 2},
+        {"a copy a little further on, after another touch", {{0.0f, true}, {0.5f, true}, {0.01f, true}}, 4},
+        {"a switched-off report first", {{0.0f, false}, {0.0f, true}}, 2},
+        {"a switched-off report between", {{0.5f, true}, {0.0f, false}, {0.0f, true}}, 4},
+        {"only a switched-off report", {{0.0f, false}}, 2},
+    };
+    static const std::vector<Touch>* reported = nullptr;
+    const std::vector<Touch> first = {{0.0f, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Warm started, the new contacts are chained per pair for seeding
+        // before the repeats are marked; cold, they are not.
+        for (const bool warmStart : {false, true})
+        {
+            Core::RefPtr<PhysicsEngine> engine = new PhysicsEngine();
+            engine->GetSolver().SetWarmStart(warmStart);
+            const std::uint32_t id = engine->AddRigidBody(MakeBody().Get());
+            engine->AddRigidBodyForce(id, new GravityForce({0.0f, -1.0f}, 10.0f));
+            engine->SetContactListUpdate(
+                [](PhysicsEngine* e, void*)
+                {
+                    for (const Touch& touch : *reported)
+                    {
+                        e->AddContact(1, 0, new Contact({touch.x, 0.0f}, {0.0f, 1.0f}, {}, {}, 0.0f, 0.0f, 0.5f, 0))
+                            ->SetActive(touch.active);
+                    }
+                });
+            reported = &first;
+            engine->PostCollisionUpdate(1.0f / 60.0f);
+            engine->Update(1.0f / 60.0f);
+            reported = &c.touches;
+            engine->PostCollisionUpdate(1.0f / 60.0f);
+            ASSERT_EQ(engine->GetContacts().size(), c.touches.size() + 1);
+            EXPECT_EQ(engine->GetSolver().GetRowCount(), c.positionRows) << "warm start " << warmStart;
+        }
+    }
+    reported = nullptr;
+}
+
 TEST(EngineTest, PositionPassListsContactJointsAndClosesEveryJoint)
 {
     Core::RefPtr<PhysicsEngine> engine = new PhysicsEngine();

@@ -155,6 +155,46 @@ TEST_F(RigidBodyTest, TinyVelocitiesBecomeZeroInTheBodyOnly)
     EXPECT_EQ(body->GetOrientationRadians(), 0.0f);
 }
 
+TEST_F(RigidBodyTest, AStepPastTheFloatRangeRollsBackWhicheverValueOverflows)
+{
+    // The solver's acceleration takes one value past the float range. A spin
+    // that overflows is clamped to the limit in the body and its state, but
+    // the step's own derivative is no number all the same: the step rolls
+    // back, the body at rest where it started, and nothing it stores (the
+    // integrators' vectors included) stays past the range.
+    const struct
+    {
+        const char* what;
+        float acceleration[3];
+    } cases[] = {
+        {"linear", {3.0e38f, 0.0f, 0.0f}},
+        {"angular", {0.0f, 0.0f, 3.0e38f}},
+    };
+    for (const std::uint32_t kind : {RigidBody::Euler, RigidBody::Heun, RigidBody::RungeKutta})
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.what) + " kind " + std::to_string(kind));
+            Core::RefPtr<RigidBody> body = MakeBody(MassProperties(1.0f, 1.0f, {}), kind);
+            body->SetPosition({2.0f, 3.0f});
+            body->SetVelocity({1.0f, 0.0f});
+            float accumulator[3] = {c.acceleration[0], c.acceleration[1], c.acceleration[2]};
+            body->SetSolverAccumulator(accumulator);
+            body->Integrate(10.0f);
+            body->SetSolverAccumulator(nullptr);
+            EXPECT_EQ(body->GetPosition(), Vector2D(2.0f, 3.0f));
+            EXPECT_EQ(body->GetOrientationRadians(), 0.0f);
+            EXPECT_EQ(body->GetVelocity(), Vector2D(0.0f, 0.0f));
+            EXPECT_EQ(body->GetAngularVelocityRadians(), 0.0f);
+            EXPECT_TRUE(body->GetVelocityIntegrator()->IsFinite());
+            EXPECT_TRUE(body->GetPositionIntegrator()->IsFinite());
+            // The next step starts from the rolled-back state.
+            body->Integrate(1.0f);
+            EXPECT_EQ(body->GetPosition(), Vector2D(2.0f, 3.0f));
+        }
+    }
+}
+
 TEST_F(RigidBodyTest, TransformTurnsAboutTheCentreOfMass)
 {
     Core::RefPtr<RigidBody> body = MakeBody(MassProperties(1.0f, 1.0f, {1.0f, 0.0f}));
