@@ -389,7 +389,7 @@ void ConstraintSolver::LimitSweepKernel(SweepKernel most)
 #endif
 }
 
-bool ConstraintSolver::SweepBatches(std::uint32_t sweeps)
+bool ConstraintSolver::SweepBatches(std::uint32_t sweeps, bool warmStart)
 {
 #if defined(__SSE2__)
     if (sweepKernelLimit.load(std::memory_order_relaxed) == static_cast<int>(SweepKernel::RowByRow))
@@ -400,6 +400,7 @@ bool ConstraintSolver::SweepBatches(std::uint32_t sweeps)
     {
         return false;
     }
+    PrepareBatches(warmStart);
     const std::uint32_t batches = batchCount_;
     float* const lanes = laneMultipliers_.data();
     float* const slots = laneAccumulators_.data();
@@ -448,6 +449,7 @@ bool ConstraintSolver::SweepBatches(std::uint32_t sweeps)
     return true;
 #else
     static_cast<void>(sweeps);
+    static_cast<void>(warmStart);
     return false;
 #endif
 }
