@@ -254,6 +254,10 @@ void ConstraintSolver::PrepareSides()
     const RigidBody* last2 = nullptr;
     std::uint32_t lastOffset1 = sink, lastOffset2 = sink;
     std::uint32_t lastEntry1 = zeroEntry, lastEntry2 = zeroEntry;
+    std::int32_t lastSlot1 = -1, lastSlot2 = -1;
+    rowSlots_.resize(2 * std::size_t{rows});
+    bool unchanged = scheduledLinks_.size() == rows;
+    bool coupled = false;
     const auto side = [&](const RigidBody* body, std::uint32_t& offset) -> std::uint32_t
     {
         offset = AccumulatorOffset(body, acc, sink);
@@ -271,17 +275,27 @@ void ConstraintSolver::PrepareSides()
         {
             last1 = body1;
             lastEntry1 = side(body1, lastOffset1);
+            lastSlot1 = termsSlot_[lastEntry1];
         }
         if (body2 != last2 || i == 0)
         {
             last2 = body2;
             lastEntry2 = side(body2, lastOffset2);
+            lastSlot2 = termsSlot_[lastEntry2];
         }
         accumulator1_[i] = lastOffset1;
         accumulator2_[i] = lastOffset2;
         termsIndex_[2 * std::size_t{i}] = lastEntry1;
         termsIndex_[2 * std::size_t{i} + 1] = lastEntry2;
+        coupled = coupled || (lastSlot1 >= 0 && lastSlot1 == lastSlot2);
+        std::int32_t* const slots = &rowSlots_[2 * std::size_t{i}];
+        unchanged = unchanged && slots[0] == lastSlot1 && slots[1] == lastSlot2 &&
+                    scheduledLinks_[i] == records_[i].linkedRow;
+        slots[0] = lastSlot1;
+        slots[1] = lastSlot2;
     }
+    slotsUnchanged_ = unchanged;
+    selfCoupled_ = coupled;
 }
 
 void ConstraintSolver::PrepareRows(bool warmStart)
@@ -329,6 +343,7 @@ void ConstraintSolver::PrepareRows(bool warmStart)
         // entry's first four floats, the inverse inertia from its fifth.
         __m128 side1[5];
         __m128 side2[5];
+#pragma GCC unroll 8
         for (std::size_t side = 0; side < 2; ++side)
         {
             __m128(&v)[5] = side == 0 ? side1 : side2;
@@ -372,18 +387,21 @@ void ConstraintSolver::PrepareRows(bool warmStart)
         StoreRows(wv, w);
         if (warmStart)
         {
+#pragma GCC unroll 8
             for (std::uint32_t lane = 0; lane < 4; ++lane)
             {
                 warm(i + lane, w + 6 * lane);
             }
         }
         __m128 d = zero;
+#pragma GCC unroll 8
         for (std::size_t k = 0; k < 6; ++k)
         {
             d = _mm_add_ps(d, _mm_mul_ps(jv[k], wv[k]));
         }
         d = _mm_add_ps(d, softness);
         const __m128 f = _mm_and_ps(_mm_cmpneq_ps(d, zero), _mm_div_ps(relaxations, d));
+#pragma GCC unroll 8
         for (__m128& entry : jv)
         {
             entry = _mm_mul_ps(entry, f);
@@ -503,6 +521,10 @@ void ConstraintSolver::Solve(std::uint32_t sweeps, bool warmStart)
     // (the row arrays and accumulators are still as filled), row by row.
     if (sweeps == 0 || !SweepBatches(sweeps, warmStart))
     {
+        if (sweeps == 0)
+        {
+            scheduledLinks_.clear();
+        }
         PrepareRows(warmStart);
         SweepRows(sweeps);
     }

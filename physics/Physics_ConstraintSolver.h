@@ -214,9 +214,12 @@ public:
     static constexpr std::size_t TermFloats = 8;
 
 private:
-    // Each row's sides before the sweeps: their accumulator offsets and
-    // terms entries (see termsData_), each entry with the slot the batched
-    // sweeps update.
+    // Each row's sides before the sweeps: their accumulator offsets, terms
+    // entries (see termsData_) and the body slots the batched sweeps update
+    // (-1 for a side the rows never move, as its entry found it before any
+    // warm start), with whether those and the links are the ones the last
+    // schedule was made for. A pass that makes no schedule drops the last
+    // one, as the slots no longer tell what it was made for.
     void PrepareSides();
     // Every row's own work before the row-by-row sweeps: right-hand side,
     // weighted row M^-1 J^T, the warm start's share of the accumulators, and
@@ -236,11 +239,6 @@ private:
     // Packs the rows into batches; false where it cannot, or where the
     // batches would be too empty to pay (unless batched sweeps are forced).
     bool ScheduleBatches();
-    // Each row's two body slots (-1 for a side the rows never move, as its
-    // entry found it before any warm start); false where one body is on
-    // both sides of a row. `unchanged`: the slots and links are those the
-    // last schedule was made for.
-    bool AssignRowSlots(bool& unchanged);
     // Orders the rows into batches from their body slots and links, in steps:
     // which rows wait for which, each row's height (the longest run that must
     // follow it), the rows ranked by height, and the packing itself.
@@ -321,6 +319,8 @@ private:
     std::vector<std::int32_t> lastWriter_;     // per body slot, while packing: last batch x 8 + side-lane
     std::vector<std::int32_t> rowSlots_;       // per row: both sides' body slots, -1 for an unmoved side
     std::vector<std::int32_t> scheduledLinks_; // per row: the links the batches were made for
+    bool slotsUnchanged_ = false;              // rowSlots_ and the links are the schedule's
+    bool selfCoupled_ = false;                 // some row has one slot on both sides
     // Packing by longest runs; first fit uses the same three for its last
     // batch per body slot, first open batch per batch and first batch each
     // row may take.

@@ -394,6 +394,8 @@ bool ConstraintSolver::SweepBatches(std::uint32_t sweeps, bool warmStart)
 #if defined(__SSE2__)
     if (sweepKernelLimit.load(std::memory_order_relaxed) == static_cast<int>(SweepKernel::RowByRow))
     {
+        // The row slots were found afresh for no schedule.
+        scheduledLinks_.clear();
         return false;
     }
     if (!ScheduleBatches())

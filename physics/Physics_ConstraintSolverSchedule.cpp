@@ -423,12 +423,16 @@ void ConstraintSolver::PackBatches()
 bool ConstraintSolver::ScheduleBatches()
 {
     const std::uint32_t rows = rowCount_;
-    bool unchanged = false;
-    if (!AssignRowSlots(unchanged))
+    if (selfCoupled_)
     {
+        // One body on both sides of a row: a lane would update it twice
+        // from the same start.
+        scheduledLinks_.clear();
         return false;
     }
-    if (!unchanged)
+    // Rows with the same bodies and links as the last schedule's (the
+    // velocity pass after a correction pass sees the same contacts) keep it.
+    if (!slotsUnchanged_)
     {
         Schedule();
         batchIndexCurrent_ = false;
@@ -442,34 +446,6 @@ bool ConstraintSolver::ScheduleBatches()
         return false;
     }
 
-    return true;
-}
-
-bool ConstraintSolver::AssignRowSlots(bool& unchanged)
-{
-    const std::uint32_t rows = rowCount_;
-    const std::int32_t* const entrySlots = termsSlot_.data();
-    const std::uint32_t* const entries = termsIndex_.data();
-    // Rows with the same bodies and links as the last schedule's (the
-    // velocity pass after a correction pass sees the same contacts) keep it.
-    rowSlots_.resize(2 * std::size_t{rows});
-    unchanged = scheduledLinks_.size() == rows;
-    for (std::uint32_t i = 0; i < rows; ++i)
-    {
-        const std::int32_t s1 = entrySlots[entries[2 * std::size_t{i}]];
-        const std::int32_t s2 = entrySlots[entries[2 * std::size_t{i} + 1]];
-        if (s1 >= 0 && s1 == s2)
-        {
-            // One body on both sides: a lane would update it twice from the
-            // same start.
-            scheduledLinks_.clear();
-            return false;
-        }
-        unchanged = unchanged && rowSlots_[2 * i] == s1 && rowSlots_[2 * i + 1] == s2 &&
-                    scheduledLinks_[i] == records_[i].linkedRow;
-        rowSlots_[2 * i] = s1;
-        rowSlots_[2 * i + 1] = s2;
-    }
     return true;
 }
 
@@ -513,6 +489,7 @@ struct BatchPreparation
 {
     const std::int32_t* const batchRows = p.batchRows + 4 * std::size_t{b};
     std::int32_t slotOffsets[8];
+#pragma GCC unroll 8
     for (std::int32_t lane = 0; lane < 4; ++lane)
     {
         const std::size_t row = static_cast<std::size_t>(batchRows[lane]);
@@ -521,6 +498,7 @@ struct BatchPreparation
         slotOffsets[lane] = s1 >= 0 ? 4 * s1 : ZeroSlot(p.bodySlots, b, lane);
         slotOffsets[4 + lane] = s2 >= 0 ? 4 * s2 : ZeroSlot(p.bodySlots, b, 4 + lane);
     }
+#pragma GCC unroll 8
     for (std::size_t side = 0; side < 2; ++side)
     {
         float* const a0 = p.slots + slotOffsets[4 * side];
@@ -548,7 +526,8 @@ struct BatchPreparation
 // row M^-1 J^T, the warm start's share of the accumulators, and the scaling
 // by relaxation / (J M^-1 J^T + s); written once, in the batch's lanes. A
 // lane no row fills reads row 0 and has its results cleared (j = w = b = 0:
-// it never moves).
+// it never moves). The short loops are unrolled, so the lanes' rows stay in
+// registers rather than in arrays on the stack.
 void PrepareBatch(const BatchPreparation& p, std::uint32_t b)
 {
     const __m128 zero = _mm_setzero_ps();
@@ -573,6 +552,7 @@ void PrepareBatch(const BatchPreparation& p, std::uint32_t b)
     // first four floats, the inverse inertia from its fifth.
     __m128 side1[5];
     __m128 side2[5];
+#pragma GCC unroll 8
     for (std::size_t side = 0; side < 2; ++side)
     {
         __m128(&v)[5] = side == 0 ? side1 : side2;
@@ -616,6 +596,7 @@ void PrepareBatch(const BatchPreparation& p, std::uint32_t b)
     __m128 wv[6] = {_mm_mul_ps(side1[3], jv[0]), _mm_mul_ps(side1[3], jv[1]), _mm_mul_ps(side1[4], jv[2]),
                     _mm_mul_ps(side2[3], jv[3]), _mm_mul_ps(side2[3], jv[4]), _mm_mul_ps(side2[4], jv[5])};
     __m128 d = zero;
+#pragma GCC unroll 8
     for (std::size_t k = 0; k < 6; ++k)
     {
         d = _mm_add_ps(d, _mm_mul_ps(jv[k], wv[k]));
@@ -624,6 +605,7 @@ void PrepareBatch(const BatchPreparation& p, std::uint32_t b)
     const __m128 f = _mm_and_ps(_mm_cmpneq_ps(d, zero), _mm_div_ps(relaxations, d));
     __m128 bv = _mm_mul_ps(rhs, f);
     __m128 tv = _mm_mul_ps(soft, f);
+#pragma GCC unroll 8
     for (__m128& entry : jv)
     {
         entry = _mm_mul_ps(entry, f);
@@ -642,6 +624,7 @@ void PrepareBatch(const BatchPreparation& p, std::uint32_t b)
     __m128 multipliers = gather(p.lambda);
     if (!full)
     {
+#pragma GCC unroll 8
         for (std::size_t k = 0; k < 6; ++k)
         {
             jv[k] = _mm_and_ps(jv[k], filled);
@@ -655,6 +638,7 @@ void PrepareBatch(const BatchPreparation& p, std::uint32_t b)
         uppers = _mm_and_ps(uppers, filled);
         multipliers = _mm_and_ps(multipliers, filled);
     }
+#pragma GCC unroll 8
     for (std::size_t k = 0; k < 6; ++k)
     {
         _mm_store_ps(data + BatchJ + BatchRowEntry(k), jv[k]);
