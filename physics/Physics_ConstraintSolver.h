@@ -254,15 +254,11 @@ private:
     // The packed batches from the rows as filled: every row prepared in its
     // lane, lanes no row fills cleared, the accumulators in the kernels'
     // slots with the warm start's shares, and the slots and links where the
-    // schedule changed (BuildBatchIndex).
+    // schedule changed.
     void PrepareBatches(bool warmStart);
-    void BuildBatchIndex();
     // Which of each batch's slots and followed multipliers the batch before
     // wrote, for the kernel that keeps them in registers.
     void BuildForwarding();
-    // The same for a batch of a schedule packed two apart, where the batch
-    // before wrote none of them; `linked`: the batch's linked-row mask.
-    static void ReadAllFromMemory(std::int32_t* index, const float* linked);
     // The accumulators in the kernels' four-float slots.
     void LoadLaneAccumulators();
 

@@ -469,12 +469,45 @@ struct BatchPreparation
     float* batchData;
     float* laneMultipliers;
     float* slots;
+    // Where the schedule is new, its batches' index (else null), with each
+    // row's lane and whether the batches are packed two apart.
+    std::int32_t* batchIndex;
+    const std::int32_t* rowLane;
+    bool twoApart;
     std::uint32_t bodySlots;
     float h;
     float relaxation;
     bool positionCorrection;
     bool warmStart;
 };
+
+// The index of a batch of a schedule packed two apart, where the batch
+// before wrote none of its slots and followed multipliers: every slot and
+// followed multiplier as the batch reads them from memory, the slots in
+// pairs. `linked`: the batch's linked-row mask.
+void ReadAllFromMemory(std::int32_t* const index, const float* const linked)
+{
+    const auto load = [index](std::size_t at)
+    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + at)); };
+    const auto store = [index](std::size_t at, __m128i value)
+    { _mm_storeu_si128(reinterpret_cast<__m128i*>(index + at), value); };
+    const __m128i side1 = load(BatchSlots);
+    const __m128i side2 = load(BatchSlots + 4);
+    const __m128i ownLanes = _mm_setr_epi32(0, 1, 2, 3);
+    store(BatchForwardSlot, ownLanes);
+    store(BatchForwardSlot + 4, _mm_setr_epi32(4, 5, 6, 7));
+    const __m128i pairsLow = _mm_unpacklo_epi32(side1, side2);
+    const __m128i pairsHigh = _mm_unpackhi_epi32(side1, side2);
+    store(BatchSlotPairs, pairsLow);
+    store(BatchSlotPairs + 4, pairsHigh);
+    store(BatchReadSlotPairs, pairsLow);
+    store(BatchReadSlotPairs + 4, pairsHigh);
+    store(BatchForwardFollowed, ownLanes);
+    store(BatchReadFollowed, load(BatchFollowed));
+    const __m128i linkedBits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(linked));
+    index[BatchReadsFollowed] =
+        _mm_movemask_epi8(_mm_cmpeq_epi32(linkedBits, _mm_setzero_si128())) != 0xFFFF ? 1 : 0;
+}
 
 // A warm start begins every row from the multiplier it holds, whole: a
 // resting stack's contacts carry nearly the same load each step, and any
@@ -483,21 +516,12 @@ struct BatchPreparation
 // no two lanes of a batch share a slot; a side the rows never move takes its
 // share in its zero slot, which stays +0 unless the share is not finite.
 // Each lane adds as the row-by-row preparation does: a += w x, component by
-// component. `w`: the batch's weighted rows, `x`: its multipliers.
-[[gnu::always_inline]] inline void WarmStartBatch(const BatchPreparation& p, std::uint32_t b,
-                                                  const __m128 (&w)[6], __m128 x)
+// component. `slotOffsets`: the batch's slots (body 1 lanes, then body 2
+// lanes), `w`: its weighted rows, `x`: its multipliers.
+[[gnu::always_inline]] inline void WarmStartBatch(const BatchPreparation& p,
+                                                  const std::int32_t (&slotOffsets)[8], const __m128 (&w)[6],
+                                                  __m128 x)
 {
-    const std::int32_t* const batchRows = p.batchRows + 4 * std::size_t{b};
-    std::int32_t slotOffsets[8];
-#pragma GCC unroll 8
-    for (std::int32_t lane = 0; lane < 4; ++lane)
-    {
-        const std::size_t row = static_cast<std::size_t>(batchRows[lane]);
-        const std::int32_t s1 = batchRows[lane] >= 0 ? p.rowSlots[2 * row] : -1;
-        const std::int32_t s2 = batchRows[lane] >= 0 ? p.rowSlots[2 * row + 1] : -1;
-        slotOffsets[lane] = s1 >= 0 ? 4 * s1 : ZeroSlot(p.bodySlots, b, lane);
-        slotOffsets[4 + lane] = s2 >= 0 ? 4 * s2 : ZeroSlot(p.bodySlots, b, 4 + lane);
-    }
 #pragma GCC unroll 8
     for (std::size_t side = 0; side < 2; ++side)
     {
@@ -651,9 +675,44 @@ void PrepareBatch(const BatchPreparation& p, std::uint32_t b)
     _mm_store_ps(data + BatchUpper, uppers);
     _mm_store_ps(data + BatchLinked, linked);
     _mm_store_ps(p.laneMultipliers + 4 * std::size_t{b}, multipliers);
+    if (!p.warmStart && p.batchIndex == nullptr)
+    {
+        return;
+    }
+    // Each side's slot (a zero slot of its own for a side the rows never
+    // move, and for a lane no row fills).
+    std::int32_t slotOffsets[8];
+#pragma GCC unroll 8
+    for (std::int32_t lane = 0; lane < 4; ++lane)
+    {
+        const std::size_t row = static_cast<std::size_t>(batchRows[lane]);
+        const std::int32_t s1 = batchRows[lane] >= 0 ? p.rowSlots[2 * row] : -1;
+        const std::int32_t s2 = batchRows[lane] >= 0 ? p.rowSlots[2 * row + 1] : -1;
+        slotOffsets[lane] = s1 >= 0 ? 4 * s1 : ZeroSlot(p.bodySlots, b, lane);
+        slotOffsets[4 + lane] = s2 >= 0 ? 4 * s2 : ZeroSlot(p.bodySlots, b, 4 + lane);
+    }
     if (p.warmStart)
     {
-        WarmStartBatch(p, b, wv, multipliers);
+        WarmStartBatch(p, slotOffsets, wv, multipliers);
+    }
+    if (p.batchIndex != nullptr)
+    {
+        // The slots, and the lane of the row each lane's bounds follow (its
+        // own where none).
+        std::int32_t* const index = p.batchIndex + BatchIndices * std::size_t{b};
+        std::memcpy(index + BatchSlots, slotOffsets, sizeof slotOffsets);
+#pragma GCC unroll 8
+        for (std::int32_t lane = 0; lane < 4; ++lane)
+        {
+            const std::int32_t row = batchRows[lane];
+            const std::int32_t link = row >= 0 ? p.records[row].linkedRow : -1;
+            index[BatchFollowed + lane] = link >= 0 ? p.rowLane[static_cast<std::size_t>(link)]
+                                                    : static_cast<std::int32_t>(4 * b) + lane;
+        }
+        if (p.twoApart)
+        {
+            ReadAllFromMemory(index, data + BatchLinked);
+        }
     }
 }
 } // namespace
@@ -688,97 +747,32 @@ void ConstraintSolver::PrepareBatches(bool warmStart)
     preparation.relaxation = settings_.relaxation;
     preparation.positionCorrection = positionCorrection;
     preparation.warmStart = warmStart;
+    // The batches' slots and forwarding follow from the schedule and the
+    // body capacity alone: a reused schedule keeps them.
+    const bool buildIndex = !batchIndexCurrent_ || batchIndexSlots_ != bodyCapacity_;
+    if (buildIndex)
+    {
+        batchIndex_.resize(BatchIndices * std::size_t{batches});
+    }
+    preparation.batchIndex = buildIndex ? batchIndex_.data() : nullptr;
+    preparation.rowLane = rowLane_.data();
+    preparation.twoApart = twoApart_;
     for (std::uint32_t b = 0; b < batches; ++b)
     {
         PrepareBatch(preparation, b);
     }
 
-    // The batches' slots and forwarding follow from the schedule and the
-    // body capacity alone: a reused schedule keeps them.
-    if (!batchIndexCurrent_ || batchIndexSlots_ != bodyCapacity_)
+    if (buildIndex)
     {
-        BuildBatchIndex();
+        if (!twoApart_)
+        {
+            BuildForwarding();
+        }
         batchIndexCurrent_ = true;
         batchIndexSlots_ = bodyCapacity_;
     }
 #else
     static_cast<void>(warmStart);
-#endif
-}
-
-void ConstraintSolver::BuildBatchIndex()
-{
-    const std::uint32_t batches = batchCount_;
-    batchIndex_.resize(BatchIndices * std::size_t{batches});
-    const RowRecord* const records = records_.data();
-    for (std::uint32_t b = 0; b < batches; ++b)
-    {
-        const std::int32_t* const batchRows = &batchRows_[4 * std::size_t{b}];
-        std::int32_t* const index = &batchIndex_[BatchIndices * std::size_t{b}];
-        for (std::int32_t lane = 0; lane < 4; ++lane)
-        {
-            const std::int32_t row = batchRows[lane];
-            const std::int32_t s1 = row >= 0 ? rowSlots_[2 * static_cast<std::size_t>(row)] : -1;
-            const std::int32_t s2 = row >= 0 ? rowSlots_[2 * static_cast<std::size_t>(row) + 1] : -1;
-            const std::int32_t link = row >= 0 ? records[row].linkedRow : -1;
-            index[lane] = s1 >= 0 ? 4 * s1 : ZeroSlot(bodyCapacity_, b, lane);
-            index[4 + lane] = s2 >= 0 ? 4 * s2 : ZeroSlot(bodyCapacity_, b, 4 + lane);
-            index[8 + lane] = link >= 0 ? rowLane_[static_cast<std::size_t>(link)]
-                                        : static_cast<std::int32_t>(4 * b) + lane;
-        }
-        if (twoApart_)
-        {
-            ReadAllFromMemory(index, &batchData_[BatchFloats * std::size_t{b} + BatchLinked]);
-        }
-    }
-    if (!twoApart_)
-    {
-        BuildForwarding();
-    }
-}
-
-void ConstraintSolver::ReadAllFromMemory(std::int32_t* const index, const float* const linked)
-{
-    // Every slot and followed multiplier as the batch reads them from memory,
-    // the slots in pairs.
-#if defined(__SSE2__)
-    const auto load = [index](std::size_t at)
-    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + at)); };
-    const auto store = [index](std::size_t at, __m128i value)
-    { _mm_storeu_si128(reinterpret_cast<__m128i*>(index + at), value); };
-    const __m128i side1 = load(BatchSlots);
-    const __m128i side2 = load(BatchSlots + 4);
-    const __m128i ownLanes = _mm_setr_epi32(0, 1, 2, 3);
-    store(BatchForwardSlot, ownLanes);
-    store(BatchForwardSlot + 4, _mm_setr_epi32(4, 5, 6, 7));
-    const __m128i pairsLow = _mm_unpacklo_epi32(side1, side2);
-    const __m128i pairsHigh = _mm_unpackhi_epi32(side1, side2);
-    store(BatchSlotPairs, pairsLow);
-    store(BatchSlotPairs + 4, pairsHigh);
-    store(BatchReadSlotPairs, pairsLow);
-    store(BatchReadSlotPairs + 4, pairsHigh);
-    store(BatchForwardFollowed, ownLanes);
-    store(BatchReadFollowed, load(BatchFollowed));
-    const __m128i linkedBits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(linked));
-    index[BatchReadsFollowed] =
-        _mm_movemask_epi8(_mm_cmpeq_epi32(linkedBits, _mm_setzero_si128())) != 0xFFFF ? 1 : 0;
-#else
-    std::int32_t pairs[8];
-    for (std::int32_t e = 0; e < 8; ++e)
-    {
-        index[BatchForwardSlot + e] = e;
-        pairs[2 * (e % 4) + e / 4] = index[BatchSlots + e];
-    }
-    std::memcpy(index + BatchSlotPairs, pairs, sizeof pairs);
-    std::memcpy(index + BatchReadSlotPairs, pairs, sizeof pairs);
-    bool readsFollowed = false;
-    for (std::int32_t lane = 0; lane < 4; ++lane)
-    {
-        index[BatchForwardFollowed + lane] = lane;
-        index[BatchReadFollowed + lane] = index[BatchFollowed + lane];
-        readsFollowed = readsFollowed || !IsPositiveZero(linked[lane]);
-    }
-    index[BatchReadsFollowed] = readsFollowed ? 1 : 0;
 #endif
 }
 
