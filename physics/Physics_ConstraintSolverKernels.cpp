@@ -428,17 +428,23 @@ bool ConstraintSolver::SweepBatches(std::uint32_t sweeps, bool warmStart)
         }
     }
 
+    // The links are those the schedule was made for.
     const std::uint32_t rows = rowCount_;
     float* const lambda = multipliers_[positionCorrectionPhase_ ? 1 : 0].data();
+    const std::int32_t* const rowLane = rowLane_.data();
+    const std::int32_t* const links = scheduledLinks_.data();
+    const float* const data = batchData_.data();
+    float* const upper = upper_.data();
+    float* const lower = lower_.data();
     for (std::uint32_t i = 0; i < rows; ++i)
     {
-        const std::size_t position = static_cast<std::size_t>(rowLane_[i]);
+        const std::size_t position = static_cast<std::size_t>(rowLane[i]);
         lambda[i] = lanes[position];
-        if (records_[i].linkedRow >= 0)
+        if (links[i] >= 0)
         {
             const std::size_t base = BatchFloats * (position / 4) + position % 4;
-            upper_[i] = batchData_[base + BatchUpper];
-            lower_[i] = batchData_[base + BatchLower];
+            upper[i] = data[base + BatchUpper];
+            lower[i] = data[base + BatchLower];
         }
     }
     float* const acc = accumulators_.data();

@@ -826,13 +826,16 @@ void ConstraintSolver::LoadLaneAccumulators()
     const float* const acc = accumulators_.data();
     // Four floats per body (x, y, angle, unused), then the zero slots and
     // a spare that is read but never written.
-    laneAccumulators_.assign(4 * (std::size_t{slots} + ZeroSlots + 1), 0.0f);
+    laneAccumulators_.resize(4 * (std::size_t{slots} + ZeroSlots + 1));
+    float* const lanes = laneAccumulators_.data();
     for (std::uint32_t k = 0; k < slots; ++k)
     {
-        laneAccumulators_[4 * k] = acc[3 * k];
-        laneAccumulators_[4 * k + 1] = acc[3 * k + 1];
-        laneAccumulators_[4 * k + 2] = acc[3 * k + 2];
+        lanes[4 * k] = acc[3 * k];
+        lanes[4 * k + 1] = acc[3 * k + 1];
+        lanes[4 * k + 2] = acc[3 * k + 2];
+        lanes[4 * k + 3] = 0.0f;
     }
+    std::fill(lanes + 4 * std::size_t{slots}, lanes + laneAccumulators_.size(), 0.0f);
 }
 
 } // namespace Physics2D
