@@ -4,6 +4,7 @@
 #include "physics/Physics_Joint.h"
 #include "physics/Physics_RigidBody.h"
 #include "physics/Physics_Simulation.h"
+#include "physics/Physics_SolverBatches.h"
 
 #include <algorithm>
 
@@ -213,25 +214,22 @@ std::uint32_t ConstraintSolver::TermsEntry(const RigidBody* body, std::uint32_t 
     const MassProperties& mass = body->GetMassProperties();
     terms[3] = moved ? mass.GetInverseMass() : 0.0f;
     terms[4] = moved && fixedSpin_[slot] == 0 ? mass.GetInverseInertia() : 0.0f;
+    // The slot the batched sweeps update: none for a side without one, nor
+    // for one the rows never move (neither mass nor spin among the unknowns)
+    // while its accumulator is +0, as every change it gets then leaves it.
+    const float* const acc = &accumulators_[offset];
+    const bool still = terms[3] == 0.0f && terms[4] == 0.0f && IsPositiveZero(acc[0]) &&
+                       IsPositiveZero(acc[1]) && IsPositiveZero(acc[2]);
+    termsSlot_.resize(termsData_.size() / TermFloats);
+    termsSlot_[entry] = moved && !still ? static_cast<std::int32_t>(slot) : -1;
     return entry;
 }
 
-void ConstraintSolver::PrepareRows(bool warmStart)
+void ConstraintSolver::PrepareSides()
 {
     const std::uint32_t rows = rowCount_;
-    const float h = Simulation::inverseStep;
-    const bool positionCorrection = positionCorrectionPhase_;
-
     float* const acc = accumulators_.data();
     const std::uint32_t sink = 3 * bodyCapacity_;
-    float* const J = jacobian_.data();
-    float* const B = weighted_.data();
-    float* const lambda = multipliers_[positionCorrection ? 1 : 0].data();
-    float* const b = rhs_.data();
-    float* const s = softness_.data();
-    float* const t = scratch_.data();
-    const float* const target = target_.data();
-    const float relaxation = settings_.relaxation;
 
     // What a row reads of each side's body, as an entry of TermFloats
     // floats: its resting acceleration (velocity pass), its inverse mass and
@@ -246,35 +244,78 @@ void ConstraintSolver::PrepareRows(bool warmStart)
     termsData_.resize(TermFloats * (std::size_t{bodies} + 1));
     std::fill_n(termsData_.begin() + TermFloats * std::size_t{zeroEntry}, TermFloats, 0.0f);
     termsOwner_.assign(bodies, nullptr);
+    termsSlot_.resize(std::size_t{bodies} + 1);
+    termsSlot_[zeroEntry] = -1;
     termsIndex_.resize(2 * std::size_t{rows});
-    // First each row's sides: accumulator offsets, entries, and which of them
-    // the rows never move.
+    // Each row's sides: accumulator offsets and entries. A constraint's
+    // rows come one after another with the same bodies: a side with the body
+    // of the row before takes what that row's side found.
+    const RigidBody* last1 = nullptr;
+    const RigidBody* last2 = nullptr;
+    std::uint32_t lastOffset1 = sink, lastOffset2 = sink;
+    std::uint32_t lastEntry1 = zeroEntry, lastEntry2 = zeroEntry;
+    std::int32_t lastSlot1 = -1, lastSlot2 = -1;
+    rowSlots_.resize(2 * std::size_t{rows});
+    bool unchanged = scheduledLinks_.size() == rows;
+    bool coupled = false;
+    const auto side = [&](const RigidBody* body, std::uint32_t& offset) -> std::uint32_t
+    {
+        offset = AccumulatorOffset(body, acc, sink);
+        const std::uint32_t slot = offset / 3;
+        return slot < bodies && termsOwner_[slot] == body && body != nullptr ? slot
+                                                                             : TermsEntry(body, offset);
+    };
     for (std::uint32_t i = 0; i < rows; ++i)
     {
         // A friction row's bounds follow a multiplier of this pass.
         ENGINE_ASSERT(records_[i].linkedRow < static_cast<std::int32_t>(rows));
         const RigidBody* body1 = records_[i].body1;
         const RigidBody* body2 = records_[i].body2;
-        const std::uint32_t offset1 = AccumulatorOffset(body1, acc, sink);
-        const std::uint32_t offset2 = AccumulatorOffset(body2, acc, sink);
-        accumulator1_[i] = offset1;
-        accumulator2_[i] = offset2;
-        const std::uint32_t slot1 = offset1 / 3;
-        const std::uint32_t slot2 = offset2 / 3;
-        termsIndex_[2 * std::size_t{i}] = slot1 < bodies && termsOwner_[slot1] == body1 && body1 != nullptr
-                                              ? slot1
-                                              : TermsEntry(body1, offset1);
-        termsIndex_[2 * std::size_t{i} + 1] =
-            slot2 < bodies && termsOwner_[slot2] == body2 && body2 != nullptr ? slot2
-                                                                              : TermsEntry(body2, offset2);
+        if (body1 != last1 || i == 0)
+        {
+            last1 = body1;
+            lastEntry1 = side(body1, lastOffset1);
+            lastSlot1 = termsSlot_[lastEntry1];
+        }
+        if (body2 != last2 || i == 0)
+        {
+            last2 = body2;
+            lastEntry2 = side(body2, lastOffset2);
+            lastSlot2 = termsSlot_[lastEntry2];
+        }
+        accumulator1_[i] = lastOffset1;
+        accumulator2_[i] = lastOffset2;
+        termsIndex_[2 * std::size_t{i}] = lastEntry1;
+        termsIndex_[2 * std::size_t{i} + 1] = lastEntry2;
+        coupled = coupled || (lastSlot1 >= 0 && lastSlot1 == lastSlot2);
+        std::int32_t* const slots = &rowSlots_[2 * std::size_t{i}];
+        unchanged = unchanged && slots[0] == lastSlot1 && slots[1] == lastSlot2 &&
+                    scheduledLinks_[i] == records_[i].linkedRow;
+        slots[0] = lastSlot1;
+        slots[1] = lastSlot2;
     }
+    slotsUnchanged_ = unchanged;
+    selfCoupled_ = coupled;
+}
+
+void ConstraintSolver::PrepareRows(bool warmStart)
+{
+    const std::uint32_t rows = rowCount_;
+    const float h = Simulation::inverseStep;
+    const bool positionCorrection = positionCorrectionPhase_;
+
+    float* const acc = accumulators_.data();
+    float* const J = jacobian_.data();
+    float* const B = weighted_.data();
+    float* const lambda = multipliers_[positionCorrection ? 1 : 0].data();
+    float* const b = rhs_.data();
+    float* const s = softness_.data();
+    float* const t = scratch_.data();
+    const float* const target = target_.data();
+    const float relaxation = settings_.relaxation;
+
     const float* const terms = termsData_.data();
     const std::uint32_t* const entries = termsIndex_.data();
-    const auto immovable = [terms](std::uint32_t entry)
-    {
-        const float* e = terms + TermFloats * std::size_t{entry};
-        return e[3] == 0.0f && e[4] == 0.0f;
-    };
 
     // A warm start begins every row from the multiplier it holds, whole: a
     // resting stack's contacts carry nearly the same load each step, and any
@@ -302,6 +343,7 @@ void ConstraintSolver::PrepareRows(bool warmStart)
         // entry's first four floats, the inverse inertia from its fifth.
         __m128 side1[5];
         __m128 side2[5];
+#pragma GCC unroll 8
         for (std::size_t side = 0; side < 2; ++side)
         {
             __m128(&v)[5] = side == 0 ? side1 : side2;
@@ -315,15 +357,6 @@ void ConstraintSolver::PrepareRows(bool warmStart)
             v[3] = _mm_load_ps(t3);
             _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
             v[4] = _mm_set_ps(t3[4], t2[4], t1[4], t0[4]);
-        }
-        const int still1 =
-            _mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(side1[3], zero), _mm_cmpeq_ps(side1[4], zero)));
-        const int still2 =
-            _mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(side2[3], zero), _mm_cmpeq_ps(side2[4], zero)));
-        for (std::uint32_t lane = 0; lane < 4; ++lane)
-        {
-            immovable_[i + lane] =
-                static_cast<std::uint8_t>(((still1 >> lane) & 1) | (((still2 >> lane) & 1) << 1));
         }
         float* const j = J + 6 * std::size_t{i};
         __m128 jv[6];
@@ -354,18 +387,21 @@ void ConstraintSolver::PrepareRows(bool warmStart)
         StoreRows(wv, w);
         if (warmStart)
         {
+#pragma GCC unroll 8
             for (std::uint32_t lane = 0; lane < 4; ++lane)
             {
                 warm(i + lane, w + 6 * lane);
             }
         }
         __m128 d = zero;
+#pragma GCC unroll 8
         for (std::size_t k = 0; k < 6; ++k)
         {
             d = _mm_add_ps(d, _mm_mul_ps(jv[k], wv[k]));
         }
         d = _mm_add_ps(d, softness);
         const __m128 f = _mm_and_ps(_mm_cmpneq_ps(d, zero), _mm_div_ps(relaxations, d));
+#pragma GCC unroll 8
         for (__m128& entry : jv)
         {
             entry = _mm_mul_ps(entry, f);
@@ -379,8 +415,6 @@ void ConstraintSolver::PrepareRows(bool warmStart)
     {
         const float* const terms1 = terms + TermFloats * std::size_t{entries[2 * std::size_t{i}]};
         const float* const terms2 = terms + TermFloats * std::size_t{entries[2 * std::size_t{i} + 1]};
-        immovable_[i] = static_cast<std::uint8_t>((immovable(entries[2 * std::size_t{i}]) ? 1 : 0) |
-                                                  (immovable(entries[2 * std::size_t{i} + 1]) ? 2 : 0));
         // The row is read into locals once: the stores below must not be
         // read back before they have left the core.
         float* const j = J + 6 * std::size_t{i};
@@ -475,24 +509,28 @@ void ConstraintSolver::Solve(std::uint32_t sweeps, bool warmStart)
         return;
     }
     const FlushSubnormals flush;
-    if (immovable_.size() < rows)
-    {
-        immovable_.resize(rows);
-    }
     // Each phase warm starts from its own last solve: a velocity pass's
     // multipliers hold weight, a correction pass's remove penetration.
     if (!warmStart)
     {
         std::fill_n(multipliers_[positionCorrectionPhase_ ? 1 : 0].data(), rows, 0.0f);
     }
-    PrepareRows(warmStart);
+    PrepareSides();
+    // Rows the batched sweeps take are prepared straight into the packed
+    // batches; the rest, and rows whose batched result cannot be promised
+    // (the row arrays and accumulators are still as filled), row by row.
+    if (sweeps == 0 || !SweepBatches(sweeps, warmStart))
+    {
+        if (sweeps == 0)
+        {
+            scheduledLinks_.clear();
+        }
+        PrepareRows(warmStart);
+        SweepRows(sweeps);
+    }
 
     float* const acc = accumulators_.data();
     const std::uint32_t sink = 3 * bodyCapacity_;
-    if (sweeps > 0 && !SweepBatches(sweeps))
-    {
-        SweepRows(sweeps);
-    }
     // The sink took what the immovable sides were given; it is no body's.
     acc[sink] = acc[sink + 1] = acc[sink + 2] = 0.0f;
 }

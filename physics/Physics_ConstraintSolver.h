@@ -210,10 +210,20 @@ public:
     std::uint32_t GetBodyCount() const { return bodyCount_; }
     std::uint32_t GetBodyCapacity() const { return bodyCapacity_; }
 
+    // Floats per terms entry (see termsData_), for the solver's own files.
+    static constexpr std::size_t TermFloats = 8;
+
 private:
-    // Every row's own work before the sweeps: its sides' accumulator
-    // offsets, right-hand side, weighted row M^-1 J^T, the warm start's share
-    // of the accumulators, and the scaling by relaxation / (J M^-1 J^T + s).
+    // Each row's sides before the sweeps: their accumulator offsets, terms
+    // entries (see termsData_) and the body slots the batched sweeps update
+    // (-1 for a side the rows never move, as its entry found it before any
+    // warm start), with whether those and the links are the ones the last
+    // schedule was made for. A pass that makes no schedule drops the last
+    // one, as the slots no longer tell what it was made for.
+    void PrepareSides();
+    // Every row's own work before the row-by-row sweeps: right-hand side,
+    // weighted row M^-1 J^T, the warm start's share of the accumulators, and
+    // the scaling by relaxation / (J M^-1 J^T + s).
     void PrepareRows(bool warmStart);
     // The terms entry of a row's side (see termsData_) where its slot's
     // entry is not yet the body's: filled for the body, in its slot's entry
@@ -221,17 +231,14 @@ private:
     [[gnu::noinline]] std::uint32_t TermsEntry(const RigidBody* body, std::uint32_t offset);
     // The sweeps row by row in storage order: the definition of the result.
     void SweepRows(std::uint32_t sweeps);
-    // The same sweeps four rows at a time (see Physics_SolverBatches.h);
-    // false, leaving the multipliers and accumulators untouched, where it
-    // cannot promise the row-by-row result bit for bit.
-    bool SweepBatches(std::uint32_t sweeps);
+    // The same preparation and sweeps four rows at a time (see
+    // Physics_SolverBatches.h); false, leaving the rows, multipliers and
+    // accumulators untouched, where it cannot promise the row-by-row result
+    // bit for bit.
+    bool SweepBatches(std::uint32_t sweeps, bool warmStart);
     // Packs the rows into batches; false where it cannot, or where the
     // batches would be too empty to pay (unless batched sweeps are forced).
     bool ScheduleBatches();
-    // Each row's two body slots (-1 for a side the rows never move); false
-    // where one body is on both sides of a row. `unchanged`: the slots and
-    // links are those the last schedule was made for.
-    bool AssignRowSlots(bool& unchanged);
     // Orders the rows into batches from their body slots and links, in steps:
     // which rows wait for which, each row's height (the longest run that must
     // follow it), the rows ranked by height, and the packing itself.
@@ -244,15 +251,14 @@ private:
     // take, at least `gap` batches after the batches of the rows it must
     // follow; returns the fewest batches any packing needs.
     std::uint32_t PackFirstFit(std::int32_t gap);
-    // The packed batches from the rows: every row's values in its lane,
-    // lanes no row fills cleared, and with `buildIndex` the slots and links.
-    void FillBatches(bool buildIndex);
+    // The packed batches from the rows as filled: every row prepared in its
+    // lane, lanes no row fills cleared, the accumulators in the kernels'
+    // slots with the warm start's shares, and the slots and links where the
+    // schedule changed.
+    void PrepareBatches(bool warmStart);
     // Which of each batch's slots and followed multipliers the batch before
     // wrote, for the kernel that keeps them in registers.
     void BuildForwarding();
-    // The same for a batch of a schedule packed two apart, where the batch
-    // before wrote none of them; `linked`: the batch's linked-row mask.
-    static void ReadAllFromMemory(std::int32_t* index, const float (&linked)[4]);
     // The accumulators in the kernels' four-float slots.
     void LoadLaneAccumulators();
 
@@ -289,13 +295,12 @@ private:
     // floats (resting acceleration x, y, angle in the velocity pass, inverse
     // mass, inverse inertia as unknowns, unused); the body each slot's entry
     // was taken from; and per row, both sides' entries.
-    static constexpr std::size_t TermFloats = 8;
     AlignedFloats termsData_;
     std::vector<const RigidBody*> termsOwner_;
     std::vector<std::uint32_t> termsIndex_;
-    // Per row: bit 0 (1) / bit 1 (2) set where side 1 / 2 has neither mass
-    // nor spin among the unknowns, so the rows never move it.
-    std::vector<std::uint8_t> immovable_;
+    // Per entry: the body slot the batched sweeps update, -1 for a side the
+    // rows never move.
+    std::vector<std::int32_t> termsSlot_;
 
     // Batched sweeps. Rows are packed four to a batch, none of a batch's rows
     // sharing a movable body, and every body's rows kept in storage order
@@ -310,6 +315,8 @@ private:
     std::vector<std::int32_t> lastWriter_;     // per body slot, while packing: last batch x 8 + side-lane
     std::vector<std::int32_t> rowSlots_;       // per row: both sides' body slots, -1 for an unmoved side
     std::vector<std::int32_t> scheduledLinks_; // per row: the links the batches were made for
+    bool slotsUnchanged_ = false;              // rowSlots_ and the links are the schedule's
+    bool selfCoupled_ = false;                 // some row has one slot on both sides
     // Packing by longest runs; first fit uses the same three for its last
     // batch per body slot, first open batch per batch and first batch each
     // row may take.

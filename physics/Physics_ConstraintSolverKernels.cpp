@@ -389,17 +389,20 @@ void ConstraintSolver::LimitSweepKernel(SweepKernel most)
 #endif
 }
 
-bool ConstraintSolver::SweepBatches(std::uint32_t sweeps)
+bool ConstraintSolver::SweepBatches(std::uint32_t sweeps, bool warmStart)
 {
 #if defined(__SSE2__)
     if (sweepKernelLimit.load(std::memory_order_relaxed) == static_cast<int>(SweepKernel::RowByRow))
     {
+        // The row slots were found afresh for no schedule.
+        scheduledLinks_.clear();
         return false;
     }
     if (!ScheduleBatches())
     {
         return false;
     }
+    PrepareBatches(warmStart);
     const std::uint32_t batches = batchCount_;
     float* const lanes = laneMultipliers_.data();
     float* const slots = laneAccumulators_.data();
@@ -425,17 +428,23 @@ bool ConstraintSolver::SweepBatches(std::uint32_t sweeps)
         }
     }
 
+    // The links are those the schedule was made for.
     const std::uint32_t rows = rowCount_;
     float* const lambda = multipliers_[positionCorrectionPhase_ ? 1 : 0].data();
+    const std::int32_t* const rowLane = rowLane_.data();
+    const std::int32_t* const links = scheduledLinks_.data();
+    const float* const data = batchData_.data();
+    float* const upper = upper_.data();
+    float* const lower = lower_.data();
     for (std::uint32_t i = 0; i < rows; ++i)
     {
-        const std::size_t position = static_cast<std::size_t>(rowLane_[i]);
+        const std::size_t position = static_cast<std::size_t>(rowLane[i]);
         lambda[i] = lanes[position];
-        if (records_[i].linkedRow >= 0)
+        if (links[i] >= 0)
         {
             const std::size_t base = BatchFloats * (position / 4) + position % 4;
-            upper_[i] = batchData_[base + BatchUpper];
-            lower_[i] = batchData_[base + BatchLower];
+            upper[i] = data[base + BatchUpper];
+            lower[i] = data[base + BatchLower];
         }
     }
     float* const acc = accumulators_.data();
@@ -448,6 +457,7 @@ bool ConstraintSolver::SweepBatches(std::uint32_t sweeps)
     return true;
 #else
     static_cast<void>(sweeps);
+    static_cast<void>(warmStart);
     return false;
 #endif
 }

@@ -3,6 +3,7 @@
 // order, and the packed batches the kernels read.
 
 #include "physics/Physics_ConstraintSolver.h"
+#include "physics/Physics_Simulation.h"
 #include "physics/Physics_SolverBatches.h"
 
 #include <algorithm>
@@ -33,11 +34,11 @@ std::int32_t ZeroSlot(std::uint32_t bodySlots, std::uint32_t batch, std::int32_t
     return ZeroSlot(bodySlots) + 4 * (8 * static_cast<std::int32_t>(batch % 2) + sideLane);
 }
 
-// Four rows of six floats (Jacobian or weighted rows) into a batch's lanes:
-// entry k of row `lane` at BatchRowEntry(k) + lane.
-void PackRows(const float* const (&rows)[4], float* const out)
-{
 #if defined(__SSE2__)
+// Four rows of six floats as six lanes of four: entry k of row `lane` in
+// lane `lane` of out[k].
+[[gnu::always_inline]] inline void GatherRows(const float* const (&rows)[4], __m128 (&out)[6])
+{
     __m128 a0 = _mm_loadu_ps(rows[0]);
     __m128 a1 = _mm_loadu_ps(rows[1]);
     __m128 a2 = _mm_loadu_ps(rows[2]);
@@ -50,22 +51,14 @@ void PackRows(const float* const (&rows)[4], float* const out)
     const __m128 c3 = _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(rows[3] + 4));
     const __m128 c01 = _mm_unpacklo_ps(c0, c1);
     const __m128 c23 = _mm_unpacklo_ps(c2, c3);
-    _mm_store_ps(out + BatchRowEntry(0), a0);
-    _mm_store_ps(out + BatchRowEntry(1), a1);
-    _mm_store_ps(out + BatchRowEntry(2), a2);
-    _mm_store_ps(out + BatchRowEntry(3), a3);
-    _mm_store_ps(out + BatchRowEntry(4), _mm_movelh_ps(c01, c23));
-    _mm_store_ps(out + BatchRowEntry(5), _mm_movehl_ps(c23, c01));
-#else
-    for (std::size_t lane = 0; lane < 4; ++lane)
-    {
-        for (std::size_t k = 0; k < 6; ++k)
-        {
-            out[BatchRowEntry(k) + lane] = rows[lane][k];
-        }
-    }
-#endif
+    out[0] = a0;
+    out[1] = a1;
+    out[2] = a2;
+    out[3] = a3;
+    out[4] = _mm_movelh_ps(c01, c23);
+    out[5] = _mm_movehl_ps(c23, c01);
 }
+#endif
 } // namespace
 
 void ConstraintSolver::Schedule()
@@ -430,13 +423,16 @@ void ConstraintSolver::PackBatches()
 bool ConstraintSolver::ScheduleBatches()
 {
     const std::uint32_t rows = rowCount_;
-    const std::uint32_t slots = bodyCapacity_;
-    bool unchanged = false;
-    if (!AssignRowSlots(unchanged))
+    if (selfCoupled_)
     {
+        // One body on both sides of a row: a lane would update it twice
+        // from the same start.
+        scheduledLinks_.clear();
         return false;
     }
-    if (!unchanged)
+    // Rows with the same bodies and links as the last schedule's (the
+    // velocity pass after a correction pass sees the same contacts) keep it.
+    if (!slotsUnchanged_)
     {
         Schedule();
         batchIndexCurrent_ = false;
@@ -450,162 +446,334 @@ bool ConstraintSolver::ScheduleBatches()
         return false;
     }
 
-    // The batches' slots and forwarding follow from the schedule and the
-    // body capacity alone: a reused schedule keeps them.
-    const bool buildIndex = !batchIndexCurrent_ || batchIndexSlots_ != slots;
-    FillBatches(buildIndex);
-    batchIndexCurrent_ = true;
-    batchIndexSlots_ = slots;
-    LoadLaneAccumulators();
     return true;
 }
 
-bool ConstraintSolver::AssignRowSlots(bool& unchanged)
+#if defined(__SSE2__)
+namespace
 {
-    const std::uint32_t rows = rowCount_;
-    const std::uint32_t sink = 3 * bodyCapacity_;
-    const float* const acc = accumulators_.data();
-    // The body slot a side's updates go to, or -1 for a side the rows never
-    // move.
-    const auto slotOf = [&](std::uint32_t offset, bool immovable) -> std::int32_t
-    {
-        if (offset == sink || (immovable && IsPositiveZero(acc[offset]) && IsPositiveZero(acc[offset + 1]) &&
-                               IsPositiveZero(acc[offset + 2])))
-        {
-            return -1;
-        }
-        return static_cast<std::int32_t>(offset / 3);
-    };
+// What the batches' preparation reads and writes.
+struct BatchPreparation
+{
+    const std::int32_t* batchRows;
+    const float* lambda;
+    const float* jacobian;
+    const float* target;
+    const float* softness;
+    const float* lower;
+    const float* upper;
+    const RowRecord* records;
+    const float* terms;
+    const std::uint32_t* entries;
+    const std::int32_t* rowSlots;
+    float* batchData;
+    float* laneMultipliers;
+    float* slots;
+    // Where the schedule is new, its batches' index (else null), with each
+    // row's lane and whether the batches are packed two apart.
+    std::int32_t* batchIndex;
+    const std::int32_t* rowLane;
+    bool twoApart;
+    std::uint32_t bodySlots;
+    float h;
+    float relaxation;
+    bool positionCorrection;
+    bool warmStart;
+};
 
-    // Rows with the same bodies and links as the last schedule's (the
-    // velocity pass after a correction pass sees the same contacts) keep it.
-    rowSlots_.resize(2 * std::size_t{rows});
-    unchanged = scheduledLinks_.size() == rows;
-    for (std::uint32_t i = 0; i < rows; ++i)
+// The index of a batch of a schedule packed two apart, where the batch
+// before wrote none of its slots and followed multipliers: every slot and
+// followed multiplier as the batch reads them from memory, the slots in
+// pairs. `linked`: the batch's linked-row mask.
+void ReadAllFromMemory(std::int32_t* const index, const float* const linked)
+{
+    const auto load = [index](std::size_t at)
+    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + at)); };
+    const auto store = [index](std::size_t at, __m128i value)
+    { _mm_storeu_si128(reinterpret_cast<__m128i*>(index + at), value); };
+    const __m128i side1 = load(BatchSlots);
+    const __m128i side2 = load(BatchSlots + 4);
+    const __m128i ownLanes = _mm_setr_epi32(0, 1, 2, 3);
+    store(BatchForwardSlot, ownLanes);
+    store(BatchForwardSlot + 4, _mm_setr_epi32(4, 5, 6, 7));
+    const __m128i pairsLow = _mm_unpacklo_epi32(side1, side2);
+    const __m128i pairsHigh = _mm_unpackhi_epi32(side1, side2);
+    store(BatchSlotPairs, pairsLow);
+    store(BatchSlotPairs + 4, pairsHigh);
+    store(BatchReadSlotPairs, pairsLow);
+    store(BatchReadSlotPairs + 4, pairsHigh);
+    store(BatchForwardFollowed, ownLanes);
+    store(BatchReadFollowed, load(BatchFollowed));
+    const __m128i linkedBits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(linked));
+    index[BatchReadsFollowed] =
+        _mm_movemask_epi8(_mm_cmpeq_epi32(linkedBits, _mm_setzero_si128())) != 0xFFFF ? 1 : 0;
+}
+
+// A warm start begins every row from the multiplier it holds, whole: a
+// resting stack's contacts carry nearly the same load each step, and any
+// share of it dropped must be rebuilt by the sweeps, from the bottom of the
+// stack up. Every body's rows come in storage order, as its sum needs, and
+// no two lanes of a batch share a slot; a side the rows never move takes its
+// share in its zero slot, which stays +0 unless the share is not finite.
+// Each lane adds as the row-by-row preparation does: a += w x, component by
+// component. `slotOffsets`: the batch's slots (body 1 lanes, then body 2
+// lanes), `w`: its weighted rows, `x`: its multipliers.
+[[gnu::always_inline]] inline void WarmStartBatch(const BatchPreparation& p,
+                                                  const std::int32_t (&slotOffsets)[8], const __m128 (&w)[6],
+                                                  __m128 x)
+{
+#pragma GCC unroll 8
+    for (std::size_t side = 0; side < 2; ++side)
     {
-        const std::int32_t s1 = slotOf(accumulator1_[i], (immovable_[i] & 1) != 0);
-        const std::int32_t s2 = slotOf(accumulator2_[i], (immovable_[i] & 2) != 0);
-        if (s1 >= 0 && s1 == s2)
-        {
-            // One body on both sides: a lane would update it twice from the
-            // same start.
-            scheduledLinks_.clear();
-            return false;
-        }
-        unchanged = unchanged && rowSlots_[2 * i] == s1 && rowSlots_[2 * i + 1] == s2 &&
-                    scheduledLinks_[i] == records_[i].linkedRow;
-        rowSlots_[2 * i] = s1;
-        rowSlots_[2 * i + 1] = s2;
+        float* const a0 = p.slots + slotOffsets[4 * side];
+        float* const a1 = p.slots + slotOffsets[4 * side + 1];
+        float* const a2 = p.slots + slotOffsets[4 * side + 2];
+        float* const a3 = p.slots + slotOffsets[4 * side + 3];
+        __m128 ax = _mm_load_ps(a0);
+        __m128 ay = _mm_load_ps(a1);
+        __m128 aw = _mm_load_ps(a2);
+        __m128 unused = _mm_load_ps(a3);
+        _MM_TRANSPOSE4_PS(ax, ay, aw, unused);
+        ax = _mm_add_ps(ax, _mm_mul_ps(w[3 * side], x));
+        ay = _mm_add_ps(ay, _mm_mul_ps(w[3 * side + 1], x));
+        aw = _mm_add_ps(aw, _mm_mul_ps(w[3 * side + 2], x));
+        _MM_TRANSPOSE4_PS(ax, ay, aw, unused);
+        _mm_store_ps(a0, ax);
+        _mm_store_ps(a1, ay);
+        _mm_store_ps(a2, aw);
+        _mm_store_ps(a3, unused);
     }
-    return true;
 }
 
-void ConstraintSolver::FillBatches(bool buildIndex)
+// Every row's work of the row-by-row preparation for batch `b`, each lane
+// doing its row's operations in the same order: right-hand side, weighted
+// row M^-1 J^T, the warm start's share of the accumulators, and the scaling
+// by relaxation / (J M^-1 J^T + s); written once, in the batch's lanes. A
+// lane no row fills reads row 0 and has its results cleared (j = w = b = 0:
+// it never moves). The short loops are unrolled, so the lanes' rows stay in
+// registers rather than in arrays on the stack.
+void PrepareBatch(const BatchPreparation& p, std::uint32_t b)
 {
-    const std::uint32_t batches = batchCount_;
-    batchData_.resize(BatchFloats * std::size_t{batches});
-    laneMultipliers_.resize(4 * std::size_t{batches});
-    batchIndex_.resize(BatchIndices * std::size_t{batches});
-    const float* const lambda = multipliers_[positionCorrectionPhase_ ? 1 : 0].data();
-    const float* const jacobian = jacobian_.data();
-    const float* const weighted = weighted_.data();
-    const float* const rhs = rhs_.data();
-    const float* const scratch = scratch_.data();
-    const float* const lower = lower_.data();
-    const float* const upper = upper_.data();
-    const RowRecord* const records = records_.data();
-    float allBits = 0.0f;
-    const std::uint32_t ones = ~0u;
-    std::memcpy(&allBits, &ones, sizeof allBits);
-    // Batch by batch, so the packed floats are written in order; a lane no
-    // row fills reads a row of zeros (j = w = b = 0: it never moves).
-    static const float zeroRow[6] = {};
-    for (std::uint32_t b = 0; b < batches; ++b)
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 hs = _mm_set1_ps(p.h);
+    const __m128 relaxations = _mm_set1_ps(p.relaxation);
+    float* const data = p.batchData + BatchFloats * std::size_t{b};
+    const std::int32_t* const batchRows = p.batchRows + 4 * std::size_t{b};
+    const __m128i rowsVector = _mm_loadu_si128(reinterpret_cast<const __m128i*>(batchRows));
+    const __m128i filledLanes = _mm_cmpgt_epi32(rowsVector, _mm_set1_epi32(-1));
+    const bool full = _mm_movemask_epi8(filledLanes) == 0xFFFF;
+    const __m128 filled = _mm_castsi128_ps(filledLanes);
+    alignas(16) std::int32_t r[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(r), _mm_and_si128(rowsVector, filledLanes));
+    const std::size_t r0 = static_cast<std::size_t>(r[0]);
+    const std::size_t r1 = static_cast<std::size_t>(r[1]);
+    const std::size_t r2 = static_cast<std::size_t>(r[2]);
+    const std::size_t r3 = static_cast<std::size_t>(r[3]);
+    const auto gather = [&](const float* values)
+    { return _mm_set_ps(values[r3], values[r2], values[r1], values[r0]); };
+
+    // Lane k's side: resting x, y, angle and inverse mass from the entry's
+    // first four floats, the inverse inertia from its fifth.
+    __m128 side1[5];
+    __m128 side2[5];
+#pragma GCC unroll 8
+    for (std::size_t side = 0; side < 2; ++side)
     {
-        float* const data = &batchData_[BatchFloats * std::size_t{b}];
-        const std::int32_t* const batchRows = &batchRows_[4 * std::size_t{b}];
-        const float* j[4];
-        const float* w[4];
-        float values[7][4];
-        for (std::size_t lane = 0; lane < 4; ++lane)
+        __m128(&v)[5] = side == 0 ? side1 : side2;
+        const float* const t0 =
+            p.terms + ConstraintSolver::TermFloats * std::size_t{p.entries[2 * r0 + side]};
+        const float* const t1 =
+            p.terms + ConstraintSolver::TermFloats * std::size_t{p.entries[2 * r1 + side]};
+        const float* const t2 =
+            p.terms + ConstraintSolver::TermFloats * std::size_t{p.entries[2 * r2 + side]};
+        const float* const t3 =
+            p.terms + ConstraintSolver::TermFloats * std::size_t{p.entries[2 * r3 + side]};
+        v[0] = _mm_load_ps(t0);
+        v[1] = _mm_load_ps(t1);
+        v[2] = _mm_load_ps(t2);
+        v[3] = _mm_load_ps(t3);
+        _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
+        v[4] = _mm_set_ps(t3[4], t2[4], t1[4], t0[4]);
+    }
+    __m128 jv[6];
+    const float* const j[4] = {p.jacobian + 6 * r0, p.jacobian + 6 * r1, p.jacobian + 6 * r2,
+                               p.jacobian + 6 * r3};
+    GatherRows(j, jv);
+    const __m128 targets = gather(p.target);
+    __m128 rhs;
+    if (p.positionCorrection)
+    {
+        rhs = _mm_mul_ps(hs, targets);
+    }
+    else
+    {
+        __m128 sum = zero;
+        sum = _mm_add_ps(sum, _mm_mul_ps(jv[0], side1[0]));
+        sum = _mm_add_ps(sum, _mm_mul_ps(jv[1], side1[1]));
+        sum = _mm_add_ps(sum, _mm_mul_ps(jv[2], side1[2]));
+        sum = _mm_add_ps(sum, _mm_mul_ps(jv[3], side2[0]));
+        sum = _mm_add_ps(sum, _mm_mul_ps(jv[4], side2[1]));
+        sum = _mm_add_ps(sum, _mm_mul_ps(jv[5], side2[2]));
+        rhs = _mm_sub_ps(_mm_mul_ps(hs, targets), sum);
+    }
+    const __m128 soft = _mm_mul_ps(gather(p.softness), hs);
+    __m128 wv[6] = {_mm_mul_ps(side1[3], jv[0]), _mm_mul_ps(side1[3], jv[1]), _mm_mul_ps(side1[4], jv[2]),
+                    _mm_mul_ps(side2[3], jv[3]), _mm_mul_ps(side2[3], jv[4]), _mm_mul_ps(side2[4], jv[5])};
+    __m128 d = zero;
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < 6; ++k)
+    {
+        d = _mm_add_ps(d, _mm_mul_ps(jv[k], wv[k]));
+    }
+    d = _mm_add_ps(d, soft);
+    const __m128 f = _mm_and_ps(_mm_cmpneq_ps(d, zero), _mm_div_ps(relaxations, d));
+    __m128 bv = _mm_mul_ps(rhs, f);
+    __m128 tv = _mm_mul_ps(soft, f);
+#pragma GCC unroll 8
+    for (__m128& entry : jv)
+    {
+        entry = _mm_mul_ps(entry, f);
+    }
+    const RowRecord& record0 = p.records[r0];
+    const RowRecord& record1 = p.records[r1];
+    const RowRecord& record2 = p.records[r2];
+    const RowRecord& record3 = p.records[r3];
+    __m128 coefficients =
+        _mm_set_ps(record3.coefficient, record2.coefficient, record1.coefficient, record0.coefficient);
+    __m128 linked = _mm_castsi128_ps(_mm_cmpgt_epi32(
+        _mm_set_epi32(record3.linkedRow, record2.linkedRow, record1.linkedRow, record0.linkedRow),
+        _mm_set1_epi32(-1)));
+    __m128 lowers = gather(p.lower);
+    __m128 uppers = gather(p.upper);
+    __m128 multipliers = gather(p.lambda);
+    if (!full)
+    {
+#pragma GCC unroll 8
+        for (std::size_t k = 0; k < 6; ++k)
         {
-            const std::int32_t row = batchRows[lane];
-            if (row < 0)
-            {
-                j[lane] = w[lane] = zeroRow;
-                for (float(&value)[4] : values)
-                {
-                    value[lane] = 0.0f;
-                }
-                continue;
-            }
-            const std::size_t i = static_cast<std::size_t>(row);
-            j[lane] = jacobian + 6 * i;
-            w[lane] = weighted + 6 * i;
-            values[0][lane] = rhs[i];
-            values[1][lane] = scratch[i];
-            values[2][lane] = records[i].coefficient;
-            values[3][lane] = lower[i];
-            values[4][lane] = upper[i];
-            values[5][lane] = records[i].linkedRow >= 0 ? allBits : 0.0f;
-            values[6][lane] = lambda[i];
+            jv[k] = _mm_and_ps(jv[k], filled);
+            wv[k] = _mm_and_ps(wv[k], filled);
         }
-        PackRows(j, data + BatchJ);
-        PackRows(w, data + BatchW);
-        std::memcpy(data + BatchB, values[0], sizeof values[0]);
-        std::memcpy(data + BatchT, values[1], sizeof values[1]);
-        std::memcpy(data + BatchCoefficient, values[2], sizeof values[2]);
-        std::memcpy(data + BatchLower, values[3], sizeof values[3]);
-        std::memcpy(data + BatchUpper, values[4], sizeof values[4]);
-        std::memcpy(data + BatchLinked, values[5], sizeof values[5]);
-        std::memcpy(&laneMultipliers_[4 * std::size_t{b}], values[6], sizeof values[6]);
-        if (!buildIndex)
-        {
-            continue;
-        }
-        std::int32_t* const index = &batchIndex_[BatchIndices * std::size_t{b}];
+        bv = _mm_and_ps(bv, filled);
+        tv = _mm_and_ps(tv, filled);
+        coefficients = _mm_and_ps(coefficients, filled);
+        linked = _mm_and_ps(linked, filled);
+        lowers = _mm_and_ps(lowers, filled);
+        uppers = _mm_and_ps(uppers, filled);
+        multipliers = _mm_and_ps(multipliers, filled);
+    }
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < 6; ++k)
+    {
+        _mm_store_ps(data + BatchJ + BatchRowEntry(k), jv[k]);
+        _mm_store_ps(data + BatchW + BatchRowEntry(k), wv[k]);
+    }
+    _mm_store_ps(data + BatchB, bv);
+    _mm_store_ps(data + BatchT, tv);
+    _mm_store_ps(data + BatchCoefficient, coefficients);
+    _mm_store_ps(data + BatchLower, lowers);
+    _mm_store_ps(data + BatchUpper, uppers);
+    _mm_store_ps(data + BatchLinked, linked);
+    _mm_store_ps(p.laneMultipliers + 4 * std::size_t{b}, multipliers);
+    if (!p.warmStart && p.batchIndex == nullptr)
+    {
+        return;
+    }
+    // Each side's slot (a zero slot of its own for a side the rows never
+    // move, and for a lane no row fills).
+    std::int32_t slotOffsets[8];
+#pragma GCC unroll 8
+    for (std::int32_t lane = 0; lane < 4; ++lane)
+    {
+        const std::size_t row = static_cast<std::size_t>(batchRows[lane]);
+        const std::int32_t s1 = batchRows[lane] >= 0 ? p.rowSlots[2 * row] : -1;
+        const std::int32_t s2 = batchRows[lane] >= 0 ? p.rowSlots[2 * row + 1] : -1;
+        slotOffsets[lane] = s1 >= 0 ? 4 * s1 : ZeroSlot(p.bodySlots, b, lane);
+        slotOffsets[4 + lane] = s2 >= 0 ? 4 * s2 : ZeroSlot(p.bodySlots, b, 4 + lane);
+    }
+    if (p.warmStart)
+    {
+        WarmStartBatch(p, slotOffsets, wv, multipliers);
+    }
+    if (p.batchIndex != nullptr)
+    {
+        // The slots, and the lane of the row each lane's bounds follow (its
+        // own where none).
+        std::int32_t* const index = p.batchIndex + BatchIndices * std::size_t{b};
+        std::memcpy(index + BatchSlots, slotOffsets, sizeof slotOffsets);
+#pragma GCC unroll 8
         for (std::int32_t lane = 0; lane < 4; ++lane)
         {
             const std::int32_t row = batchRows[lane];
-            const std::int32_t s1 = row >= 0 ? rowSlots_[2 * static_cast<std::size_t>(row)] : -1;
-            const std::int32_t s2 = row >= 0 ? rowSlots_[2 * static_cast<std::size_t>(row) + 1] : -1;
-            const std::int32_t link = row >= 0 ? records[row].linkedRow : -1;
-            index[lane] = s1 >= 0 ? 4 * s1 : ZeroSlot(bodyCapacity_, b, lane);
-            index[4 + lane] = s2 >= 0 ? 4 * s2 : ZeroSlot(bodyCapacity_, b, 4 + lane);
-            index[8 + lane] = link >= 0 ? rowLane_[static_cast<std::size_t>(link)]
-                                        : static_cast<std::int32_t>(4 * b) + lane;
+            const std::int32_t link = row >= 0 ? p.records[row].linkedRow : -1;
+            index[BatchFollowed + lane] = link >= 0 ? p.rowLane[static_cast<std::size_t>(link)]
+                                                    : static_cast<std::int32_t>(4 * b) + lane;
         }
-        if (twoApart_)
+        if (p.twoApart)
         {
-            ReadAllFromMemory(index, values[5]);
+            ReadAllFromMemory(index, data + BatchLinked);
         }
-    }
-    if (buildIndex && !twoApart_)
-    {
-        BuildForwarding();
     }
 }
+} // namespace
+#endif
 
-void ConstraintSolver::ReadAllFromMemory(std::int32_t* const index, const float (&linked)[4])
+void ConstraintSolver::PrepareBatches(bool warmStart)
 {
-    // Every slot and followed multiplier as the batch reads them from memory,
-    // the slots in pairs.
-    std::int32_t pairs[8];
-    for (std::int32_t e = 0; e < 8; ++e)
+#if defined(__SSE2__)
+    const std::uint32_t batches = batchCount_;
+    batchData_.resize(BatchFloats * std::size_t{batches});
+    laneMultipliers_.resize(4 * std::size_t{batches});
+    LoadLaneAccumulators();
+
+    const bool positionCorrection = positionCorrectionPhase_;
+    BatchPreparation preparation;
+    preparation.batchRows = batchRows_.data();
+    preparation.lambda = multipliers_[positionCorrection ? 1 : 0].data();
+    preparation.jacobian = jacobian_.data();
+    preparation.target = target_.data();
+    preparation.softness = softness_.data();
+    preparation.lower = lower_.data();
+    preparation.upper = upper_.data();
+    preparation.records = records_.data();
+    preparation.terms = termsData_.data();
+    preparation.entries = termsIndex_.data();
+    preparation.rowSlots = rowSlots_.data();
+    preparation.batchData = batchData_.data();
+    preparation.laneMultipliers = laneMultipliers_.data();
+    preparation.slots = laneAccumulators_.data();
+    preparation.bodySlots = bodyCapacity_;
+    preparation.h = Simulation::inverseStep;
+    preparation.relaxation = settings_.relaxation;
+    preparation.positionCorrection = positionCorrection;
+    preparation.warmStart = warmStart;
+    // The batches' slots and forwarding follow from the schedule and the
+    // body capacity alone: a reused schedule keeps them.
+    const bool buildIndex = !batchIndexCurrent_ || batchIndexSlots_ != bodyCapacity_;
+    if (buildIndex)
     {
-        index[BatchForwardSlot + e] = e;
-        pairs[2 * (e % 4) + e / 4] = index[BatchSlots + e];
+        batchIndex_.resize(BatchIndices * std::size_t{batches});
     }
-    std::memcpy(index + BatchSlotPairs, pairs, sizeof pairs);
-    std::memcpy(index + BatchReadSlotPairs, pairs, sizeof pairs);
-    bool readsFollowed = false;
-    for (std::int32_t lane = 0; lane < 4; ++lane)
+    preparation.batchIndex = buildIndex ? batchIndex_.data() : nullptr;
+    preparation.rowLane = rowLane_.data();
+    preparation.twoApart = twoApart_;
+    for (std::uint32_t b = 0; b < batches; ++b)
     {
-        index[BatchForwardFollowed + lane] = lane;
-        index[BatchReadFollowed + lane] = index[BatchFollowed + lane];
-        readsFollowed = readsFollowed || !IsPositiveZero(linked[lane]);
+        PrepareBatch(preparation, b);
     }
-    index[BatchReadsFollowed] = readsFollowed ? 1 : 0;
+
+    if (buildIndex)
+    {
+        if (!twoApart_)
+        {
+            BuildForwarding();
+        }
+        batchIndexCurrent_ = true;
+        batchIndexSlots_ = bodyCapacity_;
+    }
+#else
+    static_cast<void>(warmStart);
+#endif
 }
 
 void ConstraintSolver::BuildForwarding()
@@ -658,13 +826,16 @@ void ConstraintSolver::LoadLaneAccumulators()
     const float* const acc = accumulators_.data();
     // Four floats per body (x, y, angle, unused), then the zero slots and
     // a spare that is read but never written.
-    laneAccumulators_.assign(4 * (std::size_t{slots} + ZeroSlots + 1), 0.0f);
+    laneAccumulators_.resize(4 * (std::size_t{slots} + ZeroSlots + 1));
+    float* const lanes = laneAccumulators_.data();
     for (std::uint32_t k = 0; k < slots; ++k)
     {
-        laneAccumulators_[4 * k] = acc[3 * k];
-        laneAccumulators_[4 * k + 1] = acc[3 * k + 1];
-        laneAccumulators_[4 * k + 2] = acc[3 * k + 2];
+        lanes[4 * k] = acc[3 * k];
+        lanes[4 * k + 1] = acc[3 * k + 1];
+        lanes[4 * k + 2] = acc[3 * k + 2];
+        lanes[4 * k + 3] = 0.0f;
     }
+    std::fill(lanes + 4 * std::size_t{slots}, lanes + laneAccumulators_.size(), 0.0f);
 }
 
 } // namespace Physics2D

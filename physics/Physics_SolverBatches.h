@@ -16,8 +16,9 @@
 // accumulator) only ever gets +-0 added while every change is finite, so its
 // accumulator stays +0; such sides read a zero slot (one per side and lane
 // of a batch) and tie no rows together. Should a change not be finite (which
-// would spread through the real accumulator of that side), the batched result
-// is dropped and the rows run one by one.
+// would spread through the real accumulator of that side), a warm start's
+// share included, the batched result is dropped and the rows are prepared
+// and run one by one.
 
 #include <cstddef>
 #include <cstdint>

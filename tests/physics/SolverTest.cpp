@@ -159,7 +159,12 @@ protected:
     // accumulators and the bounds.
     std::vector<float> Solve(bool velocityPhase, bool selfRow)
     {
-        RigidBody* bodies[4] = {body_.Get(), spinner_.Get(), pinned_.Get(), ground_.Get()};
+        RigidBody* const all[4] = {body_.Get(), spinner_.Get(), pinned_.Get(), ground_.Get()};
+        RigidBody* bodies[4];
+        for (std::uint32_t b = 0; b < 4; ++b)
+        {
+            bodies[b] = b < 3 ? all[(b + rotation_) % 3] : all[b];
+        }
         const std::uint32_t rows = Rows + (selfRow ? 1 : 0);
         solver_.SetPositionCorrectionPhase(!velocityPhase);
         solver_.SetWarmStart(true);
@@ -204,7 +209,7 @@ protected:
         }
         for (std::uint32_t b = 0; b < 4; ++b)
         {
-            bodies[b]->SetSolverAccumulator(solver_.GetBodyAccumulator(b));
+            all[b]->SetSolverAccumulator(solver_.GetBodyAccumulator(b));
         }
         // The pinned body's rows never move it, yet they see its spin.
         solver_.FixSpin(2);
@@ -245,6 +250,8 @@ protected:
     }
 
     static constexpr float PinnedSpin = 40.0f;
+    // Which of the three bodies plays which part in the crowd.
+    std::uint32_t rotation_ = 0;
     Core::RefPtr<RigidBody> spinner_ =
         new RigidBody(MassProperties(2.0f, 0.5f, {}), RigidBody::Euler, nullptr, nullptr, nullptr);
     Core::RefPtr<RigidBody> pinned_ =
@@ -267,6 +274,84 @@ TEST_F(SolverCrowdTest, SolveMatchesRowByRowBitForBit)
             // The crowd does move its bodies.
             EXPECT_NE(together[Rows + 3], 0.0f);
         }
+    }
+    ConstraintSolver::LimitSweepKernel(Kernel::Avx2);
+}
+
+TEST_F(SolverCrowdTest, RowsOfAnotherCrowdAreScheduledAnewAfterAPassSweptRowByRow)
+{
+    // The same rows and links with other bodies, after a pass that made no
+    // schedule for them: the schedule of the pass before that is not theirs.
+    using Kernel = ConstraintSolver::SweepKernel;
+    for (const bool velocityPhase : {false, true})
+    {
+        SCOPED_TRACE(velocityPhase ? "velocity phase" : "position-correction phase");
+        rotation_ = 1;
+        ConstraintSolver::LimitSweepKernel(Kernel::RowByRow);
+        const std::vector<float> rowByRow = Solve(velocityPhase, false);
+        ConstraintSolver::LimitSweepKernel(Kernel::Avx2);
+        rotation_ = 0;
+        Solve(velocityPhase, false);
+        rotation_ = 1;
+        ConstraintSolver::LimitSweepKernel(Kernel::RowByRow);
+        Solve(velocityPhase, false);
+        ConstraintSolver::LimitSweepKernel(Kernel::Avx2);
+        ExpectSameBits(Solve(velocityPhase, false), rowByRow);
+    }
+    ConstraintSolver::LimitSweepKernel(Kernel::Avx2);
+}
+
+TEST_F(SolverCrowdTest, WarmStartThatIsNotFiniteGivesTheRowByRowResult)
+{
+    // A row between the ground and itself warm started from NaN, and rows
+    // between two bodies that never touch the ground. Row by row, the
+    // ground's accumulator turns NaN and the bodies' rows never see it.
+    // Batched, the NaN lands in a zero slot: the pass is then prepared and
+    // swept row by row from the rows as filled, for the same result.
+    using Kernel = ConstraintSolver::SweepKernel;
+    const auto solve = [this]
+    {
+        constexpr std::uint32_t Count = 5;
+        solver_.SetWarmStart(true);
+        solver_.SetBatchedSweepsAlways(true);
+        solver_.Prepare(Count, 3);
+        const RowWindow rows = solver_.GetRowWindow(0, Count);
+        float* const lambda = solver_.GetMultipliers();
+        for (std::uint32_t r = 0; r < Count; ++r)
+        {
+            const float k = static_cast<float>(r);
+            rows.SetJacobian(r, 1.0f, 0.5f * k, 0.25f, -1.0f, -0.5f, 0.5f * k);
+            rows.SetRow(r, k - 1.5f, 0.0f, -2.0f, 2.0f);
+            rows.records[r].body1 = r == 0 ? ground_.Get() : body_.Get();
+            rows.records[r].body2 = r == 0 ? ground_.Get() : spinner_.Get();
+            lambda[r] = r == 0 ? std::numeric_limits<float>::quiet_NaN() : 0.5f;
+        }
+        RigidBody* const bodies[3] = {body_.Get(), spinner_.Get(), ground_.Get()};
+        for (std::uint32_t b = 0; b < 3; ++b)
+        {
+            bodies[b]->SetSolverAccumulator(solver_.GetBodyAccumulator(b));
+        }
+        solver_.Solve();
+        std::vector<float> result(lambda, lambda + Count);
+        for (std::uint32_t b = 0; b < 3; ++b)
+        {
+            result.insert(result.end(), solver_.GetBodyAccumulator(b), solver_.GetBodyAccumulator(b) + 3);
+        }
+        return result;
+    };
+    for (const bool velocityPhase : {false, true})
+    {
+        SCOPED_TRACE(velocityPhase ? "velocity phase" : "position-correction phase");
+        solver_.SetPositionCorrectionPhase(!velocityPhase);
+        ConstraintSolver::LimitSweepKernel(Kernel::RowByRow);
+        const std::vector<float> rowByRow = solve();
+        ConstraintSolver::LimitSweepKernel(Kernel::Avx2);
+        const std::vector<float> batched = solve();
+        ExpectSameBits(batched, rowByRow);
+        // The ground took the NaN; the bodies' rows moved them, finitely.
+        EXPECT_TRUE(std::isnan(batched[5 + 6]));
+        EXPECT_TRUE(std::isfinite(batched[5]) && batched[5] != 0.0f);
+        EXPECT_TRUE(std::isfinite(batched[5 + 3 + 1]));
     }
     ConstraintSolver::LimitSweepKernel(Kernel::Avx2);
 }
