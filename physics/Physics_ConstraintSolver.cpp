@@ -5,6 +5,7 @@
 #include "physics/Physics_RigidBody.h"
 #include "physics/Physics_Simulation.h"
 #include "physics/Physics_SolverBatches.h"
+#include "physics/Physics_SolverLanes.h"
 
 #include <algorithm>
 
@@ -333,58 +334,29 @@ void ConstraintSolver::PrepareRows(bool warmStart)
     // the rest one by one.
     std::uint32_t i = 0;
 #if defined(__SSE2__)
-    const __m128 zero = _mm_setzero_ps();
     const __m128 hs = _mm_set1_ps(h);
     const __m128 relaxations = _mm_set1_ps(relaxation);
     for (; i + 4 <= rows; i += 4)
     {
         const std::uint32_t* const e = entries + 2 * std::size_t{i};
-        // Lane k's side: resting x, y, angle and inverse mass from the
-        // entry's first four floats, the inverse inertia from its fifth.
         __m128 side1[5];
         __m128 side2[5];
 #pragma GCC unroll 8
         for (std::size_t side = 0; side < 2; ++side)
         {
-            __m128(&v)[5] = side == 0 ? side1 : side2;
-            const float* t0 = terms + TermFloats * std::size_t{e[side]};
-            const float* t1 = terms + TermFloats * std::size_t{e[2 + side]};
-            const float* t2 = terms + TermFloats * std::size_t{e[4 + side]};
-            const float* t3 = terms + TermFloats * std::size_t{e[6 + side]};
-            v[0] = _mm_load_ps(t0);
-            v[1] = _mm_load_ps(t1);
-            v[2] = _mm_load_ps(t2);
-            v[3] = _mm_load_ps(t3);
-            _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
-            v[4] = _mm_set_ps(t3[4], t2[4], t1[4], t0[4]);
+            const float* const sideTerms[4] = {
+                terms + TermFloats * std::size_t{e[side]}, terms + TermFloats * std::size_t{e[2 + side]},
+                terms + TermFloats * std::size_t{e[4 + side]}, terms + TermFloats * std::size_t{e[6 + side]}};
+            LoadSideTerms(sideTerms, side == 0 ? side1 : side2);
         }
         float* const j = J + 6 * std::size_t{i};
         __m128 jv[6];
         LoadRows(j, jv);
-        const __m128 targets = _mm_loadu_ps(target + i);
-        __m128 rhs;
-        if (positionCorrection)
-        {
-            rhs = _mm_mul_ps(hs, targets);
-        }
-        else
-        {
-            __m128 sum = zero;
-            sum = _mm_add_ps(sum, _mm_mul_ps(jv[0], side1[0]));
-            sum = _mm_add_ps(sum, _mm_mul_ps(jv[1], side1[1]));
-            sum = _mm_add_ps(sum, _mm_mul_ps(jv[2], side1[2]));
-            sum = _mm_add_ps(sum, _mm_mul_ps(jv[3], side2[0]));
-            sum = _mm_add_ps(sum, _mm_mul_ps(jv[4], side2[1]));
-            sum = _mm_add_ps(sum, _mm_mul_ps(jv[5], side2[2]));
-            rhs = _mm_sub_ps(_mm_mul_ps(hs, targets), sum);
-        }
-        const __m128 softness = _mm_mul_ps(_mm_loadu_ps(s + i), hs);
-        _mm_storeu_ps(s + i, softness);
-        const __m128 wv[6] = {_mm_mul_ps(side1[3], jv[0]), _mm_mul_ps(side1[3], jv[1]),
-                              _mm_mul_ps(side1[4], jv[2]), _mm_mul_ps(side2[3], jv[3]),
-                              _mm_mul_ps(side2[3], jv[4]), _mm_mul_ps(side2[4], jv[5])};
+        const FourRows prepared = PrepareFourRows(jv, side1, side2, _mm_loadu_ps(target + i),
+                                                  _mm_loadu_ps(s + i), hs, relaxations, positionCorrection);
+        _mm_storeu_ps(s + i, prepared.softness);
         float* const w = B + 6 * std::size_t{i};
-        StoreRows(wv, w);
+        StoreRows(prepared.weighted, w);
         if (warmStart)
         {
 #pragma GCC unroll 8
@@ -393,22 +365,14 @@ void ConstraintSolver::PrepareRows(bool warmStart)
                 warm(i + lane, w + 6 * lane);
             }
         }
-        __m128 d = zero;
-#pragma GCC unroll 8
-        for (std::size_t k = 0; k < 6; ++k)
-        {
-            d = _mm_add_ps(d, _mm_mul_ps(jv[k], wv[k]));
-        }
-        d = _mm_add_ps(d, softness);
-        const __m128 f = _mm_and_ps(_mm_cmpneq_ps(d, zero), _mm_div_ps(relaxations, d));
 #pragma GCC unroll 8
         for (__m128& entry : jv)
         {
-            entry = _mm_mul_ps(entry, f);
+            entry = _mm_mul_ps(entry, prepared.factor);
         }
         StoreRows(jv, j);
-        _mm_storeu_ps(b + i, _mm_mul_ps(rhs, f));
-        _mm_storeu_ps(t + i, _mm_mul_ps(softness, f));
+        _mm_storeu_ps(b + i, _mm_mul_ps(prepared.rhs, prepared.factor));
+        _mm_storeu_ps(t + i, _mm_mul_ps(prepared.softness, prepared.factor));
     }
 #endif
     for (; i < rows; ++i)

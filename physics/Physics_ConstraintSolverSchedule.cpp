@@ -5,6 +5,7 @@
 #include "physics/Physics_ConstraintSolver.h"
 #include "physics/Physics_Simulation.h"
 #include "physics/Physics_SolverBatches.h"
+#include "physics/Physics_SolverLanes.h"
 
 #include <algorithm>
 #include <bit>
@@ -554,7 +555,6 @@ void ReadAllFromMemory(std::int32_t* const index, const float* const linked)
 // registers rather than in arrays on the stack.
 void PrepareBatch(const BatchPreparation& p, std::uint32_t b)
 {
-    const __m128 zero = _mm_setzero_ps();
     const __m128 hs = _mm_set1_ps(p.h);
     const __m128 relaxations = _mm_set1_ps(p.relaxation);
     float* const data = p.batchData + BatchFloats * std::size_t{b};
@@ -572,61 +572,33 @@ void PrepareBatch(const BatchPreparation& p, std::uint32_t b)
     const auto gather = [&](const float* values)
     { return _mm_set_ps(values[r3], values[r2], values[r1], values[r0]); };
 
-    // Lane k's side: resting x, y, angle and inverse mass from the entry's
-    // first four floats, the inverse inertia from its fifth.
     __m128 side1[5];
     __m128 side2[5];
 #pragma GCC unroll 8
     for (std::size_t side = 0; side < 2; ++side)
     {
-        __m128(&v)[5] = side == 0 ? side1 : side2;
-        const float* const t0 =
-            p.terms + ConstraintSolver::TermFloats * std::size_t{p.entries[2 * r0 + side]};
-        const float* const t1 =
-            p.terms + ConstraintSolver::TermFloats * std::size_t{p.entries[2 * r1 + side]};
-        const float* const t2 =
-            p.terms + ConstraintSolver::TermFloats * std::size_t{p.entries[2 * r2 + side]};
-        const float* const t3 =
-            p.terms + ConstraintSolver::TermFloats * std::size_t{p.entries[2 * r3 + side]};
-        v[0] = _mm_load_ps(t0);
-        v[1] = _mm_load_ps(t1);
-        v[2] = _mm_load_ps(t2);
-        v[3] = _mm_load_ps(t3);
-        _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
-        v[4] = _mm_set_ps(t3[4], t2[4], t1[4], t0[4]);
+        const float* const sideTerms[4] = {
+            p.terms + ConstraintSolver::TermFloats * std::size_t{p.entries[2 * r0 + side]},
+            p.terms + ConstraintSolver::TermFloats * std::size_t{p.entries[2 * r1 + side]},
+            p.terms + ConstraintSolver::TermFloats * std::size_t{p.entries[2 * r2 + side]},
+            p.terms + ConstraintSolver::TermFloats * std::size_t{p.entries[2 * r3 + side]}};
+        LoadSideTerms(sideTerms, side == 0 ? side1 : side2);
     }
     __m128 jv[6];
     const float* const j[4] = {p.jacobian + 6 * r0, p.jacobian + 6 * r1, p.jacobian + 6 * r2,
                                p.jacobian + 6 * r3};
     GatherRows(j, jv);
-    const __m128 targets = gather(p.target);
-    __m128 rhs;
-    if (p.positionCorrection)
-    {
-        rhs = _mm_mul_ps(hs, targets);
-    }
-    else
-    {
-        __m128 sum = zero;
-        sum = _mm_add_ps(sum, _mm_mul_ps(jv[0], side1[0]));
-        sum = _mm_add_ps(sum, _mm_mul_ps(jv[1], side1[1]));
-        sum = _mm_add_ps(sum, _mm_mul_ps(jv[2], side1[2]));
-        sum = _mm_add_ps(sum, _mm_mul_ps(jv[3], side2[0]));
-        sum = _mm_add_ps(sum, _mm_mul_ps(jv[4], side2[1]));
-        sum = _mm_add_ps(sum, _mm_mul_ps(jv[5], side2[2]));
-        rhs = _mm_sub_ps(_mm_mul_ps(hs, targets), sum);
-    }
-    const __m128 soft = _mm_mul_ps(gather(p.softness), hs);
-    __m128 wv[6] = {_mm_mul_ps(side1[3], jv[0]), _mm_mul_ps(side1[3], jv[1]), _mm_mul_ps(side1[4], jv[2]),
-                    _mm_mul_ps(side2[3], jv[3]), _mm_mul_ps(side2[3], jv[4]), _mm_mul_ps(side2[4], jv[5])};
-    __m128 d = zero;
+    const FourRows prepared = PrepareFourRows(jv, side1, side2, gather(p.target), gather(p.softness), hs,
+                                              relaxations, p.positionCorrection);
+    __m128 wv[6];
 #pragma GCC unroll 8
     for (std::size_t k = 0; k < 6; ++k)
     {
-        d = _mm_add_ps(d, _mm_mul_ps(jv[k], wv[k]));
+        wv[k] = prepared.weighted[k];
     }
-    d = _mm_add_ps(d, soft);
-    const __m128 f = _mm_and_ps(_mm_cmpneq_ps(d, zero), _mm_div_ps(relaxations, d));
+    const __m128 rhs = prepared.rhs;
+    const __m128 soft = prepared.softness;
+    const __m128 f = prepared.factor;
     __m128 bv = _mm_mul_ps(rhs, f);
     __m128 tv = _mm_mul_ps(soft, f);
 #pragma GCC unroll 8

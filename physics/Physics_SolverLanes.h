@@ -20,6 +20,7 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Physics2D
@@ -88,6 +89,73 @@ template <bool Blend> struct Lanes4
 using SseLanes = Lanes4<false>;
 // Selects with the blend: kernels built for AVX2.
 using BlendLanes = Lanes4<true>;
+
+// Four rows' side terms as lanes: lane k from the entry `entries[k]` (the
+// solver's TermFloats floats of a body's terms, 16-byte aligned), its first
+// four floats (resting x, y and angle, inverse mass) in v[0..3] and its
+// fifth (inverse inertia) in v[4].
+[[gnu::always_inline]] inline void LoadSideTerms(const float* const (&entries)[4], __m128 (&v)[5])
+{
+    v[0] = _mm_load_ps(entries[0]);
+    v[1] = _mm_load_ps(entries[1]);
+    v[2] = _mm_load_ps(entries[2]);
+    v[3] = _mm_load_ps(entries[3]);
+    _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
+    v[4] = _mm_set_ps(entries[3][4], entries[2][4], entries[1][4], entries[0][4]);
+}
+
+// What a sweep reads of four rows, worked out from their Jacobians `jv`
+// (entry k of each row in jv[k]), targets, softness and sides' terms, each
+// lane in the order the row-by-row preparation takes: the right-hand side
+// (h target in the correction pass, h target - J a in the velocity pass),
+// the softness times h, the weighted rows M^-1 J^T, and the factor
+// relaxation / (J M^-1 J^T + softness), zero where that sum is zero.
+struct FourRows
+{
+    __m128 rhs;
+    __m128 softness;
+    __m128 weighted[6];
+    __m128 factor;
+};
+[[gnu::always_inline]] inline FourRows PrepareFourRows(const __m128 (&jv)[6], const __m128 (&side1)[5],
+                                                       const __m128 (&side2)[5], __m128 targets,
+                                                       __m128 softness, __m128 hs, __m128 relaxations,
+                                                       bool positionCorrection)
+{
+    const __m128 zero = _mm_setzero_ps();
+    FourRows out;
+    if (positionCorrection)
+    {
+        out.rhs = _mm_mul_ps(hs, targets);
+    }
+    else
+    {
+        __m128 sum = zero;
+        sum = _mm_add_ps(sum, _mm_mul_ps(jv[0], side1[0]));
+        sum = _mm_add_ps(sum, _mm_mul_ps(jv[1], side1[1]));
+        sum = _mm_add_ps(sum, _mm_mul_ps(jv[2], side1[2]));
+        sum = _mm_add_ps(sum, _mm_mul_ps(jv[3], side2[0]));
+        sum = _mm_add_ps(sum, _mm_mul_ps(jv[4], side2[1]));
+        sum = _mm_add_ps(sum, _mm_mul_ps(jv[5], side2[2]));
+        out.rhs = _mm_sub_ps(_mm_mul_ps(hs, targets), sum);
+    }
+    out.softness = _mm_mul_ps(softness, hs);
+    out.weighted[0] = _mm_mul_ps(side1[3], jv[0]);
+    out.weighted[1] = _mm_mul_ps(side1[3], jv[1]);
+    out.weighted[2] = _mm_mul_ps(side1[4], jv[2]);
+    out.weighted[3] = _mm_mul_ps(side2[3], jv[3]);
+    out.weighted[4] = _mm_mul_ps(side2[3], jv[4]);
+    out.weighted[5] = _mm_mul_ps(side2[4], jv[5]);
+    __m128 d = zero;
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < 6; ++k)
+    {
+        d = _mm_add_ps(d, _mm_mul_ps(jv[k], out.weighted[k]));
+    }
+    d = _mm_add_ps(d, out.softness);
+    out.factor = _mm_and_ps(_mm_cmpneq_ps(d, zero), _mm_div_ps(relaxations, d));
+    return out;
+}
 
 } // namespace Physics2D
 
