@@ -96,6 +96,17 @@ Stage& GetStage()
 }
 
 // What a sprite node submits each frame.
+Engine::RenderQueueItem SpriteItem(const Stage& stage, const Sprite& sprite)
+{
+    Engine::RenderQueueItem item;
+    item.sprite = true;
+    item.texture = stage.textures[sprite.texture];
+    item.color = sprite.color;
+    item.worldMatrix = sprite.world;
+    item.drawRangeIndex = 0;
+    return item;
+}
+
 void BM_SpriteFrameThroughQueue(benchmark::State& state)
 {
     Stage& stage = GetStage();
@@ -104,12 +115,7 @@ void BM_SpriteFrameThroughQueue(benchmark::State& state)
     {
         for (const Sprite& sprite : stage.sprites)
         {
-            Engine::RenderQueueItem item;
-            item.sprite = true;
-            item.texture = stage.textures[sprite.texture];
-            item.color = sprite.color;
-            item.worldMatrix = sprite.world;
-            item.drawRangeIndex = 0;
+            Engine::RenderQueueItem item = SpriteItem(stage, sprite);
             queue.Submit(item);
         }
         queue.Flush();
@@ -192,13 +198,7 @@ void BM_SpriteBatchPlan(benchmark::State& state)
     std::vector<Engine::RenderQueueItem> items;
     for (const Sprite& sprite : stage.sprites)
     {
-        Engine::RenderQueueItem item;
-        item.sprite = true;
-        item.texture = stage.textures[sprite.texture];
-        item.color = sprite.color;
-        item.worldMatrix = sprite.world;
-        item.drawRangeIndex = 0;
-        items.push_back(item);
+        items.push_back(SpriteItem(stage, sprite));
     }
     queue.SortByDepth(items);
     Engine::SpriteBatcher batcher;

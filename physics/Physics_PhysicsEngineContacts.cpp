@@ -53,6 +53,19 @@ std::size_t FindPair(const std::vector<std::uint32_t>& heads, const std::vector<
     }
     return bucket;
 }
+// Whether `contact`, whose points in the world are `point1` and `point2`,
+// repeats the touch of `earlier` between the same bodies: facing the same way
+// and with both points within `reach` (a squared distance).
+[[gnu::always_inline]] inline bool RepeatsTouch(const Contact& earlier, const Contact& contact,
+                                                const Math::Vector2D& point1, const Math::Vector2D& point2,
+                                                float reach)
+{
+    const Math::Vector2D d1 = earlier.GetPoint() + earlier.GetDisplacement1() - point1;
+    const Math::Vector2D d2 = earlier.GetPoint() + earlier.GetDisplacement2() - point2;
+    return earlier.GetNormal().Dot(contact.GetNormal()) >= PhysicsEngine::RepeatNormalAgreement &&
+           d1.Dot(d1) <= reach && d2.Dot(d2) <= reach;
+}
+
 } // namespace
 
 void PhysicsEngine::SeedNewContacts()
@@ -293,11 +306,7 @@ void PhysicsEngine::KeepPreviousContactsInOrder()
     std::uint32_t* link = &pairHeads_[FindPair(pairHeads_, pairKeys_, body1, body2)];
     while (*link != None)
     {
-        const Contact& earlier = *contacts_[*link];
-        const Math::Vector2D d1 = earlier.GetPoint() + earlier.GetDisplacement1() - point1;
-        const Math::Vector2D d2 = earlier.GetPoint() + earlier.GetDisplacement2() - point2;
-        if (earlier.GetNormal().Dot(contact.GetNormal()) >= RepeatNormalAgreement &&
-            d1.Dot(d1) <= reach && d2.Dot(d2) <= reach)
+        if (RepeatsTouch(*contacts_[*link], contact, point1, point2, reach))
         {
             contact.repeated_ = true;
             break;
@@ -341,11 +350,7 @@ void PhysicsEngine::KeepPreviousContactsInOrder()
     {
         if (stands && !contact.repeated_)
         {
-            const Contact& earlier = *contacts_[*link];
-            const Math::Vector2D d1 = earlier.GetPoint() + earlier.GetDisplacement1() - point1;
-            const Math::Vector2D d2 = earlier.GetPoint() + earlier.GetDisplacement2() - point2;
-            if (earlier.GetNormal().Dot(contact.GetNormal()) >= RepeatNormalAgreement &&
-                d1.Dot(d1) <= reach && d2.Dot(d2) <= reach)
+            if (RepeatsTouch(*contacts_[*link], contact, point1, point2, reach))
             {
                 contact.repeated_ = true;
             }
