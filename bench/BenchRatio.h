@@ -70,7 +70,7 @@ public:
                 // A run without a time (failed, or nothing measured) has no ratio.
                 if (oursTime > 0.0 && referenceTime > 0.0)
                 {
-                    std::printf("ratio %s: %.3f\n", pair.what.c_str(), oursTime / referenceTime);
+                    PrintRatio(pair.what, oursTime / referenceTime);
                 }
             }
         }
@@ -81,8 +81,22 @@ public:
                 ours == times_.end() ? 0.0 : (realTime_ ? ours->second.real : ours->second.cpu);
             if (time > 0.0 && budget.nanoseconds > 0.0)
             {
-                std::printf("ratio %s: %.3f\n", budget.what.c_str(), time / budget.nanoseconds);
+                PrintRatio(budget.what, time / budget.nanoseconds);
             }
+        }
+    }
+
+    // Three decimals; a ratio too small for them in three significant
+    // digits, so that a measured ratio never reads as 0.
+    static void PrintRatio(const std::string& what, double ratio)
+    {
+        if (ratio >= 0.001)
+        {
+            std::printf("ratio %s: %.3f\n", what.c_str(), ratio);
+        }
+        else
+        {
+            std::printf("ratio %s: %.3g\n", what.c_str(), ratio);
         }
     }
 

@@ -16,6 +16,7 @@
 #include "gui/GUI_HUD.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <memory>
@@ -179,25 +180,36 @@ void BM_PreparedQuads(benchmark::State& state)
     // queued nothing.)
     g_stage->graphics.ResetClip();
     g_stage->graphics.SetClipRectangle(GUI::NRectangle(0, 0, 1024, 768));
-    for (std::size_t i = 0; i < std::max<std::size_t>(g_formsFrameObjects, 1); ++i)
+    if (g_formsFrameObjects == 0)
+    {
+        state.SkipWithError("the forms frame queued nothing: no count of quads to submit");
+        return;
+    }
+    for (std::size_t i = 0; i < g_formsFrameObjects; ++i)
     {
         Core::RefPtr<GUI::ImageRenderContext> quad(new GUI::ImageRenderContext());
         g_stage->graphics.PrepareImage(
             *quad, GUI::TRectangle(static_cast<float>(i % 900), static_cast<float>(i % 700), 20, 20), texture);
         quads.push_back(quad);
     }
+    // A loop whose quads are not all queued times less than the work it
+    // stands for: it has no result.
+    for (const Core::RefPtr<GUI::ImageRenderContext>& quad : quads)
+    {
+        g_stage->graphics.SubmitImage(quad);
+    }
+    const std::size_t queued = g_stage->queue.GetScreenObjects().size();
+    g_stage->queue.ClearScreenObjects();
+    if (queued != quads.size())
+    {
+        state.SkipWithError("the prepared quads were not all queued");
+        return;
+    }
     for (auto _ : state)
     {
         PreparedQuadsFrame(quads);
     }
     state.counters["quads"] = static_cast<double>(quads.size());
-    // How many of them one frame queues: all of them.
-    for (const Core::RefPtr<GUI::ImageRenderContext>& quad : quads)
-    {
-        g_stage->graphics.SubmitImage(quad);
-    }
-    state.counters["queued"] = static_cast<double>(g_stage->queue.GetScreenObjects().size());
-    g_stage->queue.ClearScreenObjects();
 }
 BENCHMARK(BM_PreparedQuads);
 
@@ -219,7 +231,11 @@ int main(int argc, char** argv)
     g_stage = std::make_unique<Stage>();
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
+    for (const std::string& failure : reporter.GetFailures())
+    {
+        std::printf("failed %s\n", failure.c_str());
+    }
     g_stage.reset();
     benchmark::Shutdown();
-    return 0;
+    return reporter.GetFailures().empty() ? 0 : 1;
 }

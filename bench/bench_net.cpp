@@ -402,7 +402,7 @@ public:
                 continue;
             }
             const double ratio = oursMedian / referenceMedian;
-            std::printf("ratio %s: %.3f\n", what.c_str(), ratio);
+            bench::RatioReporter::PrintRatio(what, ratio);
             const auto check = checks_.find(what);
             if (check == checks_.end())
             {
