@@ -633,54 +633,68 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
             continue;
         }
 
+        // The cells of each row of cells the range meets, the pixel rows
+        // clipped to the range: `visit(cell, whole)` says whether a cell's
+        // pixels join the row's run of neighbouring cells, which goes to
+        // `run(left, right, top, bottom)` as one rectangle once a cell
+        // breaks it or the row ends. Rows are walked while `more()` holds.
+        const auto walkCells = [&](auto&& more, auto&& visit, auto&& run)
+        {
+            for (std::int32_t row = firstRow; row <= lastRow && more(); ++row)
+            {
+                const std::int32_t top = std::max(minY, row * side);
+                const std::int32_t bottom = std::min(maxY, row * side + side - 1);
+                const bool rowWhole = top == row * side && bottom == row * side + side - 1;
+                std::int32_t runLeft = -1;
+                std::int32_t runRight = -1;
+                for (std::int32_t column = firstColumn; column <= lastColumn; ++column)
+                {
+                    const std::size_t cell = static_cast<std::size_t>(row) * columns + column;
+                    const std::int32_t left = std::max(minX, column * side);
+                    const std::int32_t right = std::min(maxX, column * side + side - 1);
+                    const bool whole = rowWhole && left == column * side && right == column * side + side - 1;
+                    if (visit(cell, row, column, whole))
+                    {
+                        runLeft = runLeft < 0 ? left : runLeft;
+                        runRight = right;
+                    }
+                    else if (runLeft >= 0)
+                    {
+                        run(runLeft, runRight, top, bottom);
+                        runLeft = -1;
+                    }
+                }
+                if (runLeft >= 0)
+                {
+                    run(runLeft, runRight, top, bottom);
+                }
+            }
+        };
+
         // The latest batch among the earlier ranges that meet this one,
         // plus one (0: none). A quad that holds no pixel centre draws no
         // fragment and may go anywhere. Once the batches outgrow the map,
         // every item goes after all of them.
         // Reading stops once it meets the latest batch: nothing is later.
+        // Neighbouring cells read pixel by pixel are read together, a pixel
+        // row at a time.
         std::uint32_t after = mapFull ? latest : 0;
-        for (std::int32_t row = firstRow; row <= lastRow && !drawsNothing && after < latest; ++row)
-        {
-            const std::int32_t top = std::max(minY, row * side);
-            const std::int32_t bottom = std::min(maxY, row * side + side - 1);
-            const bool rowWhole = top == row * side && bottom == row * side + side - 1;
-            // Neighbouring cells read pixel by pixel are read together, a
-            // pixel row at a time.
-            std::int32_t runLeft = -1;
-            std::int32_t runRight = -1;
-            const auto readRun = [&]
-            {
-                if (runLeft >= 0)
-                {
-                    after = LargestIn(pixels, stride, runLeft, runRight, top, bottom, after);
-                    runLeft = -1;
-                }
-            };
-            for (std::int32_t column = firstColumn; column <= lastColumn; ++column)
-            {
-                const std::size_t cell = static_cast<std::size_t>(row) * columns + column;
-                const std::int32_t left = std::max(minX, column * side);
-                const std::int32_t right = std::min(maxX, column * side + side - 1);
-                if (cellLatest_[cell] <= after)
-                {
-                    readRun();
-                    continue;
-                }
-                if (!cellPerPixel_[cell] ||
-                    (rowWhole && left == column * side && right == column * side + side - 1))
-                {
-                    readRun();
-                    after = std::max(after, cellPerPixel_[cell] ? cellLatest_[cell] : cellWhole_[cell]);
-                    continue;
-                }
-                if (runLeft < 0)
-                {
-                    runLeft = left;
-                }
-                runRight = right;
-            }
-            readRun();
-        }
+        walkCells([&] { return !drawsNothing && after < latest; },
+                  [&](std::size_t cell, std::int32_t, std::int32_t, bool whole)
+                  {
+                      if (cellLatest_[cell] <= after)
+                      {
+                          return false;
+                      }
+                      if (!cellPerPixel_[cell] || whole)
+                      {
+                          after = std::max(after, cellPerPixel_[cell] ? cellLatest_[cell] : cellWhole_[cell]);
+                          return false;
+                      }
+                      return true;
+                  },
+                  [&](std::int32_t left, std::int32_t right, std::int32_t top, std::int32_t bottom)
+                  { after = LargestIn(pixels, stride, left, right, top, bottom, after); });
         const std::uint32_t chosen = ChooseBatch(key, after);
         itemBatches_[i] = chosen;
         if (drawsNothing || mapFull)
@@ -691,49 +705,27 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
         // Written over its range: the chosen batch is no earlier than any
         // it read there.
         const std::uint32_t value = chosen + 1;
-        for (std::int32_t row = firstRow; row <= lastRow; ++row)
-        {
-            const std::int32_t top = std::max(minY, row * side);
-            const std::int32_t bottom = std::min(maxY, row * side + side - 1);
-            const bool rowWhole = top == row * side && bottom == row * side + side - 1;
-            std::int32_t runLeft = -1;
-            std::int32_t runRight = -1;
-            const auto writeRun = [&]
-            {
-                if (runLeft >= 0)
-                {
-                    FillIn(pixels, stride, runLeft, runRight, top, bottom, value);
-                    runLeft = -1;
-                }
-            };
-            for (std::int32_t column = firstColumn; column <= lastColumn; ++column)
-            {
-                const std::size_t cell = static_cast<std::size_t>(row) * columns + column;
-                const std::int32_t left = std::max(minX, column * side);
-                const std::int32_t right = std::min(maxX, column * side + side - 1);
-                cellLatest_[cell] = std::max(cellLatest_[cell], value);
-                if (rowWhole && left == column * side && right == column * side + side - 1)
-                {
-                    writeRun();
-                    cellWhole_[cell] = value;
-                    cellPerPixel_[cell] = 0;
-                    continue;
-                }
-                if (!cellPerPixel_[cell])
-                {
-                    // The cell's one value goes to each of its pixels first.
-                    FillIn(pixels, stride, column * side, column * side + side - 1, row * side,
-                           row * side + side - 1, cellWhole_[cell]);
-                    cellPerPixel_[cell] = 1;
-                }
-                if (runLeft < 0)
-                {
-                    runLeft = left;
-                }
-                runRight = right;
-            }
-            writeRun();
-        }
+        walkCells([] { return true; },
+                  [&](std::size_t cell, std::int32_t row, std::int32_t column, bool whole)
+                  {
+                      cellLatest_[cell] = std::max(cellLatest_[cell], value);
+                      if (whole)
+                      {
+                          cellWhole_[cell] = value;
+                          cellPerPixel_[cell] = 0;
+                          return false;
+                      }
+                      if (!cellPerPixel_[cell])
+                      {
+                          // The cell's one value goes to each of its pixels first.
+                          FillIn(pixels, stride, column * side, column * side + side - 1, row * side,
+                                 row * side + side - 1, cellWhole_[cell]);
+                          cellPerPixel_[cell] = 1;
+                      }
+                      return true;
+                  },
+                  [&](std::int32_t left, std::int32_t right, std::int32_t top, std::int32_t bottom)
+                  { FillIn(pixels, stride, left, right, top, bottom, value); });
     }
 
     // Drawing order: by batch, and in the given order inside a batch.
