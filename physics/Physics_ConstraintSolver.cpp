@@ -119,22 +119,8 @@ std::uint32_t AccumulatorOffset(const RigidBody* body, const float* acc, std::ui
 // `lane` in lane `lane` of rows[k]; and back.
 [[gnu::always_inline]] inline void LoadRows(const float* at, __m128 (&rows)[6])
 {
-    __m128 a0 = _mm_loadu_ps(at);
-    __m128 a1 = _mm_loadu_ps(at + 6);
-    __m128 a2 = _mm_loadu_ps(at + 12);
-    __m128 a3 = _mm_loadu_ps(at + 18);
-    _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 c01 = _mm_unpacklo_ps(_mm_loadl_pi(zero, reinterpret_cast<const __m64*>(at + 4)),
-                                       _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(at + 10)));
-    const __m128 c23 = _mm_unpacklo_ps(_mm_loadl_pi(zero, reinterpret_cast<const __m64*>(at + 16)),
-                                       _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(at + 22)));
-    rows[0] = a0;
-    rows[1] = a1;
-    rows[2] = a2;
-    rows[3] = a3;
-    rows[4] = _mm_movelh_ps(c01, c23);
-    rows[5] = _mm_movehl_ps(c23, c01);
+    const float* const four[4] = {at, at + 6, at + 12, at + 18};
+    GatherRows(four, rows);
 }
 [[gnu::always_inline]] inline void StoreRows(const __m128 (&rows)[6], float* at)
 {

@@ -90,6 +90,30 @@ using SseLanes = Lanes4<false>;
 // Selects with the blend: kernels built for AVX2.
 using BlendLanes = Lanes4<true>;
 
+// Four rows of six floats as six lanes of four: entry k of row `lane` in
+// lane `lane` of out[k].
+[[gnu::always_inline]] inline void GatherRows(const float* const (&rows)[4], __m128 (&out)[6])
+{
+    __m128 a0 = _mm_loadu_ps(rows[0]);
+    __m128 a1 = _mm_loadu_ps(rows[1]);
+    __m128 a2 = _mm_loadu_ps(rows[2]);
+    __m128 a3 = _mm_loadu_ps(rows[3]);
+    _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 c0 = _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(rows[0] + 4));
+    const __m128 c1 = _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(rows[1] + 4));
+    const __m128 c2 = _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(rows[2] + 4));
+    const __m128 c3 = _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(rows[3] + 4));
+    const __m128 c01 = _mm_unpacklo_ps(c0, c1);
+    const __m128 c23 = _mm_unpacklo_ps(c2, c3);
+    out[0] = a0;
+    out[1] = a1;
+    out[2] = a2;
+    out[3] = a3;
+    out[4] = _mm_movelh_ps(c01, c23);
+    out[5] = _mm_movehl_ps(c23, c01);
+}
+
 // Four rows' side terms as lanes: lane k from the entry `entries[k]` (the
 // solver's TermFloats floats of a body's terms, 16-byte aligned), its first
 // four floats (resting x, y and angle, inverse mass) in v[0..3] and its
