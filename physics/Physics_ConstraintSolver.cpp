@@ -499,51 +499,103 @@ void ConstraintSolver::SweepRows(std::uint32_t sweeps)
     const std::uint32_t* const offset2 = accumulator2_.data();
     float* const lower = lower_.data();
     float* const upper = upper_.data();
+    // The multiplier of row i, its bounds as the row leaves them, and its
+    // change: the clamped step from c - J . a (where J . a is zero, c
+    // itself, never c - (-0), which turns -0 into +0).
+    const auto step = [&](std::uint32_t i, float dot) -> float
+    {
+        const float c = b[i] - lambda[i] * t[i];
+        float delta = dot == 0.0f ? c : c - dot;
+        const std::int32_t link = records[i].linkedRow;
+        if (link >= 0)
+        {
+            upper[i] = lambda[link] * records[i].coefficient;
+            lower[i] = -upper[i];
+        }
+        const float old = lambda[i];
+        const float next = old + delta;
+        if (lower[i] > next)
+        {
+            lambda[i] = lower[i];
+            delta = lower[i] - old;
+        }
+        else if (next > upper[i])
+        {
+            lambda[i] = upper[i];
+            delta = upper[i] - old;
+        }
+        else
+        {
+            lambda[i] = next;
+        }
+        return delta;
+    };
+    // Rows of one constraint come one after another on the same two
+    // bodies. The accumulators the last row stored stay in registers, and a
+    // row on the same two bodies starts from those rather than from memory,
+    // which keeps the store and its reload out of the chain of updates that
+    // runs from row to row. Every row still stores what it changes, so a
+    // row on other bodies reads memory as it stands.
+    constexpr std::uint32_t None = ~std::uint32_t{0};
     for (std::uint32_t sweep = 0; sweep < sweeps; ++sweep)
     {
+        std::uint32_t held1 = None;
+        std::uint32_t held2 = None;
+        float x1 = 0.0f, y1 = 0.0f, w1 = 0.0f, x2 = 0.0f, y2 = 0.0f, w2 = 0.0f;
         for (std::uint32_t i = 0; i < rows; ++i)
         {
             const float* j = J + 6 * std::size_t{i};
             const float* w = B + 6 * std::size_t{i};
-            float* a1 = acc + offset1[i];
-            float* a2 = acc + offset2[i];
+            const std::uint32_t o1 = offset1[i];
+            const std::uint32_t o2 = offset2[i];
+            float* a1 = acc + o1;
+            float* a2 = acc + o2;
+            if (o1 == o2)
+            {
+                // One accumulator on both sides: body 2's share adds to
+                // what body 1's left, as the stores in turn give it.
+                float dot1 = j[0] * a1[0];
+                dot1 += j[1] * a1[1];
+                dot1 += j[2] * a1[2];
+                float dot2 = j[3] * a2[0];
+                dot2 += j[4] * a2[1];
+                dot2 += j[5] * a2[2];
+                AddToSides(a1, a2, w, step(i, dot1 + dot2));
+                held1 = held2 = None;
+                continue;
+            }
+            if (o1 != held1 || o2 != held2)
+            {
+                x1 = a1[0];
+                y1 = a1[1];
+                w1 = a1[2];
+                x2 = a2[0];
+                y2 = a2[1];
+                w2 = a2[2];
+                held1 = o1;
+                held2 = o2;
+            }
             // J . a as two sums, one per body, each added in turn: the two
-            // chains of adds run side by side. Where J . a is zero the
-            // change is c itself (never c - (-0), which turns -0 into +0).
-            float dot1 = j[0] * a1[0];
-            dot1 += j[1] * a1[1];
-            dot1 += j[2] * a1[2];
-            float dot2 = j[3] * a2[0];
-            dot2 += j[4] * a2[1];
-            dot2 += j[5] * a2[2];
-            const float dot = dot1 + dot2;
-            const float c = b[i] - lambda[i] * t[i];
-            float delta = dot == 0.0f ? c : c - dot;
-
-            const std::int32_t link = records[i].linkedRow;
-            if (link >= 0)
-            {
-                upper[i] = lambda[link] * records[i].coefficient;
-                lower[i] = -upper[i];
-            }
-            const float old = lambda[i];
-            const float next = old + delta;
-            if (lower[i] > next)
-            {
-                lambda[i] = lower[i];
-                delta = lower[i] - old;
-            }
-            else if (next > upper[i])
-            {
-                lambda[i] = upper[i];
-                delta = upper[i] - old;
-            }
-            else
-            {
-                lambda[i] = next;
-            }
-
-            AddToSides(a1, a2, w, delta);
+            // chains of adds run side by side.
+            float dot1 = j[0] * x1;
+            dot1 += j[1] * y1;
+            dot1 += j[2] * w1;
+            float dot2 = j[3] * x2;
+            dot2 += j[4] * y2;
+            dot2 += j[5] * w2;
+            const float delta = step(i, dot1 + dot2);
+            x1 += w[0] * delta;
+            y1 += w[1] * delta;
+            w1 += w[2] * delta;
+            x2 += w[3] * delta;
+            y2 += w[4] * delta;
+            w2 += w[5] * delta;
+            a1[0] = x1;
+            a1[1] = y1;
+            a1[2] = w1;
+            a2[0] = x2;
+            a2[1] = y2;
+            a2[2] = w2;
         }
     }
 }
