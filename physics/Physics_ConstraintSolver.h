@@ -334,6 +334,7 @@ private:
     // The schedule is packed two batches apart.
     bool twoApart_ = false;
     std::vector<std::int32_t> slotDepth_;     // per body slot, while packing first fit: its last row's depth
+    std::vector<std::int32_t> batchFill_;     // per batch, while packing first fit: its rows so far
     std::vector<std::int32_t> rowDepth_;      // per row, the same: the longest run up to it
     std::vector<std::uint32_t> rankStarts_;   // per height, tallest first: its first rank
     std::vector<std::uint32_t> rowRank_;      // per row: its place by height, then storage order

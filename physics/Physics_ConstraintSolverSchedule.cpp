@@ -116,6 +116,7 @@ std::uint32_t ConstraintSolver::PackFirstFit(std::int32_t gap)
     rowLane_.resize(rows);
     batchRows_.clear();
     nextRow_.clear(); // per batch: the first batch from it on with a free lane
+    batchFill_.clear();
     const auto open = [&](std::int32_t batch) -> std::int32_t
     {
         while (batch < static_cast<std::int32_t>(nextRow_.size()) && nextRow_[batch] != batch)
@@ -158,20 +159,17 @@ std::uint32_t ConstraintSolver::PackFirstFit(std::int32_t gap)
         while (batch >= static_cast<std::int32_t>(nextRow_.size()))
         {
             nextRow_.push_back(static_cast<std::int32_t>(nextRow_.size()));
+            batchFill_.push_back(0);
             batchRows_.insert(batchRows_.end(), 4, -1);
         }
-        std::int32_t* const lanes = &batchRows_[4 * static_cast<std::size_t>(batch)];
-        std::int32_t lane = 0;
-        while (lanes[lane] >= 0)
-        {
-            ++lane;
-        }
-        lanes[lane] = static_cast<std::int32_t>(i);
+        // Lanes fill in order, so a batch's count of rows is its first free
+        // lane; counted rather than searched for, and a full batch sends the
+        // search on to the next without a branch on which lane it took.
+        const std::int32_t lane = batchFill_[batch]++;
+        batchRows_[4 * static_cast<std::size_t>(batch) + static_cast<std::size_t>(lane)] =
+            static_cast<std::int32_t>(i);
         rowLane_[i] = 4 * batch + lane;
-        if (lane == 3)
-        {
-            nextRow_[batch] = batch + 1;
-        }
+        nextRow_[batch] = batch + (lane == 3 ? 1 : 0);
         if (s1 >= 0)
         {
             lastRow_[s1] = batch;
