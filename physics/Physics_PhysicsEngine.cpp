@@ -467,8 +467,18 @@ static void FillAndLink(ConstraintSolver& solver, const std::vector<Joint*>& con
     float* const lambda = seed && solver.GetWarmStart() ? solver.GetMultipliers() : nullptr;
     // Each constraint's window is its slice of the pass's rows.
     const RowWindow all = solver.GetRowWindow(0, solver.GetRowCount());
+    // The constraints lie apart in memory: each is fetched a few visits
+    // ahead (its row counts in its first cache line, its bodies in the
+    // second), so its fill does not wait for it.
+    constexpr std::size_t Ahead = 4;
     for (std::size_t c = 0; c < constraints.size(); ++c)
     {
+        if (c + Ahead < constraints.size())
+        {
+            const char* const ahead = reinterpret_cast<const char*>(constraints[c + Ahead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
         Joint* constraint = constraints[c];
         const std::uint32_t rows = constraint->GetRows();
         if (rows == 0)
