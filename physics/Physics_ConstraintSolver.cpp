@@ -566,12 +566,34 @@ void ConstraintSolver::SweepRows(std::uint32_t sweeps)
             }
             if (o1 != held1 || o2 != held2)
             {
-                x1 = a1[0];
-                y1 = a1[1];
-                w1 = a1[2];
-                x2 = a2[0];
-                y2 = a2[1];
-                w2 = a2[2];
+                // A body of the last row on the other side (a chain's next
+                // link) still comes from its register.
+                float n1x, n1y, n1w;
+                if (o1 == held1)
+                {
+                    n1x = x1, n1y = y1, n1w = w1;
+                }
+                else if (o1 == held2)
+                {
+                    n1x = x2, n1y = y2, n1w = w2;
+                }
+                else
+                {
+                    n1x = a1[0], n1y = a1[1], n1w = a1[2];
+                }
+                if (o2 == held2)
+                {
+                    // x2.. already hold it.
+                }
+                else if (o2 == held1)
+                {
+                    x2 = x1, y2 = y1, w2 = w1;
+                }
+                else
+                {
+                    x2 = a2[0], y2 = a2[1], w2 = a2[2];
+                }
+                x1 = n1x, y1 = n1y, w1 = n1w;
                 held1 = o1;
                 held2 = o2;
             }
