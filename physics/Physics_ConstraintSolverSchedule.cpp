@@ -130,24 +130,44 @@ std::uint32_t ConstraintSolver::PackFirstFit(std::int32_t gap)
         }
         return batch;
     };
+    // The last row's slots, batch and depth: a constraint's rows come one
+    // after another on the same slots, and such a row takes them from here
+    // rather than from the stores the last row just made.
+    std::int32_t lastS1 = -1, lastS2 = -1, lastBatch = 0, lastDepth = 0;
     for (std::uint32_t i = 0; i < rows; ++i)
     {
         const std::int32_t s1 = rowSlots_[2 * i];
         const std::int32_t s2 = rowSlots_[2 * i + 1];
         std::int32_t first = waiting_[i];
         std::int32_t depth = rowDepth_[i];
-        if (s1 >= 0)
+        if (i > 0 && s1 == lastS1 && s2 == lastS2)
         {
-            first = std::max(first, lastRow_[s1] + gap);
-            depth = std::max(depth, slotDepth_[s1]);
+            if (s1 >= 0 || s2 >= 0)
+            {
+                first = std::max(first, lastBatch + gap);
+                depth = std::max(depth, lastDepth);
+            }
         }
-        if (s2 >= 0)
+        else
         {
-            first = std::max(first, lastRow_[s2] + gap);
-            depth = std::max(depth, slotDepth_[s2]);
+            if (s1 >= 0)
+            {
+                first = std::max(first, lastRow_[s1] + gap);
+                depth = std::max(depth, slotDepth_[s1]);
+            }
+            if (s2 >= 0)
+            {
+                first = std::max(first, lastRow_[s2] + gap);
+                depth = std::max(depth, slotDepth_[s2]);
+            }
         }
         const std::int32_t link = records_[i].linkedRow;
-        if (link >= 0 && static_cast<std::uint32_t>(link) < i)
+        if (link >= 0 && static_cast<std::uint32_t>(link) + 1 == i)
+        {
+            first = std::max(first, lastBatch + gap);
+            depth = std::max(depth, lastDepth);
+        }
+        else if (link >= 0 && static_cast<std::uint32_t>(link) < i)
         {
             first = std::max(first, rowLane_[link] / 4 + gap);
             depth = std::max(depth, rowDepth_[link]);
@@ -185,6 +205,10 @@ std::uint32_t ConstraintSolver::PackFirstFit(std::int32_t gap)
             waiting_[link] = std::max(waiting_[link], batch + gap);
             rowDepth_[link] = std::max(rowDepth_[link], depth);
         }
+        lastS1 = s1;
+        lastS2 = s2;
+        lastBatch = batch;
+        lastDepth = depth;
     }
     batchCount_ = static_cast<std::uint32_t>(nextRow_.size());
     return std::max((rows + 3) / 4, static_cast<std::uint32_t>(deepest));
