@@ -581,15 +581,11 @@ void ConstraintSolver::SweepRows(std::uint32_t sweeps)
                 {
                     n1x = a1[0], n1y = a1[1], n1w = a1[2];
                 }
-                if (o2 == held2)
-                {
-                    // x2.. already hold it.
-                }
-                else if (o2 == held1)
+                if (o2 == held1)
                 {
                     x2 = x1, y2 = y1, w2 = w1;
                 }
-                else
+                else if (o2 != held2)
                 {
                     x2 = a2[0], y2 = a2[1], w2 = a2[2];
                 }
