@@ -30,22 +30,6 @@ Contact::Contact(const Math::Vector2D& point, const Math::Vector2D& normal,
     tangent_ = {-normal_.y, normal_.x};
 }
 
-void Contact::Prepare()
-{
-    if (!body1_ || !body2_)
-    {
-        return;
-    }
-    if (anchored_)
-    {
-        displacement1_ = body1_->GetMatrix() * localPoint1_ - point_;
-        displacement2_ = body2_->GetMatrix() * localPoint2_ - point_;
-        return;
-    }
-    displacement1_ = body1_->GetPosition() - contactPosition1_;
-    displacement2_ = body2_->GetPosition() - contactPosition2_;
-}
-
 void Contact::FillRows(const RowWindow& window)
 {
     if (!body1_ || !body2_)

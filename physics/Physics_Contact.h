@@ -1,5 +1,6 @@
 #pragma once
 
+#include "math/Math_Matrix3.h"
 #include "math/Math_Vector2D.h"
 #include "physics/Physics_Joint.h"
 
@@ -62,7 +63,23 @@ public:
     // Displacements := each body's position - its contact-time position;
     // once rows were filled, each body's local point in its current
     // placement - the contact point (the same for a body that only moved).
-    void Prepare() override;
+    // Inline: the engine prepares each carried-over contact in the walk that
+    // marks repeats, where it is read next.
+    void Prepare() override
+    {
+        if (!body1_ || !body2_)
+        {
+            return;
+        }
+        if (anchored_)
+        {
+            displacement1_ = body1_->GetMatrix() * localPoint1_ - point_;
+            displacement2_ = body2_->GetMatrix() * localPoint2_ - point_;
+            return;
+        }
+        displacement1_ = body1_->GetPosition() - contactPosition1_;
+        displacement2_ = body2_->GetPosition() - contactPosition2_;
+    }
     void FillRows(const RowWindow& window) override;
     // After the engine's position correction: the depth still to remove
     // along the normal, measured between the contact points carried by the

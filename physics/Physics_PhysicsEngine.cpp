@@ -726,12 +726,8 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
         contactListUpdate_(this, contactListUpdateData_);
     }
     SeedNewContacts();
+    carriedFrom_ = static_cast<std::uint32_t>(contacts_.size());
     KeepPreviousContacts();
-    for (Core::RefPtr<Contact>& kept : keptContacts_)
-    {
-        contacts_.push_back(std::move(kept));
-    }
-    keptContacts_.clear();
     previousContacts_.clear();
 
     BuildConstraintList(true);
@@ -789,7 +785,6 @@ void PhysicsEngine::Reset()
     contacts_.clear();
     previousContacts_.clear();
     constraints_.clear();
-    keptContacts_.clear();
     contactBodies_.clear();
     correctedBodies_.clear();
 }

@@ -267,9 +267,11 @@ private:
     // Holds each step body that the last solve spins past the spin limit at
     // the limit; true when it held one not held before in this pass.
     bool HoldSpinsPastLimit(float step);
+    // Appends the last pass's contacts that the new ones keep to the list.
     void KeepPreviousContacts();
-    // The same by walking every last-pass contact for each new one.
-    void KeepPreviousContactsInOrder();
+    // The same by walking every last-pass contact for each of the first
+    // `fresh` (the new) contacts of the list.
+    void KeepPreviousContactsInOrder(std::uint32_t fresh);
     // With warm start on: each constraint's rows begin the solve from the
     // multipliers it kept from its last solve in this phase; after the solve
     // it keeps the new ones.
@@ -281,8 +283,16 @@ private:
     // list; they take no part in the passes' solves. Lists each active
     // contact that is no repeat, with its bodies among the contact bodies.
     void MarkRepeatedContacts();
-    // Marks contact `i` of the list, chaining it when it stands for a touch.
-    void MarkRepeated(Contact& contact, std::uint32_t i, float reach);
+    // The bucket of the pair a walk over the contacts looked up last.
+    struct FoundPair
+    {
+        const RigidBody* body1 = nullptr;
+        const RigidBody* body2 = nullptr;
+        std::size_t bucket = 0;
+    };
+    // Marks contact `i` of the list, chaining it when it stands for a touch;
+    // `found` is the pair looked up last, and is updated.
+    void MarkRepeated(Contact& contact, std::uint32_t i, float reach, FoundPair& found);
     // The same for new contact `i`, chained by seeding: unchains it when it
     // does not stand for a touch.
     void MarkSeeded(Contact& contact, std::uint32_t i, float reach);
@@ -309,7 +319,9 @@ private:
     std::vector<Core::RefPtr<Contact>> previousContacts_;
     // Constraints of the current pass; the joint and contact lists hold them.
     std::vector<Joint*> constraints_;
-    std::vector<Core::RefPtr<Contact>> keptContacts_;
+    // Where the carried-over contacts begin in the contact list: marking
+    // repeats prepares them (keeping them moves them only).
+    std::uint32_t carriedFrom_ = 0;
     // First solver row of each constraint in the current pass, and the rows
     // counted while the list is built.
     std::vector<std::uint32_t> firstRows_;

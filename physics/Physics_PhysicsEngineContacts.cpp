@@ -166,13 +166,13 @@ void PhysicsEngine::ClearPairTable(std::size_t count)
 
 void PhysicsEngine::KeepPreviousContacts()
 {
-    keptContacts_.clear();
-    const RigidBody* ground = ground_.Get();
     // Each new contact keeps, in their order, the last pass's contacts not
     // yet kept that share its body 1 as their body 1 or its body 2 as their
     // body 2 (the ground body shares nothing). The candidates come from two
     // chains per body, as body 1 and as body 2, each in contact order,
-    // merged.
+    // merged. The kept contacts go behind the new ones in the list.
+    const std::uint32_t fresh = static_cast<std::uint32_t>(contacts_.size());
+    const RigidBody* ground = ground_.Get();
     keepBodies_.clear();
     keepHeads_.clear();
     const auto groupOf = [&](const RigidBody* body) -> std::uint32_t
@@ -183,89 +183,95 @@ void PhysicsEngine::KeepPreviousContacts()
     const std::uint32_t count = static_cast<std::uint32_t>(previousContacts_.size());
     keepNext_.resize(2 * std::size_t{count});
     // Backwards, each put in front of its body's chain: the chains come out
-    // in contact order.
+    // in contact order. Neighbouring contacts mostly share their bodies: the
+    // group found last for each side is tried first.
+    RigidBody* lastBody[2] = {nullptr, nullptr};
+    std::uint32_t lastGroup[2] = {None, None};
     for (std::uint32_t i = count; i-- > 0;)
     {
+        const Contact& previous = *previousContacts_[i];
+        RigidBody* const bodies[2] = {previous.GetBody1(), previous.GetBody2()};
         for (std::uint32_t side = 0; side < 2; ++side)
         {
-            RigidBody* body = side == 0 ? previousContacts_[i]->GetBody1() : previousContacts_[i]->GetBody2();
+            RigidBody* body = bodies[side];
             if (body == nullptr)
             {
                 // Never so from AddContact; the plain walk handles it.
-                KeepPreviousContactsInOrder();
+                KeepPreviousContactsInOrder(fresh);
                 return;
             }
-            std::uint32_t group = groupOf(body);
-            if (group == None)
+            if (body != lastBody[side])
             {
-                group = static_cast<std::uint32_t>(keepBodies_.size());
-                body->keepGroup_ = group;
-                keepBodies_.push_back(body);
-                keepHeads_.push_back(None);
-                keepHeads_.push_back(None);
+                std::uint32_t group = groupOf(body);
+                if (group == None)
+                {
+                    group = static_cast<std::uint32_t>(keepBodies_.size());
+                    body->keepGroup_ = group;
+                    keepBodies_.push_back(body);
+                    keepHeads_.push_back(None);
+                    keepHeads_.push_back(None);
+                }
+                lastBody[side] = body;
+                lastGroup[side] = group;
             }
-            std::uint32_t& head = keepHeads_[2 * std::size_t{group} + side];
+            std::uint32_t& head = keepHeads_[2 * std::size_t{lastGroup[side]} + side];
             keepNext_[2 * std::size_t{i} + side] = head;
             head = i;
         }
     }
 
-    std::uint32_t total = 0;
-    for (const Core::RefPtr<Contact>& contact : contacts_)
+    // The first contact of a chain from `at` on not kept yet.
+    const auto unkept = [&](std::uint32_t at, std::uint32_t side) -> std::uint32_t
     {
-        if (total >= contactLimit_)
+        while (at != None && !previousContacts_[at])
         {
-            break;
+            at = keepNext_[2 * std::size_t{at} + side];
         }
-        const RigidBody* body1 = contact->GetBody1();
-        const RigidBody* body2 = contact->GetBody2();
+        return at;
+    };
+    std::uint32_t total = 0;
+    for (std::uint32_t k = 0; k < fresh && total < contactLimit_; ++k)
+    {
+        const Contact& contact = *contacts_[k];
+        const RigidBody* body1 = contact.GetBody1();
+        const RigidBody* body2 = contact.GetBody2();
         const std::uint32_t group1 = body1 != ground && body1 != nullptr ? groupOf(body1) : None;
         const std::uint32_t group2 = body2 != ground && body2 != nullptr ? groupOf(body2) : None;
-        std::uint32_t* first = group1 != None ? &keepHeads_[2 * std::size_t{group1}] : nullptr;
-        std::uint32_t* second = group2 != None ? &keepHeads_[2 * std::size_t{group2} + 1] : nullptr;
-        // The head of a chain drops the contacts already kept.
-        const auto front = [&](std::uint32_t* head, std::uint32_t side) -> std::uint32_t
+        // The heads move past the contacts kept here, so that later new
+        // contacts of the same bodies start behind them.
+        std::uint32_t unused[2] = {None, None};
+        std::uint32_t& first = group1 != None ? keepHeads_[2 * std::size_t{group1}] : unused[0];
+        std::uint32_t& second = group2 != None ? keepHeads_[2 * std::size_t{group2} + 1] : unused[1];
+        std::uint32_t a = unkept(first, 0);
+        std::uint32_t b = unkept(second, 1);
+        for (std::uint32_t kept = 0; kept < perContactLimit_ && (a != None || b != None); ++kept)
         {
-            if (head == nullptr)
-            {
-                return None;
-            }
-            while (*head != None && !previousContacts_[*head])
-            {
-                *head = keepNext_[2 * std::size_t{*head} + side];
-            }
-            return *head;
-        };
-        std::uint32_t kept = 0;
-        std::uint32_t a = front(first, 0);
-        std::uint32_t b = front(second, 1);
-        while (kept < perContactLimit_ && (a != None || b != None))
-        {
+            // None is the largest index: an empty chain is never taken.
             const std::uint32_t next = std::min(a, b);
-            Core::RefPtr<Contact>& previous = previousContacts_[next];
-            previous->Prepare();
-            keptContacts_.push_back(std::move(previous));
-            ++kept;
+            contacts_.push_back(std::move(previousContacts_[next]));
             ++total;
-            a = front(first, 0);
-            b = front(second, 1);
+            if (a == next)
+            {
+                a = unkept(keepNext_[2 * std::size_t{a}], 0);
+            }
+            if (b == next)
+            {
+                b = unkept(keepNext_[2 * std::size_t{b} + 1], 1);
+            }
         }
+        first = a;
+        second = b;
     }
 }
 
-void PhysicsEngine::KeepPreviousContactsInOrder()
+void PhysicsEngine::KeepPreviousContactsInOrder(std::uint32_t fresh)
 {
-    keptContacts_.clear();
     const RigidBody* ground = ground_.Get();
     std::uint32_t total = 0;
-    for (const Core::RefPtr<Contact>& contact : contacts_)
+    for (std::uint32_t k = 0; k < fresh && total < contactLimit_; ++k)
     {
-        if (total >= contactLimit_)
-        {
-            break;
-        }
-        const RigidBody* body1 = contact->GetBody1();
-        const RigidBody* body2 = contact->GetBody2();
+        const RigidBody* body1 = contacts_[k]->GetBody1();
+        const RigidBody* body2 = contacts_[k]->GetBody2();
         std::uint32_t kept = 0;
         for (Core::RefPtr<Contact>& previous : previousContacts_)
         {
@@ -281,8 +287,7 @@ void PhysicsEngine::KeepPreviousContactsInOrder()
                                 (previous->GetBody2() == body2 && body2 != ground);
             if (shares)
             {
-                previous->Prepare();
-                keptContacts_.push_back(std::move(previous));
+                contacts_.push_back(std::move(previous));
                 ++kept;
                 ++total;
             }
@@ -290,10 +295,10 @@ void PhysicsEngine::KeepPreviousContactsInOrder()
     }
 }
 
-[[gnu::always_inline]] inline void PhysicsEngine::MarkRepeated(Contact& contact, std::uint32_t i, float reach)
+[[gnu::always_inline]] inline void PhysicsEngine::MarkRepeated(Contact& contact, std::uint32_t i, float reach,
+                                                               FoundPair& found)
 {
     contact.repeated_ = false;
-    pairNext_[i] = None;
     const RigidBody* body1 = contact.GetBody1();
     const RigidBody* body2 = contact.GetBody2();
     if (body1 == nullptr || body2 == nullptr || !contact.IsActive())
@@ -302,8 +307,11 @@ void PhysicsEngine::KeepPreviousContactsInOrder()
     }
     const Math::Vector2D point1 = contact.GetPoint() + contact.GetDisplacement1();
     const Math::Vector2D point2 = contact.GetPoint() + contact.GetDisplacement2();
-    pairKeys_[i] = {body1, body2};
-    std::uint32_t* link = &pairHeads_[FindPair(pairHeads_, pairKeys_, body1, body2)];
+    if (body1 != found.body1 || body2 != found.body2)
+    {
+        found = {body1, body2, FindPair(pairHeads_, pairKeys_, body1, body2)};
+    }
+    std::uint32_t* link = &pairHeads_[found.bucket];
     while (*link != None)
     {
         if (RepeatsTouch(*contacts_[*link], contact, point1, point2, reach))
@@ -323,6 +331,8 @@ void PhysicsEngine::KeepPreviousContactsInOrder()
     }
     else
     {
+        pairKeys_[i] = {body1, body2};
+        pairNext_[i] = None;
         *link = i;
     }
 }
@@ -401,17 +411,31 @@ void PhysicsEngine::MarkRepeatedContacts()
     }
     pairNext_.resize(count);
     pairKeys_.resize(count);
+    // The carried-over contacts take the bodies' placement here, just
+    // before their points are compared: nothing moves the bodies between
+    // keeping and marking, and the contact is visited once.
+    const std::uint32_t carriedFrom = std::min(carriedFrom_, count);
+    carriedFrom_ = count;
     const float reach = RepeatDistance * RepeatDistance;
+    // From the first contact MarkRepeated sees on, a pair keeps the bucket
+    // it was first found in: that bucket then holds the pair's chain, and
+    // only MarkSeeded empties buckets. A run of contacts between the same
+    // bodies searches the table once.
+    FoundPair found;
     for (std::uint32_t i = 0; i < count; ++i)
     {
         Contact& contact = *contacts_[i];
+        if (i >= carriedFrom)
+        {
+            contact.Contact::Prepare();
+        }
         if (i < seeded)
         {
             MarkSeeded(contact, i, reach);
         }
         else
         {
-            MarkRepeated(contact, i, reach);
+            MarkRepeated(contact, i, reach, found);
         }
         if (contact.IsActive() && !contact.repeated_)
         {

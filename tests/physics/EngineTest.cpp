@@ -265,6 +265,40 @@ TEST(EngineTest, CarriedOverContactsKeepTheirOrderWhicheverSideTheyShare)
     }
 }
 
+TEST(EngineTest, AnEarlierContactWithoutABodyIsKeptByThePlainWalk)
+{
+    Core::RefPtr<PhysicsEngine> engine = new PhysicsEngine();
+    for (int i = 0; i < 3; ++i)
+    {
+        engine->AddRigidBody(MakeBody().Get());
+    }
+    // The new contact couples 1 and 2. The fourth earlier contact lost its
+    // body 2 after it was added (and was switched off); it still shares
+    // body 1.
+    const std::uint32_t pairs[][2] = {{1, 3}, {3, 2}, {2, 1}, {1, 3}, {1, 2}};
+    std::vector<const Contact*> earlier;
+    for (const auto& pair : pairs)
+    {
+        earlier.push_back(
+            engine->AddContact(pair[0], pair[1], new Contact({}, {0.0f, 1.0f}, {}, {}, 0.0f, 0.3f, 0.5f, 1)));
+    }
+    engine->GetContacts()[3]->SetBody2(nullptr);
+    engine->GetContacts()[3]->SetActive(false);
+    engine->SetContactListUpdate(&OneNewContact);
+    engine->PostCollisionUpdate(0.02f);
+    const auto& contacts = engine->GetContacts();
+    ASSERT_EQ(contacts.size(), 5u);
+    const std::size_t keptInOrder[] = {0, 1, 3, 4};
+    for (std::size_t k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ(contacts[k + 1].Get(), earlier[keptInOrder[k]]) << "kept contact " << k;
+    }
+    // Two rows each for the new contact and the earlier ones between 1 and
+    // 3 and between 3 and 2; the earlier one between 1 and 2 repeats the
+    // new one.
+    EXPECT_EQ(engine->GetSolver().GetRowCount(), 6u);
+}
+
 TEST(EngineTest, WarmStartedContactsKeepTheirLoadFromPassToPass)
 {
     // A body resting on the ground; the bridge reports the same touch anew
