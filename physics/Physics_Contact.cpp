@@ -5,7 +5,9 @@
 #include "math/Math_Constants.h"
 #include "physics/Physics_Simulation.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace Physics2D
 {
@@ -127,16 +129,14 @@ float Contact::PrepareAndUpdatePenetration()
     currentSeparation_ = current;
     rowTimeSeparation_ = rowTime;
     // Still on the same side as when the rows were made: what remains along
-    // the normal; passed through or touching: nothing.
-    if (rowTime.Dot(current) > 0.0f)
-    {
-        const float depth = current.Dot(normal_);
-        penetration_ = depth >= 0.0f ? depth : 0.0f;
-    }
-    else
-    {
-        penetration_ = 0.0f;
-    }
+    // the normal; passed through or touching: nothing. Both tests are
+    // taken, and the depth kept or cleared through a mask of its bits (0
+    // bits are +0): which way the tests go changes from contact to contact,
+    // and a branch on them mispredicts.
+    const float depth = current.Dot(normal_);
+    const bool remains = (rowTime.Dot(current) > 0.0f) & (depth >= 0.0f);
+    const std::uint32_t mask = 0u - static_cast<std::uint32_t>(remains);
+    penetration_ = std::bit_cast<float>(std::bit_cast<std::uint32_t>(depth) & mask);
     return penetration_;
 }
 

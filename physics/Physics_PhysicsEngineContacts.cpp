@@ -62,8 +62,10 @@ std::size_t FindPair(const std::vector<std::uint32_t>& heads, const std::vector<
 {
     const Math::Vector2D d1 = earlier.GetPoint() + earlier.GetDisplacement1() - point1;
     const Math::Vector2D d2 = earlier.GetPoint() + earlier.GetDisplacement2() - point2;
-    return earlier.GetNormal().Dot(contact.GetNormal()) >= PhysicsEngine::RepeatNormalAgreement &&
-           d1.Dot(d1) <= reach && d2.Dot(d2) <= reach;
+    // All three tests, not the first that fails: whether the two points
+    // are near is as often yes as no, and a branch on it mispredicts.
+    return (earlier.GetNormal().Dot(contact.GetNormal()) >= PhysicsEngine::RepeatNormalAgreement) &
+           (d1.Dot(d1) <= reach) & (d2.Dot(d2) <= reach);
 }
 
 } // namespace
@@ -311,17 +313,19 @@ void PhysicsEngine::KeepPreviousContactsInOrder(std::uint32_t fresh)
     {
         found = {body1, body2, FindPair(pairHeads_, pairKeys_, body1, body2)};
     }
+    // The whole chain, whichever contact the touch repeats: a pair has few
+    // contacts that stand for a touch, and the walk's length is then the
+    // same for each contact of the pair (its end is where a contact that
+    // repeats nothing goes).
     std::uint32_t* link = &pairHeads_[found.bucket];
+    bool repeats = false;
     while (*link != None)
     {
-        if (RepeatsTouch(*contacts_[*link], contact, point1, point2, reach))
-        {
-            contact.repeated_ = true;
-            break;
-        }
+        repeats |= RepeatsTouch(*contacts_[*link], contact, point1, point2, reach);
         link = &pairNext_[*link];
     }
-    if (contact.repeated_)
+    contact.repeated_ = repeats;
+    if (repeats)
     {
         // The touch's load is carried by the contact that stands for it.
         for (const bool phase : {false, true})
