@@ -186,40 +186,67 @@ void PhysicsEngine::KeepPreviousContacts()
     keepNext_.resize(2 * std::size_t{count});
     // Backwards, each put in front of its body's chain: the chains come out
     // in contact order. Neighbouring contacts mostly share their bodies: the
-    // group found last for each side is tried first.
-    RigidBody* lastBody[2] = {nullptr, nullptr};
-    std::uint32_t lastGroup[2] = {None, None};
+    // chain each side added to last stays at hand, its head in a register
+    // (written back when the side moves to another body), so that a run of
+    // one body's contacts neither looks its group up again nor waits on the
+    // head it has just stored.
+    const auto openGroup = [&](RigidBody* body) -> std::uint32_t
+    {
+        std::uint32_t group = groupOf(body);
+        if (group == None)
+        {
+            group = static_cast<std::uint32_t>(keepBodies_.size());
+            body->keepGroup_ = group;
+            keepBodies_.push_back(body);
+            keepHeads_.push_back(None);
+            keepHeads_.push_back(None);
+        }
+        return group;
+    };
+    const RigidBody* last1 = nullptr;
+    const RigidBody* last2 = nullptr;
+    std::size_t slot1 = 0, slot2 = 0;
+    std::uint32_t head1 = None, head2 = None;
     for (std::uint32_t i = count; i-- > 0;)
     {
         const Contact& previous = *previousContacts_[i];
-        RigidBody* const bodies[2] = {previous.GetBody1(), previous.GetBody2()};
-        for (std::uint32_t side = 0; side < 2; ++side)
+        RigidBody* body1 = previous.GetBody1();
+        RigidBody* body2 = previous.GetBody2();
+        if (body1 == nullptr || body2 == nullptr)
         {
-            RigidBody* body = bodies[side];
-            if (body == nullptr)
-            {
-                // Never so from AddContact; the plain walk handles it.
-                KeepPreviousContactsInOrder(fresh);
-                return;
-            }
-            if (body != lastBody[side])
-            {
-                std::uint32_t group = groupOf(body);
-                if (group == None)
-                {
-                    group = static_cast<std::uint32_t>(keepBodies_.size());
-                    body->keepGroup_ = group;
-                    keepBodies_.push_back(body);
-                    keepHeads_.push_back(None);
-                    keepHeads_.push_back(None);
-                }
-                lastBody[side] = body;
-                lastGroup[side] = group;
-            }
-            std::uint32_t& head = keepHeads_[2 * std::size_t{lastGroup[side]} + side];
-            keepNext_[2 * std::size_t{i} + side] = head;
-            head = i;
+            // Never so from AddContact; the plain walk handles it.
+            KeepPreviousContactsInOrder(fresh);
+            return;
         }
+        if (body1 != last1)
+        {
+            if (last1 != nullptr)
+            {
+                keepHeads_[slot1] = head1;
+            }
+            slot1 = 2 * std::size_t{openGroup(body1)};
+            head1 = keepHeads_[slot1];
+            last1 = body1;
+        }
+        if (body2 != last2)
+        {
+            if (last2 != nullptr)
+            {
+                keepHeads_[slot2] = head2;
+            }
+            slot2 = 2 * std::size_t{openGroup(body2)} + 1;
+            head2 = keepHeads_[slot2];
+            last2 = body2;
+        }
+        keepNext_[2 * std::size_t{i}] = head1;
+        keepNext_[2 * std::size_t{i} + 1] = head2;
+        head1 = i;
+        head2 = i;
+    }
+    if (last1 != nullptr)
+    {
+        keepHeads_[slot1] = head1;
+        keepHeads_[slot2] = head2;
     }
 
     // The first contact of a chain from `at` on not kept yet.
