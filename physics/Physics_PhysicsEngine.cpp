@@ -172,6 +172,9 @@ Contact* PhysicsEngine::AddContact(std::uint32_t id1, std::uint32_t id2, Contact
         contact->SetContactPosition2({});
     }
     contact->Prepare();
+    // Held elsewhere too: it may be one of the last pass's contacts, which
+    // this pass may keep as well.
+    sharedNewContact_ = sharedNewContact_ || contact->GetReferenceCount() > 1;
     contacts_.push_back(std::move(held));
     return contact;
 }
@@ -721,6 +724,7 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
 
     previousContacts_.swap(contacts_);
     contacts_.clear();
+    sharedNewContact_ = false;
     if (contactListUpdate_ != nullptr)
     {
         contactListUpdate_(this, contactListUpdateData_);

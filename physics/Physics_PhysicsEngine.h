@@ -322,6 +322,11 @@ private:
     // Where the carried-over contacts begin in the contact list: marking
     // repeats prepares them (keeping them moves them only).
     std::uint32_t carriedFrom_ = 0;
+    // A contact added in this pass was held elsewhere as well, perhaps in
+    // the last pass's list. Such a contact can be new and kept at once; it
+    // is then prepared as it is kept, where the bodies stand after the
+    // contact-list callback, before any walk reads it as a new contact.
+    bool sharedNewContact_ = false;
     // First solver row of each constraint in the current pass, and the rows
     // counted while the list is built.
     std::vector<std::uint32_t> firstRows_;

@@ -278,6 +278,10 @@ void PhysicsEngine::KeepPreviousContacts()
             // None is the largest index: an empty chain is never taken.
             const std::uint32_t next = std::min(a, b);
             contacts_.push_back(std::move(previousContacts_[next]));
+            if (sharedNewContact_)
+            {
+                contacts_.back()->Prepare();
+            }
             ++total;
             if (a == next)
             {
@@ -317,6 +321,10 @@ void PhysicsEngine::KeepPreviousContactsInOrder(std::uint32_t fresh)
             if (shares)
             {
                 contacts_.push_back(std::move(previous));
+                if (sharedNewContact_)
+                {
+                    contacts_.back()->Prepare();
+                }
                 ++kept;
                 ++total;
             }

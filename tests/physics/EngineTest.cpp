@@ -299,6 +299,41 @@ TEST(EngineTest, AnEarlierContactWithoutABodyIsKeptByThePlainWalk)
     EXPECT_EQ(engine->GetSolver().GetRowCount(), 6u);
 }
 
+TEST(EngineTest, AContactAddedAgainWhileCarriedOverIsPreparedWhereTheCallbackLeftTheBodies)
+{
+    // The callback reports a fresh touch at the body's place, adds the last
+    // pass's contact again (so that it is new and kept at once) and then
+    // moves the body a long way. The contact, taken where the body now
+    // stands, is no copy of the fresh touch: the new one stands for its own
+    // touch, and its kept copy repeats it. Read where the body stood when
+    // it was added, it would copy the fresh touch in the new list and stand
+    // as the kept one: not marked as a repeat at the end, the velocity pass
+    // would solve it twice.
+    static Core::RefPtr<Contact> carried;
+    Core::RefPtr<PhysicsEngine> engine = new PhysicsEngine();
+    engine->GetSolver().SetWarmStart(true);
+    engine->AddRigidBody(MakeBody().Get());
+    carried = new Contact({}, {0.0f, 1.0f}, {}, {}, 0.0f, 0.0f, 0.5f, 0);
+    engine->SetContactListUpdate([](PhysicsEngine* e, void*) { e->AddContact(1, 0, carried.Get()); });
+    engine->PostCollisionUpdate(1.0f / 60.0f);
+    engine->Update(1.0f / 60.0f);
+    engine->SetContactListUpdate(
+        [](PhysicsEngine* e, void*)
+        {
+            const Math::Vector2D at = e->GetRigidBody(1)->GetPosition();
+            e->AddContact(1, 0, new Contact(at, {0.0f, 1.0f}, at, {}, 0.0f, 0.0f, 0.5f, 0));
+            e->AddContact(1, 0, carried.Get());
+            e->SetRigidBodyPosition(1, at + Math::Vector2D{1.0f, 0.0f});
+        });
+    engine->PostCollisionUpdate(1.0f / 60.0f);
+    ASSERT_EQ(engine->GetContacts().size(), 3u);
+    EXPECT_EQ(engine->GetContacts()[2].Get(), carried.Get());
+    EXPECT_EQ(engine->GetSolver().GetRowCount(), 4u);
+    engine->Update(1.0f / 60.0f);
+    EXPECT_EQ(engine->GetSolver().GetRowCount(), 2u);
+    carried.Reset();
+}
+
 TEST(EngineTest, WarmStartedContactsKeepTheirLoadFromPassToPass)
 {
     // A body resting on the ground; the bridge reports the same touch anew
