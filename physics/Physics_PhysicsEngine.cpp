@@ -364,7 +364,9 @@ void PhysicsEngine::BuildConstraintList(bool postCollision)
         AddActiveJoints();
         for (const Core::RefPtr<Contact>& contact : contacts_)
         {
-            if (contact->IsActive() && !(contact->repeated_ && skipRepeats))
+            // The repeat first: it lies beside the bodies, which listing
+            // reads anyway, while the switch is a cache line of its own.
+            if (!(skipRepeats && contact->repeated_) && contact->IsActive())
             {
                 AppendConstraint(contact.Get());
             }

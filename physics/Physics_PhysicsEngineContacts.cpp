@@ -68,6 +68,18 @@ std::size_t FindPair(const std::vector<std::uint32_t>& heads, const std::vector<
            (d1.Dot(d1) <= reach) & (d2.Dot(d2) <= reach);
 }
 
+// Vectors indexed by contact, grown to `count` entries and never shrunk:
+// every walk writes an entry before it reads it, so shrinking them for the
+// new contacts and growing them again for the whole list would only clear
+// entries.
+template <class T> void Reach(std::vector<T>& entries, std::size_t count)
+{
+    if (entries.size() < count)
+    {
+        entries.resize(count);
+    }
+}
+
 } // namespace
 
 void PhysicsEngine::SeedNewContacts()
@@ -94,11 +106,11 @@ void PhysicsEngine::SeedNewContacts()
     const std::size_t keptBound =
         std::min(previousContacts_.size(), std::size_t{contactLimit_} + std::size_t{perContactLimit_});
     ClearPairTable(count + keptBound);
-    pairNext_.resize(count);
-    pairBuckets_.resize(count);
+    Reach(pairNext_, count);
+    Reach(pairBuckets_, count);
     seedFrom_.assign(count, nullptr);
-    seedDistance_.resize(count);
-    pairKeys_.resize(count);
+    Reach(seedDistance_, count);
+    Reach(pairKeys_, count);
     for (std::uint32_t i = count; i-- > 0;)
     {
         const Contact& contact = *contacts_[i];
@@ -190,7 +202,7 @@ void PhysicsEngine::KeepPreviousContacts()
     // (written back when the side moves to another body), so that a run of
     // one body's contacts neither looks its group up again nor waits on the
     // head it has just stored.
-    const auto openGroup = [&](RigidBody* body) -> std::uint32_t
+    const auto openGroup = [&](RigidBody* body) __attribute__((always_inline)) -> std::uint32_t
     {
         std::uint32_t group = groupOf(body);
         if (group == None)
@@ -448,8 +460,8 @@ void PhysicsEngine::MarkRepeatedContacts()
     {
         ClearPairTable(count);
     }
-    pairNext_.resize(count);
-    pairKeys_.resize(count);
+    Reach(pairNext_, count);
+    Reach(pairKeys_, count);
     // The carried-over contacts take the bodies' placement here, just
     // before their points are compared: nothing moves the bodies between
     // keeping and marking, and the contact is visited once.
