@@ -283,16 +283,8 @@ private:
     // list; they take no part in the passes' solves. Lists each active
     // contact that is no repeat, with its bodies among the contact bodies.
     void MarkRepeatedContacts();
-    // The bucket of the pair a walk over the contacts looked up last.
-    struct FoundPair
-    {
-        const RigidBody* body1 = nullptr;
-        const RigidBody* body2 = nullptr;
-        std::size_t bucket = 0;
-    };
-    // Marks contact `i` of the list, chaining it when it stands for a touch;
-    // `found` is the pair looked up last, and is updated.
-    void MarkRepeated(Contact& contact, std::uint32_t i, float reach, FoundPair& found);
+    // Marks contact `i` of the list, chaining it when it stands for a touch.
+    void MarkRepeated(Contact& contact, std::uint32_t i, float reach);
     // The same for new contact `i`, chained by seeding: unchains it when it
     // does not stand for a touch.
     void MarkSeeded(Contact& contact, std::uint32_t i, float reach);

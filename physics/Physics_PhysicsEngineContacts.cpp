@@ -41,9 +41,12 @@ std::size_t PairBucket(const RigidBody* body1, const RigidBody* body2, std::size
 // The bucket of the pair (body1, body2) in a table whose buckets hold the
 // pair's first contact, `keys` holding each chained contact's pair: the one
 // holding the pair, or the empty one where it goes. The pairs sit in one
-// array beside the table, so a probe does not visit the contacts.
-std::size_t FindPair(const std::vector<std::uint32_t>& heads, const std::vector<PhysicsEngine::BodyPair>& keys,
-                     const RigidBody* body1, const RigidBody* body2)
+// array beside the table, so a probe does not visit the contacts. Inlined:
+// marking repeats looks up every contact's pair, and a call there costs
+// about as much as the probe.
+[[gnu::always_inline]] inline std::size_t FindPair(const std::vector<std::uint32_t>& heads,
+                                                  const std::vector<PhysicsEngine::BodyPair>& keys,
+                                                  const RigidBody* body1, const RigidBody* body2)
 {
     const std::size_t mask = heads.size() - 1;
     std::size_t bucket = PairBucket(body1, body2, heads.size());
@@ -344,8 +347,7 @@ void PhysicsEngine::KeepPreviousContactsInOrder(std::uint32_t fresh)
     }
 }
 
-[[gnu::always_inline]] inline void PhysicsEngine::MarkRepeated(Contact& contact, std::uint32_t i, float reach,
-                                                               FoundPair& found)
+[[gnu::always_inline]] inline void PhysicsEngine::MarkRepeated(Contact& contact, std::uint32_t i, float reach)
 {
     contact.repeated_ = false;
     const RigidBody* body1 = contact.GetBody1();
@@ -356,15 +358,11 @@ void PhysicsEngine::KeepPreviousContactsInOrder(std::uint32_t fresh)
     }
     const Math::Vector2D point1 = contact.GetPoint() + contact.GetDisplacement1();
     const Math::Vector2D point2 = contact.GetPoint() + contact.GetDisplacement2();
-    if (body1 != found.body1 || body2 != found.body2)
-    {
-        found = {body1, body2, FindPair(pairHeads_, pairKeys_, body1, body2)};
-    }
     // The whole chain, whichever contact the touch repeats: a pair has few
     // contacts that stand for a touch, and the walk's length is then the
     // same for each contact of the pair (its end is where a contact that
     // repeats nothing goes).
-    std::uint32_t* link = &pairHeads_[found.bucket];
+    std::uint32_t* link = &pairHeads_[FindPair(pairHeads_, pairKeys_, body1, body2)];
     bool repeats = false;
     while (*link != None)
     {
@@ -468,11 +466,6 @@ void PhysicsEngine::MarkRepeatedContacts()
     const std::uint32_t carriedFrom = std::min(carriedFrom_, count);
     carriedFrom_ = count;
     const float reach = RepeatDistance * RepeatDistance;
-    // From the first contact MarkRepeated sees on, a pair keeps the bucket
-    // it was first found in: that bucket then holds the pair's chain, and
-    // only MarkSeeded empties buckets. A run of contacts between the same
-    // bodies searches the table once.
-    FoundPair found;
     for (std::uint32_t i = 0; i < count; ++i)
     {
         Contact& contact = *contacts_[i];
@@ -486,7 +479,7 @@ void PhysicsEngine::MarkRepeatedContacts()
         }
         else
         {
-            MarkRepeated(contact, i, reach, found);
+            MarkRepeated(contact, i, reach);
         }
         if (contact.IsActive() && !contact.repeated_)
         {
