@@ -129,10 +129,9 @@ float Contact::PrepareAndUpdatePenetration()
     // Both read each body's local point where the body now stands: placed
     // once, it gives the corrected point and the displacement.
 #if defined(__SSE2__)
+    // MeasurePenetration's steps on the placed points as they come, in one
+    // register: the same operations on the same values.
     const __m128 corrected = PlaceBoth(body1_->GetMatrix(), localPoint1_, body2_->GetMatrix(), localPoint2_);
-    Math::Vector2D corrected1, corrected2;
-    _mm_storel_pi(reinterpret_cast<__m64*>(&corrected1), corrected);
-    _mm_storeh_pi(reinterpret_cast<__m64*>(&corrected2), corrected);
     if (anchored_)
     {
         const __m128 point = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&point_));
@@ -140,6 +139,30 @@ float Contact::PrepareAndUpdatePenetration()
         _mm_storel_pi(reinterpret_cast<__m64*>(&displacement1_), displacements);
         _mm_storeh_pi(reinterpret_cast<__m64*>(&displacement2_), displacements);
     }
+    else
+    {
+        displacement1_ = body1_->GetPosition() - contactPosition1_;
+        displacement2_ = body2_->GetPosition() - contactPosition2_;
+    }
+    _mm_storel_pi(reinterpret_cast<__m64*>(&correctedPoint1_), corrected);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&correctedPoint2_), corrected);
+    const __m128 current = _mm_sub_ps(_mm_movehl_ps(corrected, corrected), corrected);
+    const __m128 world1 = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&worldPoint1_));
+    const __m128 world2 = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&worldPoint2_));
+    const __m128 rowTime = _mm_sub_ps(world2, world1);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&currentSeparation_), current);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&rowTimeSeparation_), rowTime);
+    // (row-time . current, current . normal) in lanes 0 and 2, each the x
+    // product plus the y product.
+    const __m128 normal = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&normal_));
+    const __m128 products = _mm_mul_ps(_mm_movelh_ps(rowTime, current), _mm_movelh_ps(current, normal));
+    const __m128 sums = _mm_add_ps(products, _mm_shuffle_ps(products, products, _MM_SHUFFLE(2, 3, 0, 1)));
+    const float side = _mm_cvtss_f32(sums);
+    const float depth = _mm_cvtss_f32(_mm_movehl_ps(sums, sums));
+    const bool remains = (side > 0.0f) & (depth >= 0.0f);
+    const std::uint32_t mask = 0u - static_cast<std::uint32_t>(remains);
+    penetration_ = std::bit_cast<float>(std::bit_cast<std::uint32_t>(depth) & mask);
+    return penetration_;
 #else
     const Math::Vector2D corrected1 = body1_->GetMatrix() * localPoint1_;
     const Math::Vector2D corrected2 = body2_->GetMatrix() * localPoint2_;
@@ -148,13 +171,13 @@ float Contact::PrepareAndUpdatePenetration()
         displacement1_ = corrected1 - point_;
         displacement2_ = corrected2 - point_;
     }
-#endif
     else
     {
         displacement1_ = body1_->GetPosition() - contactPosition1_;
         displacement2_ = body2_->GetPosition() - contactPosition2_;
     }
     return MeasurePenetration(corrected1, corrected2);
+#endif
 }
 
 // The corrected points come in registers: read back from the fields just
