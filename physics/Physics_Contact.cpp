@@ -9,10 +9,6 @@
 #include <cmath>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
-
 namespace Physics2D
 {
 
@@ -22,27 +18,6 @@ namespace
 {
 constexpr std::uint32_t ContactRows = 2;
 
-#if defined(__SSE2__)
-// Two local points placed by two matrices at once: (x1, y1, x2, y2). Each
-// lane takes the same products and sums, in the same order, as the matrix's
-// point transform: (m0 x + m1 y) + m2 and (m3 x + m4 y) + m5.
-[[gnu::always_inline]] inline __m128 PlaceBoth(const Math::Matrix3& placement1, const Math::Vector2D& local1,
-                                               const Math::Matrix3& placement2, const Math::Vector2D& local2)
-{
-    const float* m1 = placement1.m;
-    const float* m2 = placement2.m;
-    // (m0 m3 m1 m4) and (m2 m5 m3 m6) of each placement.
-    const __m128 low1 = _mm_unpacklo_ps(_mm_loadu_ps(m1), _mm_loadu_ps(m1 + 3));
-    const __m128 low2 = _mm_unpacklo_ps(_mm_loadu_ps(m2), _mm_loadu_ps(m2 + 3));
-    const __m128 high1 = _mm_unpackhi_ps(_mm_loadu_ps(m1), _mm_loadu_ps(m1 + 3));
-    const __m128 high2 = _mm_unpackhi_ps(_mm_loadu_ps(m2), _mm_loadu_ps(m2 + 3));
-    __m128 local = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&local1));
-    local = _mm_loadh_pi(local, reinterpret_cast<const __m64*>(&local2));
-    const __m128 xs = _mm_mul_ps(_mm_movelh_ps(low1, low2), _mm_shuffle_ps(local, local, _MM_SHUFFLE(2, 2, 0, 0)));
-    const __m128 ys = _mm_mul_ps(_mm_movehl_ps(low2, low1), _mm_shuffle_ps(local, local, _MM_SHUFFLE(3, 3, 1, 1)));
-    return _mm_add_ps(_mm_add_ps(xs, ys), _mm_movelh_ps(high1, high2));
-}
-#endif
 } // namespace
 
 Contact::Contact() : Joint(KindContact, ContactRows, true) {}

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 // Carrying contacts from one post-collision pass to the next: seeding new
 // contacts with the multipliers of the ones they stand for, keeping some
 // of the last pass's contacts, and marking the kept ones that repeat an
@@ -45,8 +49,8 @@ std::size_t PairBucket(const RigidBody* body1, const RigidBody* body2, std::size
 // marking repeats looks up every contact's pair, and a call there costs
 // about as much as the probe.
 [[gnu::always_inline]] inline std::size_t FindPair(const std::vector<std::uint32_t>& heads,
-                                                  const std::vector<PhysicsEngine::BodyPair>& keys,
-                                                  const RigidBody* body1, const RigidBody* body2)
+                                                   const std::vector<PhysicsEngine::BodyPair>& keys,
+                                                   const RigidBody* body1, const RigidBody* body2)
 {
     const std::size_t mask = heads.size() - 1;
     std::size_t bucket = PairBucket(body1, body2, heads.size());
@@ -56,19 +60,63 @@ std::size_t PairBucket(const RigidBody* body1, const RigidBody* body2, std::size
     }
     return bucket;
 }
-// Whether `contact`, whose points in the world are `point1` and `point2`,
-// repeats the touch of `earlier` between the same bodies: facing the same way
-// and with both points within `reach` (a squared distance).
-[[gnu::always_inline]] inline bool RepeatsTouch(const Contact& earlier, const Contact& contact,
-                                                const Math::Vector2D& point1, const Math::Vector2D& point2,
-                                                float reach)
+// A contact's points in the world on its two bodies: its point carried by
+// each body's displacement.
+#if defined(__SSE2__)
+// Both in one register, (x1, y1, x2, y2): a repeat test then takes both
+// differences, their squares and their lengths in one go each (the same
+// operations on the same values as one point after the other).
+using TouchPoints = __m128;
+
+[[gnu::always_inline]] inline TouchPoints PointsOf(const Contact& contact)
 {
-    const Math::Vector2D d1 = earlier.GetPoint() + earlier.GetDisplacement1() - point1;
-    const Math::Vector2D d2 = earlier.GetPoint() + earlier.GetDisplacement2() - point2;
-    // All three tests, not the first that fails: whether the two points
-    // are near is as often yes as no, and a branch on it mispredicts.
+    const __m128 point = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&contact.GetPoint()));
+    __m128 displacements =
+        _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&contact.GetDisplacement1()));
+    displacements = _mm_loadh_pi(displacements, reinterpret_cast<const __m64*>(&contact.GetDisplacement2()));
+    return _mm_add_ps(_mm_movelh_ps(point, point), displacements);
+}
+
+// Whether both of `points` lie within `reach` (a squared distance) of
+// `earlier`'s.
+[[gnu::always_inline]] inline bool Near(TouchPoints earlier, TouchPoints points, float reach)
+{
+    const __m128 d = _mm_sub_ps(earlier, points);
+    const __m128 squares = _mm_mul_ps(d, d);
+    // x^2 + y^2 of each point in lanes 0 and 2.
+    const __m128 lengths = _mm_add_ps(squares, _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(2, 3, 0, 1)));
+    return (_mm_movemask_ps(_mm_cmple_ps(lengths, _mm_set1_ps(reach))) & 0x5) == 0x5;
+}
+#else
+struct TouchPoints
+{
+    Math::Vector2D point1;
+    Math::Vector2D point2;
+};
+
+[[gnu::always_inline]] inline TouchPoints PointsOf(const Contact& contact)
+{
+    return {contact.GetPoint() + contact.GetDisplacement1(), contact.GetPoint() + contact.GetDisplacement2()};
+}
+
+[[gnu::always_inline]] inline bool Near(const TouchPoints& earlier, const TouchPoints& points, float reach)
+{
+    const Math::Vector2D d1 = earlier.point1 - points.point1;
+    const Math::Vector2D d2 = earlier.point2 - points.point2;
+    return (d1.Dot(d1) <= reach) & (d2.Dot(d2) <= reach);
+}
+#endif
+
+// Whether `contact`, whose points in the world are `points`, repeats the
+// touch of `earlier` between the same bodies: facing the same way and with
+// both points within `reach` (a squared distance).
+[[gnu::always_inline]] inline bool RepeatsTouch(const Contact& earlier, const Contact& contact,
+                                                const TouchPoints& points, float reach)
+{
+    // Both tests, not the first that fails: whether the points are near is
+    // as often yes as no, and a branch on it mispredicts.
     return (earlier.GetNormal().Dot(contact.GetNormal()) >= PhysicsEngine::RepeatNormalAgreement) &
-           (d1.Dot(d1) <= reach) & (d2.Dot(d2) <= reach);
+           Near(PointsOf(earlier), points, reach);
 }
 
 // Vectors indexed by contact, grown to `count` entries and never shrunk:
@@ -356,8 +404,7 @@ void PhysicsEngine::KeepPreviousContactsInOrder(std::uint32_t fresh)
     {
         return;
     }
-    const Math::Vector2D point1 = contact.GetPoint() + contact.GetDisplacement1();
-    const Math::Vector2D point2 = contact.GetPoint() + contact.GetDisplacement2();
+    const TouchPoints points = PointsOf(contact);
     // The whole chain, whichever contact the touch repeats: a pair has few
     // contacts that stand for a touch, and the walk's length is then the
     // same for each contact of the pair (its end is where a contact that
@@ -366,7 +413,7 @@ void PhysicsEngine::KeepPreviousContactsInOrder(std::uint32_t fresh)
     bool repeats = false;
     while (*link != None)
     {
-        repeats |= RepeatsTouch(*contacts_[*link], contact, point1, point2, reach);
+        repeats |= RepeatsTouch(*contacts_[*link], contact, points, reach);
         link = &pairNext_[*link];
     }
     contact.repeated_ = repeats;
@@ -403,13 +450,12 @@ void PhysicsEngine::KeepPreviousContactsInOrder(std::uint32_t fresh)
         }
         return;
     }
-    const Math::Vector2D point1 = contact.GetPoint() + contact.GetDisplacement1();
-    const Math::Vector2D point2 = contact.GetPoint() + contact.GetDisplacement2();
+    const TouchPoints points = PointsOf(contact);
     while (*link != i)
     {
         if (stands && !contact.repeated_)
         {
-            if (RepeatsTouch(*contacts_[*link], contact, point1, point2, reach))
+            if (RepeatsTouch(*contacts_[*link], contact, points, reach))
             {
                 contact.repeated_ = true;
             }
