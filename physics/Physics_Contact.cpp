@@ -5,7 +5,9 @@
 #include "math/Math_Constants.h"
 #include "physics/Physics_Simulation.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace Physics2D
 {
@@ -15,6 +17,7 @@ CORE_DEFINE_OBJECT(Contact, "Physics2D::Contact", "Contact", "Physics_Contact", 
 namespace
 {
 constexpr std::uint32_t ContactRows = 2;
+
 } // namespace
 
 Contact::Contact() : Joint(KindContact, ContactRows, true) {}
@@ -28,22 +31,6 @@ Contact::Contact(const Math::Vector2D& point, const Math::Vector2D& normal,
 {
     normal_.Normalize();
     tangent_ = {-normal_.y, normal_.x};
-}
-
-void Contact::Prepare()
-{
-    if (!body1_ || !body2_)
-    {
-        return;
-    }
-    if (anchored_)
-    {
-        displacement1_ = body1_->GetMatrix() * localPoint1_ - point_;
-        displacement2_ = body2_->GetMatrix() * localPoint2_ - point_;
-        return;
-    }
-    displacement1_ = body1_->GetPosition() - contactPosition1_;
-    displacement2_ = body2_->GetPosition() - contactPosition2_;
 }
 
 void Contact::FillRows(const RowWindow& window)
@@ -116,6 +103,42 @@ float Contact::PrepareAndUpdatePenetration()
     }
     // Both read each body's local point where the body now stands: placed
     // once, it gives the corrected point and the displacement.
+#if defined(__SSE2__)
+    // MeasurePenetration's steps on the placed points as they come, in one
+    // register: the same operations on the same values.
+    const __m128 corrected = PlaceBoth(body1_->GetMatrix(), localPoint1_, body2_->GetMatrix(), localPoint2_);
+    if (anchored_)
+    {
+        const __m128 point = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&point_));
+        const __m128 displacements = _mm_sub_ps(corrected, _mm_movelh_ps(point, point));
+        _mm_storel_pi(reinterpret_cast<__m64*>(&displacement1_), displacements);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(&displacement2_), displacements);
+    }
+    else
+    {
+        displacement1_ = body1_->GetPosition() - contactPosition1_;
+        displacement2_ = body2_->GetPosition() - contactPosition2_;
+    }
+    _mm_storel_pi(reinterpret_cast<__m64*>(&correctedPoint1_), corrected);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&correctedPoint2_), corrected);
+    const __m128 current = _mm_sub_ps(_mm_movehl_ps(corrected, corrected), corrected);
+    const __m128 world1 = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&worldPoint1_));
+    const __m128 world2 = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&worldPoint2_));
+    const __m128 rowTime = _mm_sub_ps(world2, world1);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&currentSeparation_), current);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&rowTimeSeparation_), rowTime);
+    // (row-time . current, current . normal) in lanes 0 and 2, each the x
+    // product plus the y product.
+    const __m128 normal = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&normal_));
+    const __m128 products = _mm_mul_ps(_mm_movelh_ps(rowTime, current), _mm_movelh_ps(current, normal));
+    const __m128 sums = _mm_add_ps(products, _mm_shuffle_ps(products, products, _MM_SHUFFLE(2, 3, 0, 1)));
+    const float side = _mm_cvtss_f32(sums);
+    const float depth = _mm_cvtss_f32(_mm_movehl_ps(sums, sums));
+    const bool remains = (side > 0.0f) & (depth >= 0.0f);
+    const std::uint32_t mask = 0u - static_cast<std::uint32_t>(remains);
+    penetration_ = std::bit_cast<float>(std::bit_cast<std::uint32_t>(depth) & mask);
+    return penetration_;
+#else
     const Math::Vector2D corrected1 = body1_->GetMatrix() * localPoint1_;
     const Math::Vector2D corrected2 = body2_->GetMatrix() * localPoint2_;
     if (anchored_)
@@ -129,6 +152,7 @@ float Contact::PrepareAndUpdatePenetration()
         displacement2_ = body2_->GetPosition() - contactPosition2_;
     }
     return MeasurePenetration(corrected1, corrected2);
+#endif
 }
 
 // The corrected points come in registers: read back from the fields just
@@ -143,16 +167,14 @@ float Contact::PrepareAndUpdatePenetration()
     currentSeparation_ = current;
     rowTimeSeparation_ = rowTime;
     // Still on the same side as when the rows were made: what remains along
-    // the normal; passed through or touching: nothing.
-    if (rowTime.Dot(current) > 0.0f)
-    {
-        const float depth = current.Dot(normal_);
-        penetration_ = depth >= 0.0f ? depth : 0.0f;
-    }
-    else
-    {
-        penetration_ = 0.0f;
-    }
+    // the normal; passed through or touching: nothing. Both tests are
+    // taken, and the depth kept or cleared through a mask of its bits (0
+    // bits are +0): which way the tests go changes from contact to contact,
+    // and a branch on them mispredicts.
+    const float depth = current.Dot(normal_);
+    const bool remains = (rowTime.Dot(current) > 0.0f) & (depth >= 0.0f);
+    const std::uint32_t mask = 0u - static_cast<std::uint32_t>(remains);
+    penetration_ = std::bit_cast<float>(std::bit_cast<std::uint32_t>(depth) & mask);
     return penetration_;
 }
 

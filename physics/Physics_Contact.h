@@ -1,7 +1,12 @@
 #pragma once
 
+#include "math/Math_Matrix3.h"
 #include "math/Math_Vector2D.h"
 #include "physics/Physics_Joint.h"
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace Physics2D
 {
@@ -62,7 +67,32 @@ public:
     // Displacements := each body's position - its contact-time position;
     // once rows were filled, each body's local point in its current
     // placement - the contact point (the same for a body that only moved).
-    void Prepare() override;
+    // Inline: the engine prepares each carried-over contact in the walk that
+    // marks repeats, where it is read next.
+    void Prepare() override
+    {
+        if (!body1_ || !body2_)
+        {
+            return;
+        }
+        if (anchored_)
+        {
+#if defined(__SSE2__)
+            const __m128 point = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&point_));
+            const __m128 displacements =
+                _mm_sub_ps(PlaceBoth(body1_->GetMatrix(), localPoint1_, body2_->GetMatrix(), localPoint2_),
+                           _mm_movelh_ps(point, point));
+            _mm_storel_pi(reinterpret_cast<__m64*>(&displacement1_), displacements);
+            _mm_storeh_pi(reinterpret_cast<__m64*>(&displacement2_), displacements);
+#else
+            displacement1_ = body1_->GetMatrix() * localPoint1_ - point_;
+            displacement2_ = body2_->GetMatrix() * localPoint2_ - point_;
+#endif
+            return;
+        }
+        displacement1_ = body1_->GetPosition() - contactPosition1_;
+        displacement2_ = body2_->GetPosition() - contactPosition2_;
+    }
     void FillRows(const RowWindow& window) override;
     // After the engine's position correction: the depth still to remove
     // along the normal, measured between the contact points carried by the
@@ -84,6 +114,31 @@ protected:
     std::uint32_t GetRowCapacity() const override { return 2; }
 
 private:
+#if defined(__SSE2__)
+    // Two local points placed by two matrices at once: (x1, y1, x2, y2). Each
+    // lane takes the same products and sums, in the same order, as the matrix's
+    // point transform: (m0 x + m1 y) + m2 and (m3 x + m4 y) + m5.
+    [[gnu::always_inline]] static __m128 PlaceBoth(const Math::Matrix3& placement1,
+                                                   const Math::Vector2D& local1,
+                                                   const Math::Matrix3& placement2,
+                                                   const Math::Vector2D& local2)
+    {
+        const float* m1 = placement1.m;
+        const float* m2 = placement2.m;
+        // (m0 m3 m1 m4) and (m2 m5 m3 m6) of each placement.
+        const __m128 low1 = _mm_unpacklo_ps(_mm_loadu_ps(m1), _mm_loadu_ps(m1 + 3));
+        const __m128 low2 = _mm_unpacklo_ps(_mm_loadu_ps(m2), _mm_loadu_ps(m2 + 3));
+        const __m128 high1 = _mm_unpackhi_ps(_mm_loadu_ps(m1), _mm_loadu_ps(m1 + 3));
+        const __m128 high2 = _mm_unpackhi_ps(_mm_loadu_ps(m2), _mm_loadu_ps(m2 + 3));
+        __m128 local = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&local1));
+        local = _mm_loadh_pi(local, reinterpret_cast<const __m64*>(&local2));
+        const __m128 xs =
+            _mm_mul_ps(_mm_movelh_ps(low1, low2), _mm_shuffle_ps(local, local, _MM_SHUFFLE(2, 2, 0, 0)));
+        const __m128 ys =
+            _mm_mul_ps(_mm_movehl_ps(low2, low1), _mm_shuffle_ps(local, local, _MM_SHUFFLE(3, 3, 1, 1)));
+        return _mm_add_ps(_mm_add_ps(xs, ys), _mm_movelh_ps(high1, high2));
+    }
+#endif
     // UpdatePenetration's rest: stores the corrected points and measures
     // from them.
     float MeasurePenetration(Math::Vector2D corrected1, Math::Vector2D corrected2);

@@ -172,6 +172,9 @@ Contact* PhysicsEngine::AddContact(std::uint32_t id1, std::uint32_t id2, Contact
         contact->SetContactPosition2({});
     }
     contact->Prepare();
+    // Held elsewhere too: it may be one of the last pass's contacts, which
+    // this pass may keep as well.
+    sharedNewContact_ = sharedNewContact_ || contact->GetReferenceCount() > 1;
     contacts_.push_back(std::move(held));
     return contact;
 }
@@ -361,7 +364,9 @@ void PhysicsEngine::BuildConstraintList(bool postCollision)
         AddActiveJoints();
         for (const Core::RefPtr<Contact>& contact : contacts_)
         {
-            if (contact->IsActive() && !(contact->repeated_ && skipRepeats))
+            // The repeat first: it lies beside the bodies, which listing
+            // reads anyway, while the switch is a cache line of its own.
+            if (!(skipRepeats && contact->repeated_) && contact->IsActive())
             {
                 AppendConstraint(contact.Get());
             }
@@ -731,17 +736,14 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
 
     previousContacts_.swap(contacts_);
     contacts_.clear();
+    sharedNewContact_ = false;
     if (contactListUpdate_ != nullptr)
     {
         contactListUpdate_(this, contactListUpdateData_);
     }
     SeedNewContacts();
+    carriedFrom_ = static_cast<std::uint32_t>(contacts_.size());
     KeepPreviousContacts();
-    for (Core::RefPtr<Contact>& kept : keptContacts_)
-    {
-        contacts_.push_back(std::move(kept));
-    }
-    keptContacts_.clear();
     previousContacts_.clear();
 
     BuildConstraintList(true);
@@ -799,7 +801,6 @@ void PhysicsEngine::Reset()
     contacts_.clear();
     previousContacts_.clear();
     constraints_.clear();
-    keptContacts_.clear();
     contactBodies_.clear();
     correctedBodies_.clear();
 }

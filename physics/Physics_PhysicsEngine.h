@@ -267,9 +267,11 @@ private:
     // Holds each step body that the last solve spins past the spin limit at
     // the limit; true when it held one not held before in this pass.
     bool HoldSpinsPastLimit(float step);
+    // Appends the last pass's contacts that the new ones keep to the list.
     void KeepPreviousContacts();
-    // The same by walking every last-pass contact for each new one.
-    void KeepPreviousContactsInOrder();
+    // The same by walking every last-pass contact for each of the first
+    // `fresh` (the new) contacts of the list.
+    void KeepPreviousContactsInOrder(std::uint32_t fresh);
     // With warm start on: each constraint's rows begin the solve from the
     // multipliers it kept from its last solve in this phase; after the solve
     // it keeps the new ones.
@@ -309,7 +311,14 @@ private:
     std::vector<Core::RefPtr<Contact>> previousContacts_;
     // Constraints of the current pass; the joint and contact lists hold them.
     std::vector<Joint*> constraints_;
-    std::vector<Core::RefPtr<Contact>> keptContacts_;
+    // Where the carried-over contacts begin in the contact list: marking
+    // repeats prepares them (keeping them moves them only).
+    std::uint32_t carriedFrom_ = 0;
+    // A contact added in this pass was held elsewhere as well, perhaps in
+    // the last pass's list. Such a contact can be new and kept at once; it
+    // is then prepared as it is kept, where the bodies stand after the
+    // contact-list callback, before any walk reads it as a new contact.
+    bool sharedNewContact_ = false;
     // First solver row of each constraint in the current pass, and the rows
     // counted while the list is built.
     std::vector<std::uint32_t> firstRows_;

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 // Carrying contacts from one post-collision pass to the next: seeding new
 // contacts with the multipliers of the ones they stand for, keeping some
 // of the last pass's contacts, and marking the kept ones that repeat an
@@ -41,9 +45,12 @@ std::size_t PairBucket(const RigidBody* body1, const RigidBody* body2, std::size
 // The bucket of the pair (body1, body2) in a table whose buckets hold the
 // pair's first contact, `keys` holding each chained contact's pair: the one
 // holding the pair, or the empty one where it goes. The pairs sit in one
-// array beside the table, so a probe does not visit the contacts.
-std::size_t FindPair(const std::vector<std::uint32_t>& heads, const std::vector<PhysicsEngine::BodyPair>& keys,
-                     const RigidBody* body1, const RigidBody* body2)
+// array beside the table, so a probe does not visit the contacts. Inlined:
+// marking repeats looks up every contact's pair, and a call there costs
+// about as much as the probe.
+[[gnu::always_inline]] inline std::size_t FindPair(const std::vector<std::uint32_t>& heads,
+                                                   const std::vector<PhysicsEngine::BodyPair>& keys,
+                                                   const RigidBody* body1, const RigidBody* body2)
 {
     const std::size_t mask = heads.size() - 1;
     std::size_t bucket = PairBucket(body1, body2, heads.size());
@@ -53,17 +60,75 @@ std::size_t FindPair(const std::vector<std::uint32_t>& heads, const std::vector<
     }
     return bucket;
 }
-// Whether `contact`, whose points in the world are `point1` and `point2`,
-// repeats the touch of `earlier` between the same bodies: facing the same way
-// and with both points within `reach` (a squared distance).
-[[gnu::always_inline]] inline bool RepeatsTouch(const Contact& earlier, const Contact& contact,
-                                                const Math::Vector2D& point1, const Math::Vector2D& point2,
-                                                float reach)
+// A contact's points in the world on its two bodies: its point carried by
+// each body's displacement.
+#if defined(__SSE2__)
+// Both in one register, (x1, y1, x2, y2): a repeat test then takes both
+// differences, their squares and their lengths in one go each (the same
+// operations on the same values as one point after the other).
+using TouchPoints = __m128;
+
+[[gnu::always_inline]] inline TouchPoints PointsOf(const Contact& contact)
 {
-    const Math::Vector2D d1 = earlier.GetPoint() + earlier.GetDisplacement1() - point1;
-    const Math::Vector2D d2 = earlier.GetPoint() + earlier.GetDisplacement2() - point2;
-    return earlier.GetNormal().Dot(contact.GetNormal()) >= PhysicsEngine::RepeatNormalAgreement &&
-           d1.Dot(d1) <= reach && d2.Dot(d2) <= reach;
+    const __m128 point = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&contact.GetPoint()));
+    __m128 displacements =
+        _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&contact.GetDisplacement1()));
+    displacements = _mm_loadh_pi(displacements, reinterpret_cast<const __m64*>(&contact.GetDisplacement2()));
+    return _mm_add_ps(_mm_movelh_ps(point, point), displacements);
+}
+
+// Whether both of `points` lie within `reach` (a squared distance) of
+// `earlier`'s.
+[[gnu::always_inline]] inline bool Near(TouchPoints earlier, TouchPoints points, float reach)
+{
+    const __m128 d = _mm_sub_ps(earlier, points);
+    const __m128 squares = _mm_mul_ps(d, d);
+    // x^2 + y^2 of each point in lanes 0 and 2.
+    const __m128 lengths = _mm_add_ps(squares, _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(2, 3, 0, 1)));
+    return (_mm_movemask_ps(_mm_cmple_ps(lengths, _mm_set1_ps(reach))) & 0x5) == 0x5;
+}
+#else
+struct TouchPoints
+{
+    Math::Vector2D point1;
+    Math::Vector2D point2;
+};
+
+[[gnu::always_inline]] inline TouchPoints PointsOf(const Contact& contact)
+{
+    return {contact.GetPoint() + contact.GetDisplacement1(), contact.GetPoint() + contact.GetDisplacement2()};
+}
+
+[[gnu::always_inline]] inline bool Near(const TouchPoints& earlier, const TouchPoints& points, float reach)
+{
+    const Math::Vector2D d1 = earlier.point1 - points.point1;
+    const Math::Vector2D d2 = earlier.point2 - points.point2;
+    return (d1.Dot(d1) <= reach) & (d2.Dot(d2) <= reach);
+}
+#endif
+
+// Whether `contact`, whose points in the world are `points`, repeats the
+// touch of `earlier` between the same bodies: facing the same way and with
+// both points within `reach` (a squared distance).
+[[gnu::always_inline]] inline bool RepeatsTouch(const Contact& earlier, const Contact& contact,
+                                                const TouchPoints& points, float reach)
+{
+    // Both tests, not the first that fails: whether the points are near is
+    // as often yes as no, and a branch on it mispredicts.
+    return (earlier.GetNormal().Dot(contact.GetNormal()) >= PhysicsEngine::RepeatNormalAgreement) &
+           Near(PointsOf(earlier), points, reach);
+}
+
+// Vectors indexed by contact, grown to `count` entries and never shrunk:
+// every walk writes an entry before it reads it, so shrinking them for the
+// new contacts and growing them again for the whole list would only clear
+// entries.
+template <class T> void Reach(std::vector<T>& entries, std::size_t count)
+{
+    if (entries.size() < count)
+    {
+        entries.resize(count);
+    }
 }
 
 } // namespace
@@ -92,11 +157,11 @@ void PhysicsEngine::SeedNewContacts()
     const std::size_t keptBound =
         std::min(previousContacts_.size(), std::size_t{contactLimit_} + std::size_t{perContactLimit_});
     ClearPairTable(count + keptBound);
-    pairNext_.resize(count);
-    pairBuckets_.resize(count);
+    Reach(pairNext_, count);
+    Reach(pairBuckets_, count);
     seedFrom_.assign(count, nullptr);
-    seedDistance_.resize(count);
-    pairKeys_.resize(count);
+    Reach(seedDistance_, count);
+    Reach(pairKeys_, count);
     for (std::uint32_t i = count; i-- > 0;)
     {
         const Contact& contact = *contacts_[i];
@@ -166,13 +231,13 @@ void PhysicsEngine::ClearPairTable(std::size_t count)
 
 void PhysicsEngine::KeepPreviousContacts()
 {
-    keptContacts_.clear();
-    const RigidBody* ground = ground_.Get();
     // Each new contact keeps, in their order, the last pass's contacts not
     // yet kept that share its body 1 as their body 1 or its body 2 as their
     // body 2 (the ground body shares nothing). The candidates come from two
     // chains per body, as body 1 and as body 2, each in contact order,
-    // merged.
+    // merged. The kept contacts go behind the new ones in the list.
+    const std::uint32_t fresh = static_cast<std::uint32_t>(contacts_.size());
+    const RigidBody* ground = ground_.Get();
     keepBodies_.clear();
     keepHeads_.clear();
     const auto groupOf = [&](const RigidBody* body) -> std::uint32_t
@@ -183,89 +248,126 @@ void PhysicsEngine::KeepPreviousContacts()
     const std::uint32_t count = static_cast<std::uint32_t>(previousContacts_.size());
     keepNext_.resize(2 * std::size_t{count});
     // Backwards, each put in front of its body's chain: the chains come out
-    // in contact order.
+    // in contact order. Neighbouring contacts mostly share their bodies: the
+    // chain each side added to last stays at hand, its head in a register
+    // (written back when the side moves to another body), so that a run of
+    // one body's contacts neither looks its group up again nor waits on the
+    // head it has just stored.
+    const auto openGroup = [&](RigidBody* body) __attribute__((always_inline)) -> std::uint32_t
+    {
+        std::uint32_t group = groupOf(body);
+        if (group == None)
+        {
+            group = static_cast<std::uint32_t>(keepBodies_.size());
+            body->keepGroup_ = group;
+            keepBodies_.push_back(body);
+            keepHeads_.push_back(None);
+            keepHeads_.push_back(None);
+        }
+        return group;
+    };
+    const RigidBody* last1 = nullptr;
+    const RigidBody* last2 = nullptr;
+    std::size_t slot1 = 0, slot2 = 0;
+    std::uint32_t head1 = None, head2 = None;
     for (std::uint32_t i = count; i-- > 0;)
     {
-        for (std::uint32_t side = 0; side < 2; ++side)
+        const Contact& previous = *previousContacts_[i];
+        RigidBody* body1 = previous.GetBody1();
+        RigidBody* body2 = previous.GetBody2();
+        if (body1 == nullptr || body2 == nullptr)
         {
-            RigidBody* body = side == 0 ? previousContacts_[i]->GetBody1() : previousContacts_[i]->GetBody2();
-            if (body == nullptr)
-            {
-                // Never so from AddContact; the plain walk handles it.
-                KeepPreviousContactsInOrder();
-                return;
-            }
-            std::uint32_t group = groupOf(body);
-            if (group == None)
-            {
-                group = static_cast<std::uint32_t>(keepBodies_.size());
-                body->keepGroup_ = group;
-                keepBodies_.push_back(body);
-                keepHeads_.push_back(None);
-                keepHeads_.push_back(None);
-            }
-            std::uint32_t& head = keepHeads_[2 * std::size_t{group} + side];
-            keepNext_[2 * std::size_t{i} + side] = head;
-            head = i;
+            // Never so from AddContact; the plain walk handles it.
+            KeepPreviousContactsInOrder(fresh);
+            return;
         }
+        if (body1 != last1)
+        {
+            if (last1 != nullptr)
+            {
+                keepHeads_[slot1] = head1;
+            }
+            slot1 = 2 * std::size_t{openGroup(body1)};
+            head1 = keepHeads_[slot1];
+            last1 = body1;
+        }
+        if (body2 != last2)
+        {
+            if (last2 != nullptr)
+            {
+                keepHeads_[slot2] = head2;
+            }
+            slot2 = 2 * std::size_t{openGroup(body2)} + 1;
+            head2 = keepHeads_[slot2];
+            last2 = body2;
+        }
+        keepNext_[2 * std::size_t{i}] = head1;
+        keepNext_[2 * std::size_t{i} + 1] = head2;
+        head1 = i;
+        head2 = i;
+    }
+    if (last1 != nullptr)
+    {
+        keepHeads_[slot1] = head1;
+        keepHeads_[slot2] = head2;
     }
 
-    std::uint32_t total = 0;
-    for (const Core::RefPtr<Contact>& contact : contacts_)
+    // The first contact of a chain from `at` on not kept yet.
+    const auto unkept = [&](std::uint32_t at, std::uint32_t side) -> std::uint32_t
     {
-        if (total >= contactLimit_)
+        while (at != None && !previousContacts_[at])
         {
-            break;
+            at = keepNext_[2 * std::size_t{at} + side];
         }
-        const RigidBody* body1 = contact->GetBody1();
-        const RigidBody* body2 = contact->GetBody2();
+        return at;
+    };
+    std::uint32_t total = 0;
+    for (std::uint32_t k = 0; k < fresh && total < contactLimit_; ++k)
+    {
+        const Contact& contact = *contacts_[k];
+        const RigidBody* body1 = contact.GetBody1();
+        const RigidBody* body2 = contact.GetBody2();
         const std::uint32_t group1 = body1 != ground && body1 != nullptr ? groupOf(body1) : None;
         const std::uint32_t group2 = body2 != ground && body2 != nullptr ? groupOf(body2) : None;
-        std::uint32_t* first = group1 != None ? &keepHeads_[2 * std::size_t{group1}] : nullptr;
-        std::uint32_t* second = group2 != None ? &keepHeads_[2 * std::size_t{group2} + 1] : nullptr;
-        // The head of a chain drops the contacts already kept.
-        const auto front = [&](std::uint32_t* head, std::uint32_t side) -> std::uint32_t
+        // The heads move past the contacts kept here, so that later new
+        // contacts of the same bodies start behind them.
+        std::uint32_t unused[2] = {None, None};
+        std::uint32_t& first = group1 != None ? keepHeads_[2 * std::size_t{group1}] : unused[0];
+        std::uint32_t& second = group2 != None ? keepHeads_[2 * std::size_t{group2} + 1] : unused[1];
+        std::uint32_t a = unkept(first, 0);
+        std::uint32_t b = unkept(second, 1);
+        for (std::uint32_t kept = 0; kept < perContactLimit_ && (a != None || b != None); ++kept)
         {
-            if (head == nullptr)
-            {
-                return None;
-            }
-            while (*head != None && !previousContacts_[*head])
-            {
-                *head = keepNext_[2 * std::size_t{*head} + side];
-            }
-            return *head;
-        };
-        std::uint32_t kept = 0;
-        std::uint32_t a = front(first, 0);
-        std::uint32_t b = front(second, 1);
-        while (kept < perContactLimit_ && (a != None || b != None))
-        {
+            // None is the largest index: an empty chain is never taken.
             const std::uint32_t next = std::min(a, b);
-            Core::RefPtr<Contact>& previous = previousContacts_[next];
-            previous->Prepare();
-            keptContacts_.push_back(std::move(previous));
-            ++kept;
+            contacts_.push_back(std::move(previousContacts_[next]));
+            if (sharedNewContact_)
+            {
+                contacts_.back()->Prepare();
+            }
             ++total;
-            a = front(first, 0);
-            b = front(second, 1);
+            if (a == next)
+            {
+                a = unkept(keepNext_[2 * std::size_t{a}], 0);
+            }
+            if (b == next)
+            {
+                b = unkept(keepNext_[2 * std::size_t{b} + 1], 1);
+            }
         }
+        first = a;
+        second = b;
     }
 }
 
-void PhysicsEngine::KeepPreviousContactsInOrder()
+void PhysicsEngine::KeepPreviousContactsInOrder(std::uint32_t fresh)
 {
-    keptContacts_.clear();
     const RigidBody* ground = ground_.Get();
     std::uint32_t total = 0;
-    for (const Core::RefPtr<Contact>& contact : contacts_)
+    for (std::uint32_t k = 0; k < fresh && total < contactLimit_; ++k)
     {
-        if (total >= contactLimit_)
-        {
-            break;
-        }
-        const RigidBody* body1 = contact->GetBody1();
-        const RigidBody* body2 = contact->GetBody2();
+        const RigidBody* body1 = contacts_[k]->GetBody1();
+        const RigidBody* body2 = contacts_[k]->GetBody2();
         std::uint32_t kept = 0;
         for (Core::RefPtr<Contact>& previous : previousContacts_)
         {
@@ -281,8 +383,11 @@ void PhysicsEngine::KeepPreviousContactsInOrder()
                                 (previous->GetBody2() == body2 && body2 != ground);
             if (shares)
             {
-                previous->Prepare();
-                keptContacts_.push_back(std::move(previous));
+                contacts_.push_back(std::move(previous));
+                if (sharedNewContact_)
+                {
+                    contacts_.back()->Prepare();
+                }
                 ++kept;
                 ++total;
             }
@@ -293,27 +398,26 @@ void PhysicsEngine::KeepPreviousContactsInOrder()
 [[gnu::always_inline]] inline void PhysicsEngine::MarkRepeated(Contact& contact, std::uint32_t i, float reach)
 {
     contact.repeated_ = false;
-    pairNext_[i] = None;
     const RigidBody* body1 = contact.GetBody1();
     const RigidBody* body2 = contact.GetBody2();
     if (body1 == nullptr || body2 == nullptr || !contact.IsActive())
     {
         return;
     }
-    const Math::Vector2D point1 = contact.GetPoint() + contact.GetDisplacement1();
-    const Math::Vector2D point2 = contact.GetPoint() + contact.GetDisplacement2();
-    pairKeys_[i] = {body1, body2};
+    const TouchPoints points = PointsOf(contact);
+    // The whole chain, whichever contact the touch repeats: a pair has few
+    // contacts that stand for a touch, and the walk's length is then the
+    // same for each contact of the pair (its end is where a contact that
+    // repeats nothing goes).
     std::uint32_t* link = &pairHeads_[FindPair(pairHeads_, pairKeys_, body1, body2)];
+    bool repeats = false;
     while (*link != None)
     {
-        if (RepeatsTouch(*contacts_[*link], contact, point1, point2, reach))
-        {
-            contact.repeated_ = true;
-            break;
-        }
+        repeats |= RepeatsTouch(*contacts_[*link], contact, points, reach);
         link = &pairNext_[*link];
     }
-    if (contact.repeated_)
+    contact.repeated_ = repeats;
+    if (repeats)
     {
         // The touch's load is carried by the contact that stands for it.
         for (const bool phase : {false, true})
@@ -323,6 +427,8 @@ void PhysicsEngine::KeepPreviousContactsInOrder()
     }
     else
     {
+        pairKeys_[i] = {body1, body2};
+        pairNext_[i] = None;
         *link = i;
     }
 }
@@ -344,13 +450,12 @@ void PhysicsEngine::KeepPreviousContactsInOrder()
         }
         return;
     }
-    const Math::Vector2D point1 = contact.GetPoint() + contact.GetDisplacement1();
-    const Math::Vector2D point2 = contact.GetPoint() + contact.GetDisplacement2();
+    const TouchPoints points = PointsOf(contact);
     while (*link != i)
     {
         if (stands && !contact.repeated_)
         {
-            if (RepeatsTouch(*contacts_[*link], contact, point1, point2, reach))
+            if (RepeatsTouch(*contacts_[*link], contact, points, reach))
             {
                 contact.repeated_ = true;
             }
@@ -399,12 +504,21 @@ void PhysicsEngine::MarkRepeatedContacts()
     {
         ClearPairTable(count);
     }
-    pairNext_.resize(count);
-    pairKeys_.resize(count);
+    Reach(pairNext_, count);
+    Reach(pairKeys_, count);
+    // The carried-over contacts take the bodies' placement here, just
+    // before their points are compared: nothing moves the bodies between
+    // keeping and marking, and the contact is visited once.
+    const std::uint32_t carriedFrom = std::min(carriedFrom_, count);
+    carriedFrom_ = count;
     const float reach = RepeatDistance * RepeatDistance;
     for (std::uint32_t i = 0; i < count; ++i)
     {
         Contact& contact = *contacts_[i];
+        if (i >= carriedFrom)
+        {
+            contact.Contact::Prepare();
+        }
         if (i < seeded)
         {
             MarkSeeded(contact, i, reach);

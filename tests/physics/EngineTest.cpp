@@ -265,6 +265,75 @@ TEST(EngineTest, CarriedOverContactsKeepTheirOrderWhicheverSideTheyShare)
     }
 }
 
+TEST(EngineTest, AnEarlierContactWithoutABodyIsKeptByThePlainWalk)
+{
+    Core::RefPtr<PhysicsEngine> engine = new PhysicsEngine();
+    for (int i = 0; i < 3; ++i)
+    {
+        engine->AddRigidBody(MakeBody().Get());
+    }
+    // The new contact couples 1 and 2. The fourth earlier contact lost its
+    // body 2 after it was added (and was switched off); it still shares
+    // body 1.
+    const std::uint32_t pairs[][2] = {{1, 3}, {3, 2}, {2, 1}, {1, 3}, {1, 2}};
+    std::vector<const Contact*> earlier;
+    for (const auto& pair : pairs)
+    {
+        earlier.push_back(
+            engine->AddContact(pair[0], pair[1], new Contact({}, {0.0f, 1.0f}, {}, {}, 0.0f, 0.3f, 0.5f, 1)));
+    }
+    engine->GetContacts()[3]->SetBody2(nullptr);
+    engine->GetContacts()[3]->SetActive(false);
+    engine->SetContactListUpdate(&OneNewContact);
+    engine->PostCollisionUpdate(0.02f);
+    const auto& contacts = engine->GetContacts();
+    ASSERT_EQ(contacts.size(), 5u);
+    const std::size_t keptInOrder[] = {0, 1, 3, 4};
+    for (std::size_t k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ(contacts[k + 1].Get(), earlier[keptInOrder[k]]) << "kept contact " << k;
+    }
+    // Two rows each for the new contact and the earlier ones between 1 and
+    // 3 and between 3 and 2; the earlier one between 1 and 2 repeats the
+    // new one.
+    EXPECT_EQ(engine->GetSolver().GetRowCount(), 6u);
+}
+
+TEST(EngineTest, AContactAddedAgainWhileCarriedOverIsPreparedWhereTheCallbackLeftTheBodies)
+{
+    // The callback reports a fresh touch at the body's place, adds the last
+    // pass's contact again (so that it is new and kept at once) and then
+    // moves the body a long way. The contact, taken where the body now
+    // stands, is no copy of the fresh touch: the new one stands for its own
+    // touch, and its kept copy repeats it. Read where the body stood when
+    // it was added, it would copy the fresh touch in the new list and stand
+    // as the kept one: not marked as a repeat at the end, the velocity pass
+    // would solve it twice.
+    static Core::RefPtr<Contact> carried;
+    Core::RefPtr<PhysicsEngine> engine = new PhysicsEngine();
+    engine->GetSolver().SetWarmStart(true);
+    engine->AddRigidBody(MakeBody().Get());
+    carried = new Contact({}, {0.0f, 1.0f}, {}, {}, 0.0f, 0.0f, 0.5f, 0);
+    engine->SetContactListUpdate([](PhysicsEngine* e, void*) { e->AddContact(1, 0, carried.Get()); });
+    engine->PostCollisionUpdate(1.0f / 60.0f);
+    engine->Update(1.0f / 60.0f);
+    engine->SetContactListUpdate(
+        [](PhysicsEngine* e, void*)
+        {
+            const Math::Vector2D at = e->GetRigidBody(1)->GetPosition();
+            e->AddContact(1, 0, new Contact(at, {0.0f, 1.0f}, at, {}, 0.0f, 0.0f, 0.5f, 0));
+            e->AddContact(1, 0, carried.Get());
+            e->SetRigidBodyPosition(1, at + Math::Vector2D{1.0f, 0.0f});
+        });
+    engine->PostCollisionUpdate(1.0f / 60.0f);
+    ASSERT_EQ(engine->GetContacts().size(), 3u);
+    EXPECT_EQ(engine->GetContacts()[2].Get(), carried.Get());
+    EXPECT_EQ(engine->GetSolver().GetRowCount(), 4u);
+    engine->Update(1.0f / 60.0f);
+    EXPECT_EQ(engine->GetSolver().GetRowCount(), 2u);
+    carried.Reset();
+}
+
 TEST(EngineTest, WarmStartedContactsKeepTheirLoadFromPassToPass)
 {
     // A body resting on the ground; the bridge reports the same touch anew
