@@ -270,6 +270,7 @@ namespace
     out.m[4] = c;
     return out;
 }
+
 // The transform T(p - c) T(c) R T(-c) of a finite placement whose cosine
 // c and sine s are both nonzero, its inverse and the world centre of mass,
 // entry by entry: the same floats Product, Matrix3::Inverse and the point
@@ -282,9 +283,9 @@ namespace
 // determinant is c^2 - (-s)s exactly (its last term is +-0, added to a value
 // outside the tolerance band). False, writing nothing, where the
 // determinant lies in that band: the general inverse decides then.
-[[gnu::always_inline]] inline bool RigidTransform(const Math::Vector2D& p, const Math::Vector2D& centre, float c,
-                                                  float s, Math::Matrix3& transform, Math::Matrix3& inverse,
-                                                  Math::Vector2D& worldCentre)
+[[gnu::always_inline]] inline bool RigidTransform(const Math::Vector2D& p, const Math::Vector2D& centre,
+                                                  float c, float s, Math::Matrix3& transform,
+                                                  Math::Matrix3& inverse, Math::Vector2D& worldCentre)
 {
     const float ns = -s;
     const float det = c * c - ns * s;

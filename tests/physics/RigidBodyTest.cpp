@@ -230,7 +230,8 @@ TEST_F(RigidBodyTest, MatricesAreTheProductsAndInverseBitForBit)
     const float zero = 0.0f;
     const float minusZero = -0.0f;
     const Vector2D points[] = {
-        {zero, zero}, {minusZero, minusZero}, {minusZero, 2.5f}, {3.0f, -4.0f}, {-1e14f, 9.9e14f}, {2e15f, 1.0f},
+        {zero, zero},  {minusZero, minusZero}, {minusZero, 2.5f},
+        {3.0f, -4.0f}, {-1e14f, 9.9e14f},      {2e15f, 1.0f},
     };
     const float angles[] = {0.0f, -0.0f, 90.0f, -90.0f, 180.0f, 270.0f, 30.0f, -135.0f, 1e-30f, 1e6f};
     const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
