@@ -309,6 +309,11 @@ void* PoolNewDebug(std::size_t size, const char* sourceFile, int sourceLine)
     return block;
 }
 
+void* PoolNew(std::size_t size)
+{
+    return PoolNewDebug(size, "unknown", -1);
+}
+
 void PoolDelete(void* block, std::size_t)
 {
     if (block != nullptr)
@@ -541,17 +546,29 @@ inline void CachedDeallocate(void* block, std::size_t size)
     }
 }
 
-} // namespace
-
-void* PoolNewDebug(std::size_t size, const char* sourceFile, int sourceLine)
+// Both entry points allocate here, so that a class's plain new (every
+// contact the physics engine makes) is one call, not one passed on.
+[[gnu::always_inline]] inline void* PoolAllocate(std::size_t size, const char* sourceFile, int sourceLine)
 {
     void* block = size < MemoryManager::SizeClassCount ? CachedAllocate(size) : std::malloc(size);
-    if (block == nullptr)
+    if (block == nullptr) [[unlikely]]
     {
         throw BadAllocation();
     }
     AllocationHook(block, 0, size, sourceFile, sourceLine);
     return block;
+}
+
+} // namespace
+
+void* PoolNewDebug(std::size_t size, const char* sourceFile, int sourceLine)
+{
+    return PoolAllocate(size, sourceFile, sourceLine);
+}
+
+void* PoolNew(std::size_t size)
+{
+    return PoolAllocate(size, "unknown", -1);
 }
 
 void PoolDelete(void* block, std::size_t size)
@@ -578,11 +595,6 @@ void PoolDeleteDebug(void*, const char*, int)
 }
 
 #endif
-
-void* PoolNew(std::size_t size)
-{
-    return PoolNewDebug(size, "unknown", -1);
-}
 
 } // namespace Core
 

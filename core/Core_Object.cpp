@@ -48,10 +48,7 @@ public:
     ThreadLiveCount(const ThreadLiveCount&) = delete;
     ThreadLiveCount& operator=(const ThreadLiveCount&) = delete;
 
-    void Add(std::int32_t change)
-    {
-        count_.store(count_.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
-    }
+    std::atomic<std::int32_t>& GetCount() { return count_; }
 
 private:
     std::atomic<std::int32_t> count_{0};
@@ -60,6 +57,9 @@ private:
 // Set once the thread's count is gone: later changes go to the shared word.
 thread_local bool t_liveCountRetired = false;
 thread_local ThreadLiveCount t_liveCount;
+// The thread's count while it is registered, else null. A plain pointer
+// needs no construction guard, so the common change tests one word.
+thread_local std::atomic<std::int32_t>* t_count = nullptr;
 
 ThreadLiveCount::~ThreadLiveCount()
 {
@@ -68,16 +68,31 @@ ThreadLiveCount::~ThreadLiveCount()
     counts.retired.fetch_add(count_.load(std::memory_order_relaxed), std::memory_order_relaxed);
     std::erase(counts.threads, &count_);
     t_liveCountRetired = true;
+    t_count = nullptr;
 }
 
-void AddLiveObjects(std::int32_t change)
+// A thread's first change registers its count; one after the count is gone
+// goes to the shared word.
+[[gnu::noinline]] void AddLiveObjectsFirst(std::int32_t change)
 {
-    if (t_liveCountRetired) [[unlikely]]
+    if (t_liveCountRetired)
     {
         GetLiveCounts().retired.fetch_add(change, std::memory_order_relaxed);
         return;
     }
-    t_liveCount.Add(change);
+    std::atomic<std::int32_t>& count = t_liveCount.GetCount();
+    count.store(count.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
+    t_count = &count;
+}
+
+inline void AddLiveObjects(std::int32_t change)
+{
+    if (std::atomic<std::int32_t>* count = t_count) [[likely]]
+    {
+        count->store(count->load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
+        return;
+    }
+    AddLiveObjectsFirst(change);
 }
 
 PushUserdataFunction g_pushUserdata = nullptr;
@@ -189,13 +204,9 @@ Object* Object::Create()
     return new ("Core_Object", 13) Object();
 }
 
-void Object::ReleaseReference()
+void Object::Destroy()
 {
-    ENGINE_ASSERT(referenceCount_ > 0 && "a reference released that was never taken");
-    if (--referenceCount_ == 0)
-    {
-        delete this;
-    }
+    delete this;
 }
 
 std::int32_t GetLiveObjectCount()

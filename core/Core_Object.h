@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Core_Assert.h"
 #include "core/Core_Base.h"
 #include "core/Core_ClassRegistry.h"
 #include "core/Core_ScriptBridge.h"
@@ -35,10 +36,20 @@ public:
 
     void AddReference() { ++referenceCount_; }
     // Drops one reference; the last one destroys the object.
-    void ReleaseReference();
+    void ReleaseReference()
+    {
+        ENGINE_ASSERT(referenceCount_ > 0 && "a reference released that was never taken");
+        if (--referenceCount_ == 0)
+        {
+            Destroy();
+        }
+    }
     std::uint32_t GetReferenceCount() const { return referenceCount_; }
 
 private:
+    // The last reference is gone. Out of line: most releases are not the last.
+    void Destroy();
+
     std::uint32_t referenceCount_ = 0;
 };
 

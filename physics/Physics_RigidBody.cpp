@@ -270,6 +270,62 @@ namespace
     out.m[4] = c;
     return out;
 }
+
+// The transform T(p - c) T(c) R T(-c) of a finite placement whose cosine
+// c and sine s are both nonzero, its inverse and the world centre of mass,
+// entry by entry: the same floats Product, Matrix3::Inverse and the point
+// transform give. There each entry is its one term that can be nonzero plus
+// terms v x 0 and sums with +-0 (the translations' and rotation's constant
+// entries met with finite values), which decide only the sign of a zero
+// result; every entry kept below is nonzero or carries those terms as they
+// are. So the transform is [c, -s, m2; s, c, m5; +0, +0, 1] with m2 and m5
+// as computed below, the adjugate's diagonal is c, c, c^2 - s(-s), and the
+// determinant is c^2 - (-s)s exactly (its last term is +-0, added to a value
+// outside the tolerance band). False, writing nothing, where the
+// determinant lies in that band: the general inverse decides then.
+[[gnu::always_inline]] inline bool RigidTransform(const Math::Vector2D& p, const Math::Vector2D& centre,
+                                                  float c, float s, Math::Matrix3& transform,
+                                                  Math::Matrix3& inverse, Math::Vector2D& worldCentre)
+{
+    const float ns = -s;
+    const float det = c * c - ns * s;
+    if (c == 0.0f || s == 0.0f || (det > -Math::Tolerance && det < Math::Tolerance))
+    {
+        return false;
+    }
+    const float cx = centre.x;
+    const float cy = centre.y;
+    // T(p - c) T(c) moves by (cx + 0 cy) + (px - cx), and the rotation adds
+    // +0. Neither changes the sum: it is -0 only when both its terms are,
+    // and cx + 0 cy is -0 only for cx = -0, when px - cx is not. So too in y.
+    const float tx = cx + (p.x - cx);
+    const float ty = cy + (p.y - cy);
+    const float m2 = (c * -cx + ns * -cy) + tx;
+    const float m5 = (s * -cx + c * -cy) + ty;
+    float* t = transform.m;
+    t[0] = c;
+    t[1] = ns;
+    t[2] = m2;
+    t[3] = s;
+    t[4] = c;
+    t[5] = m5;
+    t[6] = 0.0f;
+    t[7] = 0.0f;
+    t[8] = 1.0f;
+    const float scale = 1.0f / det;
+    float* i = inverse.m;
+    i[0] = c * scale;
+    i[1] = s * scale;
+    i[2] = (m5 * ns - m2 * c) * scale;
+    i[3] = ns * scale;
+    i[4] = c * scale;
+    i[5] = (m2 * s - m5 * c) * scale;
+    i[6] = (0.0f * s - 0.0f * c) * scale;
+    i[7] = (0.0f * ns - 0.0f * c) * scale;
+    i[8] = (c * c - s * ns) * scale;
+    worldCentre = {(c * cx + ns * cy) + m2, (s * cx + c * cy) + m5};
+    return true;
+}
 } // namespace
 
 [[gnu::always_inline]] inline RigidBody::Placement::Placement(const Math::Vector2D& position, float orientation,
@@ -287,6 +343,11 @@ namespace
     constexpr float Reach = 1e15f;
     bounded = std::isfinite(degrees) && std::fabs(position.x) < Reach && std::fabs(position.y) < Reach &&
               std::fabs(c.x) < Reach && std::fabs(c.y) < Reach;
+    if (bounded && RigidTransform(position, c, rotation.m[0], rotation.m[3], transform, inverseTransform,
+                                  worldCenterOfMass))
+    {
+        return;
+    }
     transform = Product(
         Product(Product(Math::Matrix3::Translation(position - c), Math::Matrix3::Translation(c)), rotation),
         Math::Matrix3::Translation(-c));

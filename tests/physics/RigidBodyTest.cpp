@@ -221,6 +221,47 @@ TEST_F(RigidBodyTest, TransformTurnsAboutTheCentreOfMass)
     EXPECT_NEAR(body->GetOrientation(), 90.0f, 1e-4f);
 }
 
+// The body builds its matrices entry by entry; they must be the very floats
+// of the matrix products and the general inverse, zeros' signs included, for
+// placements and centres with signed zeros, angles whose sine or cosine is
+// zero or tiny, and coordinates up to and past the float range's reach.
+TEST_F(RigidBodyTest, MatricesAreTheProductsAndInverseBitForBit)
+{
+    const float zero = 0.0f;
+    const float minusZero = -0.0f;
+    const Vector2D points[] = {
+        {zero, zero},  {minusZero, minusZero}, {minusZero, 2.5f},
+        {3.0f, -4.0f}, {-1e14f, 9.9e14f},      {2e15f, 1.0f},
+    };
+    const float angles[] = {0.0f, -0.0f, 90.0f, -90.0f, 180.0f, 270.0f, 30.0f, -135.0f, 1e-30f, 1e6f};
+    const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const Vector2D& centre : points)
+    {
+        Core::RefPtr<RigidBody> body = MakeBody(MassProperties(1.0f, 1.0f, centre));
+        for (const Vector2D& position : points)
+        {
+            for (const float angle : angles)
+            {
+                body->SetPosition(position);
+                body->SetOrientation(angle);
+                const float degrees = body->GetOrientationRadians() * Math::RadiansToDegrees;
+                const Math::Matrix3 rotation = Math::Matrix3::Rotation(degrees);
+                const Math::Matrix3 transform = Math::Matrix3::Translation(position - centre) *
+                                                Math::Matrix3::Translation(centre) * rotation *
+                                                Math::Matrix3::Translation(-centre);
+                Math::Matrix3 inverse;
+                Math::Matrix3::Inverse(transform, inverse);
+                SCOPED_TRACE(::testing::Message() << "centre " << centre.x << ", " << centre.y << " position "
+                                                  << position.x << ", " << position.y << " angle " << angle);
+                EXPECT_TRUE(same(body->GetRotationMatrix(), rotation));
+                EXPECT_TRUE(same(body->GetMatrix(), transform));
+                EXPECT_TRUE(same(body->GetInverseMatrix(), inverse));
+                EXPECT_TRUE(same(body->GetCenterOfMass(), transform * centre));
+            }
+        }
+    }
+}
+
 // An angle handed back through degrees (as the framework's post-collision
 // callback does) may come back a rounding apart in radians; the body keeps
 // its transform then, which must be the one built afresh from the new
