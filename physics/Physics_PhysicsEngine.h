@@ -76,6 +76,14 @@ public:
         const RigidBody* body2 = nullptr;
     };
 
+    // A contact's touch as marking repeats compares it: its points in the
+    // world on both bodies (x1, y1, x2, y2) and its normal.
+    struct ChainedTouch
+    {
+        alignas(16) float points[4];
+        Math::Vector2D normal;
+    };
+
     PhysicsEngine();
     PhysicsEngine(const PhysicsEngine&) = delete;
     PhysicsEngine& operator=(const PhysicsEngine&) = delete;
@@ -354,6 +362,10 @@ private:
     std::vector<std::uint32_t> pairNext_;
     // Per chained contact, its body pair (what a probe of the table compares).
     std::vector<BodyPair> pairKeys_;
+    // Per contact marking has chained as standing for a touch, what a repeat
+    // test compares (see ChainedTouch); a walk of the chain reads them here,
+    // side by side, instead of through each contact.
+    std::vector<ChainedTouch> pairTouches_;
     // The new contacts seeding chained (the first of the list; 0 when it
     // chained none), and each one's bucket, for marking repeats to go on
     // with the table.

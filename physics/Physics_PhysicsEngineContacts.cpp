@@ -107,15 +107,45 @@ struct TouchPoints
 }
 #endif
 
+#if defined(__SSE2__)
+[[gnu::always_inline]] inline void Store(PhysicsEngine::ChainedTouch& touch, const Contact& contact,
+                                         TouchPoints points)
+{
+    _mm_store_ps(touch.points, points);
+    touch.normal = contact.GetNormal();
+}
+
+[[gnu::always_inline]] inline TouchPoints PointsOf(const PhysicsEngine::ChainedTouch& touch)
+{
+    return _mm_load_ps(touch.points);
+}
+#else
+[[gnu::always_inline]] inline void Store(PhysicsEngine::ChainedTouch& touch, const Contact& contact,
+                                         const TouchPoints& points)
+{
+    touch.points[0] = points.point1.x;
+    touch.points[1] = points.point1.y;
+    touch.points[2] = points.point2.x;
+    touch.points[3] = points.point2.y;
+    touch.normal = contact.GetNormal();
+}
+
+[[gnu::always_inline]] inline TouchPoints PointsOf(const PhysicsEngine::ChainedTouch& touch)
+{
+    return {{touch.points[0], touch.points[1]}, {touch.points[2], touch.points[3]}};
+}
+#endif
+
 // Whether `contact`, whose points in the world are `points`, repeats the
-// touch of `earlier` between the same bodies: facing the same way and with
-// both points within `reach` (a squared distance).
-[[gnu::always_inline]] inline bool RepeatsTouch(const Contact& earlier, const Contact& contact,
-                                                const TouchPoints& points, float reach)
+// touch of `earlier`, a chained contact between the same bodies: facing the
+// same way and with both points within `reach` (a squared distance).
+[[gnu::always_inline]] inline bool RepeatsTouch(const PhysicsEngine::ChainedTouch& earlier,
+                                                const Contact& contact, const TouchPoints& points,
+                                                float reach)
 {
     // Both tests, not the first that fails: whether the points are near is
     // as often yes as no, and a branch on it mispredicts.
-    return (earlier.GetNormal().Dot(contact.GetNormal()) >= PhysicsEngine::RepeatNormalAgreement) &
+    return (earlier.normal.Dot(contact.GetNormal()) >= PhysicsEngine::RepeatNormalAgreement) &
            Near(PointsOf(earlier), points, reach);
 }
 
@@ -413,7 +443,7 @@ void PhysicsEngine::KeepPreviousContactsInOrder(std::uint32_t fresh)
     bool repeats = false;
     while (*link != None)
     {
-        repeats |= RepeatsTouch(*contacts_[*link], contact, points, reach);
+        repeats |= RepeatsTouch(pairTouches_[*link], contact, points, reach);
         link = &pairNext_[*link];
     }
     contact.repeated_ = repeats;
@@ -429,6 +459,7 @@ void PhysicsEngine::KeepPreviousContactsInOrder(std::uint32_t fresh)
     {
         pairKeys_[i] = {body1, body2};
         pairNext_[i] = None;
+        Store(pairTouches_[i], contact, points);
         *link = i;
     }
 }
@@ -448,6 +479,10 @@ void PhysicsEngine::KeepPreviousContactsInOrder(std::uint32_t fresh)
         {
             *link = pairNext_[i];
         }
+        else
+        {
+            Store(pairTouches_[i], contact, PointsOf(contact));
+        }
         return;
     }
     const TouchPoints points = PointsOf(contact);
@@ -455,7 +490,7 @@ void PhysicsEngine::KeepPreviousContactsInOrder(std::uint32_t fresh)
     {
         if (stands && !contact.repeated_)
         {
-            if (RepeatsTouch(*contacts_[*link], contact, points, reach))
+            if (RepeatsTouch(pairTouches_[*link], contact, points, reach))
             {
                 contact.repeated_ = true;
             }
@@ -472,6 +507,10 @@ void PhysicsEngine::KeepPreviousContactsInOrder(std::uint32_t fresh)
     if (!stands || contact.repeated_)
     {
         *link = pairNext_[i];
+    }
+    else
+    {
+        Store(pairTouches_[i], contact, points);
     }
 }
 
@@ -506,6 +545,7 @@ void PhysicsEngine::MarkRepeatedContacts()
     }
     Reach(pairNext_, count);
     Reach(pairKeys_, count);
+    Reach(pairTouches_, count);
     // The carried-over contacts take the bodies' placement here, just
     // before their points are compared: nothing moves the bodies between
     // keeping and marking, and the contact is visited once.
