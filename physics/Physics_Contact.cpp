@@ -18,6 +18,17 @@ namespace
 {
 constexpr std::uint32_t ContactRows = 2;
 
+// The depth still to remove: kept while the points are still on the side
+// they were on when the rows were made (`side` > 0) and the depth is not
+// negative, else +0. Both tests are taken and the depth kept or cleared
+// through a mask of its bits (0 bits are +0): which way the tests go changes
+// from contact to contact, and a branch on them mispredicts.
+[[gnu::always_inline]] inline float RemainingDepth(float side, float depth)
+{
+    const bool remains = (side > 0.0f) & (depth >= 0.0f);
+    const std::uint32_t mask = 0u - static_cast<std::uint32_t>(remains);
+    return std::bit_cast<float>(std::bit_cast<std::uint32_t>(depth) & mask);
+}
 } // namespace
 
 Contact::Contact() : Joint(KindContact, ContactRows, true) {}
@@ -134,9 +145,7 @@ float Contact::PrepareAndUpdatePenetration()
     const __m128 sums = _mm_add_ps(products, _mm_shuffle_ps(products, products, _MM_SHUFFLE(2, 3, 0, 1)));
     const float side = _mm_cvtss_f32(sums);
     const float depth = _mm_cvtss_f32(_mm_movehl_ps(sums, sums));
-    const bool remains = (side > 0.0f) & (depth >= 0.0f);
-    const std::uint32_t mask = 0u - static_cast<std::uint32_t>(remains);
-    penetration_ = std::bit_cast<float>(std::bit_cast<std::uint32_t>(depth) & mask);
+    penetration_ = RemainingDepth(side, depth);
     return penetration_;
 #else
     const Math::Vector2D corrected1 = body1_->GetMatrix() * localPoint1_;
@@ -167,14 +176,8 @@ float Contact::PrepareAndUpdatePenetration()
     currentSeparation_ = current;
     rowTimeSeparation_ = rowTime;
     // Still on the same side as when the rows were made: what remains along
-    // the normal; passed through or touching: nothing. Both tests are
-    // taken, and the depth kept or cleared through a mask of its bits (0
-    // bits are +0): which way the tests go changes from contact to contact,
-    // and a branch on them mispredicts.
-    const float depth = current.Dot(normal_);
-    const bool remains = (rowTime.Dot(current) > 0.0f) & (depth >= 0.0f);
-    const std::uint32_t mask = 0u - static_cast<std::uint32_t>(remains);
-    penetration_ = std::bit_cast<float>(std::bit_cast<std::uint32_t>(depth) & mask);
+    // the normal; passed through or touching: nothing.
+    penetration_ = RemainingDepth(rowTime.Dot(current), current.Dot(normal_));
     return penetration_;
 }
 
