@@ -84,6 +84,23 @@ public:
         Math::Vector2D normal;
     };
 
+    // The first touches of a pair's chain, lane by lane (a lane's x1 is NaN
+    // while it is free: no point lies near it), so that a repeat test takes
+    // them all at once without walking the chain; `count` touches are
+    // chained in all, the last of them `tail`.
+    static constexpr std::uint32_t GroupTouches = 4;
+    struct TouchGroup
+    {
+        alignas(16) float x1[GroupTouches];
+        float y1[GroupTouches];
+        float x2[GroupTouches];
+        float y2[GroupTouches];
+        float normalX[GroupTouches];
+        float normalY[GroupTouches];
+        std::uint32_t count;
+        std::uint32_t tail;
+    };
+
     PhysicsEngine();
     PhysicsEngine(const PhysicsEngine&) = delete;
     PhysicsEngine& operator=(const PhysicsEngine&) = delete;
@@ -366,6 +383,9 @@ private:
     // test compares (see ChainedTouch); a walk of the chain reads them here,
     // side by side, instead of through each contact.
     std::vector<ChainedTouch> pairTouches_;
+    // Per contact at the head of a chain, while marking, its chain's first
+    // touches (see TouchGroup).
+    std::vector<TouchGroup> pairGroups_;
     // The new contacts seeding chained (the first of the list; 0 when it
     // chained none), and each one's bucket, for marking repeats to go on
     // with the table.

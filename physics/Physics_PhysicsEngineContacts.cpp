@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -148,6 +149,76 @@ struct TouchPoints
     return (earlier.normal.Dot(contact.GetNormal()) >= PhysicsEngine::RepeatNormalAgreement) &
            Near(PointsOf(earlier), points, reach);
 }
+
+// A group with no touch yet: every lane free.
+void OpenGroup(PhysicsEngine::TouchGroup& group)
+{
+    std::fill_n(group.x1, PhysicsEngine::GroupTouches, std::numeric_limits<float>::quiet_NaN());
+    group.count = 0;
+    group.tail = None;
+}
+
+// Chains `touch`, contact `index`'s, behind the group's last one: in the
+// next free lane, while there is one.
+void AddToGroup(PhysicsEngine::TouchGroup& group, const PhysicsEngine::ChainedTouch& touch,
+                std::uint32_t index)
+{
+    if (group.count < PhysicsEngine::GroupTouches)
+    {
+        const std::uint32_t lane = group.count;
+        group.x1[lane] = touch.points[0];
+        group.y1[lane] = touch.points[1];
+        group.x2[lane] = touch.points[2];
+        group.y2[lane] = touch.points[3];
+        group.normalX[lane] = touch.normal.x;
+        group.normalY[lane] = touch.normal.y;
+    }
+    ++group.count;
+    group.tail = index;
+}
+
+// Whether `contact`, whose points in the world are `points`, repeats one of
+// the touches in the group's lanes: RepeatsTouch on each, all at once.
+#if defined(__SSE2__)
+[[gnu::always_inline]] inline bool RepeatsInGroup(const PhysicsEngine::TouchGroup& group,
+                                                  const Contact& contact, TouchPoints points, float reach)
+{
+    const __m128 dx1 =
+        _mm_sub_ps(_mm_load_ps(group.x1), _mm_shuffle_ps(points, points, _MM_SHUFFLE(0, 0, 0, 0)));
+    const __m128 dy1 =
+        _mm_sub_ps(_mm_load_ps(group.y1), _mm_shuffle_ps(points, points, _MM_SHUFFLE(1, 1, 1, 1)));
+    const __m128 dx2 =
+        _mm_sub_ps(_mm_load_ps(group.x2), _mm_shuffle_ps(points, points, _MM_SHUFFLE(2, 2, 2, 2)));
+    const __m128 dy2 =
+        _mm_sub_ps(_mm_load_ps(group.y2), _mm_shuffle_ps(points, points, _MM_SHUFFLE(3, 3, 3, 3)));
+    const __m128 length1 = _mm_add_ps(_mm_mul_ps(dx1, dx1), _mm_mul_ps(dy1, dy1));
+    const __m128 length2 = _mm_add_ps(_mm_mul_ps(dx2, dx2), _mm_mul_ps(dy2, dy2));
+    const __m128 within = _mm_set1_ps(reach);
+    const __m128 near = _mm_and_ps(_mm_cmple_ps(length1, within), _mm_cmple_ps(length2, within));
+    const Math::Vector2D& normal = contact.GetNormal();
+    const __m128 agreement = _mm_add_ps(_mm_mul_ps(_mm_load_ps(group.normalX), _mm_set1_ps(normal.x)),
+                                        _mm_mul_ps(_mm_load_ps(group.normalY), _mm_set1_ps(normal.y)));
+    const __m128 facing = _mm_cmpge_ps(agreement, _mm_set1_ps(PhysicsEngine::RepeatNormalAgreement));
+    return _mm_movemask_ps(_mm_and_ps(near, facing)) != 0;
+}
+#else
+[[gnu::always_inline]] inline bool RepeatsInGroup(const PhysicsEngine::TouchGroup& group,
+                                                  const Contact& contact, const TouchPoints& points,
+                                                  float reach)
+{
+    const Math::Vector2D& normal = contact.GetNormal();
+    bool repeats = false;
+    for (std::uint32_t lane = 0; lane < PhysicsEngine::GroupTouches; ++lane)
+    {
+        const Math::Vector2D d1 = Math::Vector2D{group.x1[lane], group.y1[lane]} - points.point1;
+        const Math::Vector2D d2 = Math::Vector2D{group.x2[lane], group.y2[lane]} - points.point2;
+        const float agreement = group.normalX[lane] * normal.x + group.normalY[lane] * normal.y;
+        repeats |= (agreement >= PhysicsEngine::RepeatNormalAgreement) & (d1.Dot(d1) <= reach) &
+                   (d2.Dot(d2) <= reach);
+    }
+    return repeats;
+}
+#endif
 
 // Vectors indexed by contact, grown to `count` entries and never shrunk:
 // every walk writes an entry before it reads it, so shrinking them for the
@@ -435,16 +506,30 @@ void PhysicsEngine::KeepPreviousContactsInOrder(std::uint32_t fresh)
         return;
     }
     const TouchPoints points = PointsOf(contact);
-    // The whole chain, whichever contact the touch repeats: a pair has few
-    // contacts that stand for a touch, and the walk's length is then the
-    // same for each contact of the pair (its end is where a contact that
-    // repeats nothing goes).
-    std::uint32_t* link = &pairHeads_[FindPair(pairHeads_, pairKeys_, body1, body2)];
-    bool repeats = false;
-    while (*link != None)
+    std::uint32_t& head = pairHeads_[FindPair(pairHeads_, pairKeys_, body1, body2)];
+    if (head == None)
     {
-        repeats |= RepeatsTouch(pairTouches_[*link], contact, points, reach);
-        link = &pairNext_[*link];
+        // The pair's first contact that stands for a touch.
+        head = i;
+        pairKeys_[i] = {body1, body2};
+        pairNext_[i] = None;
+        Store(pairTouches_[i], contact, points);
+        OpenGroup(pairGroups_[i]);
+        AddToGroup(pairGroups_[i], pairTouches_[i], i);
+        return;
+    }
+    // Every chained touch, whichever one the contact repeats: the group's
+    // lanes in one test, without a walk whose length changes from pair to
+    // pair; a pair with more touches than lanes (rare) walks its whole
+    // chain as well.
+    TouchGroup& group = pairGroups_[head];
+    bool repeats = RepeatsInGroup(group, contact, points, reach);
+    if (group.count > GroupTouches)
+    {
+        for (std::uint32_t at = head; at != None; at = pairNext_[at])
+        {
+            repeats |= RepeatsTouch(pairTouches_[at], contact, points, reach);
+        }
     }
     contact.repeated_ = repeats;
     if (repeats)
@@ -457,10 +542,10 @@ void PhysicsEngine::KeepPreviousContactsInOrder(std::uint32_t fresh)
     }
     else
     {
-        pairKeys_[i] = {body1, body2};
         pairNext_[i] = None;
         Store(pairTouches_[i], contact, points);
-        *link = i;
+        pairNext_[group.tail] = i;
+        AddToGroup(group, pairTouches_[i], i);
     }
 }
 
@@ -468,34 +553,41 @@ void PhysicsEngine::KeepPreviousContactsInOrder(std::uint32_t fresh)
 {
     // The pair's chain holds every new contact of the pair, in order, less
     // those before this one that were unchained here: up to this one, the
-    // earlier contacts that stand for a touch, as MarkRepeated sees them.
+    // earlier contacts that stand for a touch, as MarkRepeated sees them,
+    // and grouped at the chain's head as there.
     contact.repeated_ = false;
     const bool stands = contact.GetBody1() != nullptr && contact.GetBody2() != nullptr && contact.IsActive();
-    std::uint32_t* link = &pairHeads_[pairBuckets_[i]];
-    if (*link == i)
+    std::uint32_t& head = pairHeads_[pairBuckets_[i]];
+    if (head == i)
     {
         // The pair's first contact: nothing earlier to repeat.
         if (!stands)
         {
-            *link = pairNext_[i];
+            head = pairNext_[i];
         }
         else
         {
             Store(pairTouches_[i], contact, PointsOf(contact));
+            OpenGroup(pairGroups_[i]);
+            AddToGroup(pairGroups_[i], pairTouches_[i], i);
         }
         return;
     }
+    // The head is an earlier contact, then, and the group's last touch is
+    // the one chained just before this contact.
+    TouchGroup& group = pairGroups_[head];
     const TouchPoints points = PointsOf(contact);
-    while (*link != i)
+    if (stands)
     {
-        if (stands && !contact.repeated_)
+        bool repeats = RepeatsInGroup(group, contact, points, reach);
+        if (group.count > GroupTouches)
         {
-            if (RepeatsTouch(pairTouches_[*link], contact, points, reach))
+            for (std::uint32_t at = head; at != i; at = pairNext_[at])
             {
-                contact.repeated_ = true;
+                repeats |= RepeatsTouch(pairTouches_[at], contact, points, reach);
             }
         }
-        link = &pairNext_[*link];
+        contact.repeated_ = repeats;
     }
     if (contact.repeated_)
     {
@@ -506,11 +598,12 @@ void PhysicsEngine::KeepPreviousContactsInOrder(std::uint32_t fresh)
     }
     if (!stands || contact.repeated_)
     {
-        *link = pairNext_[i];
+        pairNext_[group.tail] = pairNext_[i];
     }
     else
     {
         Store(pairTouches_[i], contact, points);
+        AddToGroup(group, pairTouches_[i], i);
     }
 }
 
@@ -546,6 +639,7 @@ void PhysicsEngine::MarkRepeatedContacts()
     Reach(pairNext_, count);
     Reach(pairKeys_, count);
     Reach(pairTouches_, count);
+    Reach(pairGroups_, count);
     // The carried-over contacts take the bodies' placement here, just
     // before their points are compared: nothing moves the bodies between
     // keeping and marking, and the contact is visited once.

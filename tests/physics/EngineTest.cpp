@@ -447,6 +447,14 @@ TEST(EngineTest, RepeatedReportsWithinAPassAreSolvedOnce)
         {"a switched-off report first", {{0.0f, false}, {0.0f, true}}, 2},
         {"a switched-off report between", {{0.5f, true}, {0.0f, false}, {0.0f, true}}, 4},
         {"only a switched-off report", {{0.0f, false}}, 2},
+        // More touches of one pair than a repeat test takes at once: a copy
+        // of the fifth, and the carried-over contact repeating the fifth.
+        {"a copy of the fifth of five touches",
+         {{0.5f, true}, {1.0f, true}, {1.5f, true}, {2.0f, true}, {2.5f, true}, {2.51f, true}},
+         12},
+        {"the carried-over touch again as the fifth",
+         {{0.5f, true}, {1.0f, true}, {1.5f, true}, {2.0f, true}, {0.0f, true}},
+         10},
     };
     static const std::vector<Touch>* reported = nullptr;
     const std::vector<Touch> first = {{0.0f, true}};
