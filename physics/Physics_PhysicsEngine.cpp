@@ -772,8 +772,7 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
     // No callback runs here: the list stays as it is. The contacts lie
     // apart in memory, out of reach of the processor's own prefetching, and
     // measuring reads the fields past the base's first cache line: each
-    // contact asks for those of the one a few places ahead. (Measured: the
-    // other walks over the list gain nothing from it, or lose.)
+    // contact asks for those of the one a few places ahead, as in marking.
     constexpr std::size_t Ahead = 8;
     const std::size_t count = contacts_.size();
     for (std::size_t i = 0; i < count; ++i)

@@ -646,8 +646,19 @@ void PhysicsEngine::MarkRepeatedContacts()
     const std::uint32_t carriedFrom = std::min(carriedFrom_, count);
     carriedFrom_ = count;
     const float reach = RepeatDistance * RepeatDistance;
+    // The contacts lie apart in memory: each asks for the lines marking
+    // reads (the base's switch and multipliers, the bodies and points, the
+    // local points) of the one a few places ahead.
+    constexpr std::uint32_t Ahead = 8;
     for (std::uint32_t i = 0; i < count; ++i)
     {
+        if (i + Ahead < count)
+        {
+            const char* next = reinterpret_cast<const char*>(contacts_[i + Ahead].Get());
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + 64);
+            __builtin_prefetch(next + 128);
+        }
         Contact& contact = *contacts_[i];
         if (i >= carriedFrom)
         {
