@@ -507,9 +507,10 @@ void PhysicsEngine::KeepPreviousContactsInOrder(std::uint32_t fresh)
     }
     const TouchPoints points = PointsOf(contact);
     std::uint32_t& head = pairHeads_[FindPair(pairHeads_, pairKeys_, body1, body2)];
-    if (head == None)
+    if (head == None || pairGroups_[head].count == 0)
     {
-        // The pair's first contact that stands for a touch.
+        // The pair's first contact that stands for a touch (in place of a
+        // new contact that stood for none, where one holds the bucket).
         head = i;
         pairKeys_[i] = {body1, body2};
         pairNext_[i] = None;
@@ -563,7 +564,18 @@ void PhysicsEngine::KeepPreviousContactsInOrder(std::uint32_t fresh)
         // The pair's first contact: nothing earlier to repeat.
         if (!stands)
         {
-            head = pairNext_[i];
+            if (pairNext_[i] != None)
+            {
+                head = pairNext_[i];
+            }
+            else
+            {
+                // The pair's only new contact keeps its bucket, with no
+                // touch: emptied, the bucket would end the search of every
+                // pair placed past it, and a carried-over copy of their
+                // touches would then stand for them again.
+                OpenGroup(pairGroups_[i]);
+            }
         }
         else
         {

@@ -490,6 +490,47 @@ TEST(EngineTest, RepeatedReportsWithinAPassAreSolvedOnce)
     reported = nullptr;
 }
 
+TEST(EngineTest, ASwitchedOffPairHidesNoOtherPairsTouch)
+{
+    // Many pairs of bodies at rest, each touching once per pass; every other
+    // pair's report is switched off. Each carried-over copy of an active
+    // pair's touch repeats the pair's new contact, whichever pairs share the
+    // buckets of the table that finds them, so only the new contacts of the
+    // active pairs fill rows.
+    constexpr std::uint32_t Pairs = 450;
+    Core::RefPtr<PhysicsEngine> engine = new PhysicsEngine();
+    engine->GetSolver().SetWarmStart(true);
+    for (std::uint32_t k = 0; k < Pairs; ++k)
+    {
+        for (const float y : {0.0f, 1.0f})
+        {
+            const Core::RefPtr<RigidBody> body = MakeBody();
+            body->SetPosition({3.0f * static_cast<float>(k), y});
+            engine->AddRigidBody(body.Get());
+        }
+    }
+    engine->SetContactListUpdate(
+        [](PhysicsEngine* e, void*)
+        {
+            for (std::uint32_t k = 0; k < Pairs; ++k)
+            {
+                const float x = 3.0f * static_cast<float>(k);
+                e->AddContact(2 * k + 2, 2 * k + 1,
+                              new Contact({x, 0.5f}, {0.0f, 1.0f}, {x, 1.0f}, {x, 0.0f}, 0.0f, 0.0f, 0.5f, 1))
+                    ->SetActive(k % 2 == 0);
+            }
+        });
+    // The second pass carries the first one's contacts over.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        engine->PostCollisionUpdate(1.0f / 60.0f);
+        ASSERT_EQ(engine->GetContacts().size(), pass == 0 ? Pairs : 2 * Pairs);
+        EXPECT_EQ(engine->GetSolver().GetRowCount(), Pairs) << "pass " << pass;
+        engine->Update(1.0f / 60.0f);
+        EXPECT_EQ(engine->GetSolver().GetRowCount(), Pairs) << "pass " << pass;
+    }
+}
+
 TEST(EngineTest, PositionPassListsContactJointsAndClosesEveryJoint)
 {
     Core::RefPtr<PhysicsEngine> engine = new PhysicsEngine();
