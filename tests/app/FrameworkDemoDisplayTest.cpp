@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -149,15 +150,30 @@ TEST_F(FrameworkDemoDisplayTest, TheGeneratedMusicPlaysAndBallsBounceAudibly)
 
     std::uint32_t played = 0;
     bool heard = false;
-    // The track is about 30 s long; a slow run reaches its end, and the
-    // jukebox starts it again on its next update: between the two the music
-    // may be silent for one frame, never for two.
+    // The track is about 30 s long; a slow run reaches its end. The music
+    // then falls silent until the streaming thread has marked the stream
+    // ended and the jukebox's next update starts it again: a frame or two,
+    // longer when a loaded machine keeps that thread waiting. So the music
+    // may be silent only once the track can have ended (it began while the
+    // demo was set up, a few seconds at most before the first frame), and
+    // only briefly.
+    using Clock = std::chrono::steady_clock;
+    const double duration = music->GetMusicData()[0]->GetDuration();
+    const Clock::time_point start = Clock::now();
+    Clock::time_point silentSince{};
     bool silentBefore = false;
     for (int frame = 0; frame < 600; ++frame)
     {
         demo->RunFrame();
+        const Clock::time_point now = Clock::now();
         const bool silent = !music->IsPlaying();
-        ASSERT_FALSE(silent && (frame == 0 || silentBefore)) << "frame " << frame;
+        if (silent)
+        {
+            ASSERT_NE(frame, 0) << "the music plays from the first frame";
+            ASSERT_GT(std::chrono::duration<double>(now - start).count(), duration - 5.0) << "frame " << frame;
+            silentSince = silentBefore ? silentSince : now;
+            ASSERT_LT(std::chrono::duration<double>(now - silentSince).count(), 2.0) << "frame " << frame;
+        }
         silentBefore = silent;
         EXPECT_EQ(music->GetCurrentTrack(), 0);
         heard = heard || bounce->IsPlaying();
