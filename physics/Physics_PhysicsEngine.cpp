@@ -9,6 +9,7 @@
 #include "physics/Physics_Simulation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <typeinfo>
@@ -113,8 +114,8 @@ bool PhysicsEngine::RemoveRigidBody(std::uint32_t id)
         }
         joint->Prepare();
     }
-    std::erase_if(contacts_, [&](const Core::RefPtr<Contact>& contact)
-                  { return contact->GetBody1() == body.Get() || contact->GetBody2() == body.Get(); });
+    DropContacts([&](const Core::RefPtr<Contact>& contact)
+                 { return contact->GetBody1() == body.Get() || contact->GetBody2() == body.Get(); });
     freeIds_.push_back(id);
     return true;
 }
@@ -172,6 +173,7 @@ Contact* PhysicsEngine::AddContact(std::uint32_t id1, std::uint32_t id2, Contact
         contact->SetContactPosition2({});
     }
     contact->Prepare();
+    addedRuns_.See(contact->GetBody1(), contact->GetBody2());
     // Held elsewhere too: it may be one of the last pass's contacts, which
     // this pass may keep as well.
     sharedNewContact_ = sharedNewContact_ || contact->GetReferenceCount() > 1;
@@ -190,7 +192,28 @@ void PhysicsEngine::RemoveJoint(Joint* joint)
 
 void PhysicsEngine::RemoveContact(Contact* contact)
 {
-    std::erase(contacts_, contact);
+    DropContacts([contact](const Core::RefPtr<Contact>& held) { return held.Get() == contact; });
+}
+
+template <class Drop> void PhysicsEngine::DropContacts(Drop&& drop)
+{
+    std::uint32_t reportedKept = 0;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < contacts_.size(); ++i)
+    {
+        if (drop(contacts_[i]))
+        {
+            continue;
+        }
+        reportedKept += i < reportedContacts_ ? 1 : 0;
+        if (kept != i)
+        {
+            contacts_[kept] = std::move(contacts_[i]);
+        }
+        ++kept;
+    }
+    contacts_.resize(kept);
+    reportedContacts_ = reportedKept;
 }
 
 // --- By-id operations ------------------------------------------------------------
@@ -362,14 +385,29 @@ void PhysicsEngine::BuildConstraintList(bool postCollision)
         // every copy to carry a resting stack's load from box to box.
         const bool skipRepeats = solver_.GetWarmStart();
         AddActiveJoints();
-        for (const Core::RefPtr<Contact>& contact : contacts_)
+        const std::size_t contactsFrom = constraints_.size();
+        // The contacts reported in the last post-collision pass head the
+        // contact list.
+        const auto list = [&](std::size_t from, std::size_t to) __attribute__((always_inline))
         {
-            // The repeat first: it lies beside the bodies, which listing
-            // reads anyway, while the switch is a cache line of its own.
-            if (!(skipRepeats && contact->repeated_) && contact->IsActive())
+            for (std::size_t i = from; i < to; ++i)
             {
-                AppendConstraint(contact.Get());
+                // The repeat first: it lies beside the bodies, which listing
+                // reads anyway, while the switch is a cache line of its own.
+                Contact* contact = contacts_[i].Get();
+                if (!(skipRepeats && contact->repeated_) && contact->IsActive())
+                {
+                    AppendConstraint(contact);
+                }
             }
+        };
+        const std::size_t reported = std::min<std::size_t>(reportedContacts_, contacts_.size());
+        list(0, reported);
+        const std::size_t reportedTo = constraints_.size();
+        list(reported, contacts_.size());
+        if (interleaving_)
+        {
+            InterleaveRuns(contactsFrom, reportedTo);
         }
         solver_.Prepare(rowTotal_, static_cast<std::uint32_t>(stepBodies_.size()));
         return;
@@ -378,6 +416,10 @@ void PhysicsEngine::BuildConstraintList(bool postCollision)
     // The contacts that stand for a touch, listed as they are marked.
     contactBodies_.clear();
     MarkRepeatedContacts();
+    if (interleaving_)
+    {
+        InterleaveRuns(0, reportedConstraints_);
+    }
 
     // The joints connected, directly or through other joints, to a body
     // with a contact. Each body added may connect joints already passed, so
@@ -414,6 +456,118 @@ void PhysicsEngine::BuildConstraintList(bool postCollision)
         }
     }
     solver_.Prepare(rowTotal_, static_cast<std::uint32_t>(stepBodies_.size()));
+}
+
+void PhysicsEngine::InterleaveRuns(std::size_t first, std::size_t last)
+{
+    // The points of one touch come one after another, between the same two
+    // bodies (the corners of a box on a face). Solved in that order, every
+    // sweep leans on the first point before the others, which tilts a
+    // resting box; and a stack of such touches, each sharing a body with the
+    // next, is one chain of rows that no batch of the sweeps can split. So
+    // a stretch of such runs, one right after the other, among the contacts
+    // the callback reported in the pass is solved by colour (see
+    // InterleaveStretch). A run alone, and every other contact (the
+    // carried-over ones too), keeps its place.
+    const auto sameBodies = [&](std::size_t a, std::size_t b)
+    {
+        const RigidBody* body1 = constraints_[a]->GetBody1();
+        const RigidBody* body2 = constraints_[a]->GetBody2();
+        return body1 == constraints_[b]->GetBody1() && body2 == constraints_[b]->GetBody2() &&
+               body1 != nullptr && body2 != nullptr;
+    };
+    std::size_t at = first;
+    while (at + 1 < last)
+    {
+        if (!sameBodies(at, at + 1))
+        {
+            ++at;
+            continue;
+        }
+        // A run starts here; the stretch goes on while each run ends where
+        // the next begins.
+        std::size_t end = at + 2;
+        bool several = false;
+        while (end < last)
+        {
+            if (sameBodies(end - 1, end))
+            {
+                ++end;
+            }
+            else if (end + 1 < last && sameBodies(end, end + 1))
+            {
+                several = true;
+                end += 2;
+            }
+            else
+            {
+                break;
+            }
+        }
+        if (several)
+        {
+            InterleaveStretch(at, end);
+        }
+        at = end;
+    }
+}
+
+void PhysicsEngine::InterleaveStretch(std::size_t first, std::size_t last)
+{
+    // Each contact takes the lowest colour that no earlier contact of the
+    // stretch took on either of its bodies (the ground body never moves and
+    // holds none; past 64 colours the last one takes the rest). The stretch
+    // is then solved colour by colour, in list order within a colour: a
+    // colour's contacts share no body, so the sweeps take them side by side,
+    // and each touch's points alternate with the other touches'.
+    constexpr std::uint32_t Colours = 64;
+    const RigidBody* ground = ground_.Get();
+    const std::size_t count = last - first;
+    if (bodyColours_.size() < stepBodies_.size())
+    {
+        bodyColours_.resize(stepBodies_.size());
+    }
+    for (std::size_t c = first; c < last; ++c)
+    {
+        bodyColours_[constraints_[c]->GetBody1()->stepIndex_] = 0;
+        bodyColours_[constraints_[c]->GetBody2()->stepIndex_] = 0;
+    }
+    stretchColours_.resize(count);
+    std::uint32_t starts[Colours + 1] = {};
+    for (std::size_t c = first; c < last; ++c)
+    {
+        const RigidBody* body1 = constraints_[c]->GetBody1();
+        const RigidBody* body2 = constraints_[c]->GetBody2();
+        std::uint64_t& taken1 = bodyColours_[body1->stepIndex_];
+        std::uint64_t& taken2 = bodyColours_[body2->stepIndex_];
+        const std::uint64_t taken = (body1 != ground ? taken1 : 0) | (body2 != ground ? taken2 : 0);
+        const std::uint32_t colour = std::min<std::uint32_t>(std::countr_one(taken), Colours - 1);
+        const std::uint64_t bit = std::uint64_t{1} << colour;
+        taken1 |= body1 != ground ? bit : 0;
+        taken2 |= body2 != ground ? bit : 0;
+        stretchColours_[c - first] = static_cast<std::uint8_t>(colour);
+        ++starts[colour + 1];
+    }
+    for (std::uint32_t k = 1; k <= Colours; ++k)
+    {
+        starts[k] += starts[k - 1];
+    }
+    stretchOrder_.resize(count);
+    stretchRows_.resize(count);
+    for (std::size_t c = first; c < last; ++c)
+    {
+        const std::uint32_t to = starts[stretchColours_[c - first]]++;
+        const std::uint32_t next = c + 1 < constraints_.size() ? firstRows_[c + 1] : rowTotal_;
+        stretchOrder_[to] = constraints_[c];
+        stretchRows_[to] = next - firstRows_[c];
+    }
+    std::uint32_t row = firstRows_[first];
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        constraints_[first + k] = stretchOrder_[k];
+        firstRows_[first + k] = row;
+        row += stretchRows_[k];
+    }
 }
 
 void PhysicsEngine::AddActiveJoints()
@@ -737,6 +891,7 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
     previousContacts_.swap(contacts_);
     contacts_.clear();
     sharedNewContact_ = false;
+    addedRuns_ = {};
     if (contactListUpdate_ != nullptr)
     {
         contactListUpdate_(this, contactListUpdateData_);
@@ -798,6 +953,7 @@ void PhysicsEngine::Reset()
     stepBodies_.clear();
     joints_.clear();
     contacts_.clear();
+    reportedContacts_ = 0;
     previousContacts_.clear();
     constraints_.clear();
     contactBodies_.clear();

@@ -308,6 +308,10 @@ private:
     // list; they take no part in the passes' solves. Lists each active
     // contact that is no repeat, with its bodies among the contact bodies.
     void MarkRepeatedContacts();
+    // Puts each stretch of runs among constraints [first, last) of the list
+    // (the reported contacts') in the order of its colours.
+    void InterleaveRuns(std::size_t first, std::size_t last);
+    void InterleaveStretch(std::size_t first, std::size_t last);
     // Marks contact `i` of the list, chaining it when it stands for a touch.
     void MarkRepeated(Contact& contact, std::uint32_t i, float reach);
     // The same for new contact `i`, chained by seeding: unchains it when it
@@ -395,6 +399,47 @@ private:
     // takes over so far, and how far that one's point lies (squared).
     std::vector<Contact*> seedFrom_;
     std::vector<float> seedDistance_;
+    // Watches the contacts as they are added, for two runs (see
+    // InterleaveRuns) that follow one another: a pass whose callback
+    // reported none such does not walk its list for them.
+    struct RunWatch
+    {
+        const RigidBody* body1 = nullptr;
+        const RigidBody* body2 = nullptr;
+        // Bit k: the contact k places back has the bodies of the one
+        // before it.
+        std::uint32_t history = 0;
+        bool stretch = false;
+        void See(const RigidBody* first, const RigidBody* second)
+        {
+            const bool same = (first == body1) & (second == body2);
+            history = (history << 1) | static_cast<std::uint32_t>(same);
+            // A run ended just before this one began.
+            stretch |= (history & 7u) == 5u;
+            body1 = first;
+            body2 = second;
+        }
+    };
+    RunWatch addedRuns_;
+    // The reported contacts of the last post-collision pass hold two runs
+    // that follow one another: its passes interleave runs.
+    bool interleaving_ = false;
+    // How many contacts the contact-list callback reported in the last
+    // post-collision pass: they head the contact list (removing contacts
+    // keeps the count of those that stay); and how many constraints they
+    // made there.
+    std::uint32_t reportedContacts_ = 0;
+    std::size_t reportedConstraints_ = 0;
+    // Removes the contacts `drop` answers true for, keeping the count of
+    // reported contacts.
+    template <class Drop> void DropContacts(Drop&& drop);
+    // Interleaving runs: per step body, the colours its stretch's contacts
+    // took so far; per constraint of a stretch its colour, and the stretch
+    // put in colour order with its constraints' row counts.
+    std::vector<std::uint64_t> bodyColours_;
+    std::vector<std::uint8_t> stretchColours_;
+    std::vector<Joint*> stretchOrder_;
+    std::vector<std::uint32_t> stretchRows_;
     // The contact pass's step bodies while the joint rounds use the list.
     std::vector<Core::RefPtr<RigidBody>> savedStepBodies_;
 };

@@ -662,6 +662,7 @@ void PhysicsEngine::MarkRepeatedContacts()
     // reads (the base's switch and multipliers, the bodies and points, the
     // local points) of the one a few places ahead.
     constexpr std::uint32_t Ahead = 8;
+    std::size_t reported = 0;
     for (std::uint32_t i = 0; i < count; ++i)
     {
         if (i + Ahead < count)
@@ -689,8 +690,12 @@ void PhysicsEngine::MarkRepeatedContacts()
             AddContactBody(contact.GetBody1());
             AddContactBody(contact.GetBody2());
             AppendConstraint(&contact);
+            reported += i < carriedFrom ? 1 : 0;
         }
     }
+    reportedContacts_ = carriedFrom;
+    reportedConstraints_ = reported;
+    interleaving_ = addedRuns_.stretch;
 }
 
 } // namespace Physics2D

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -528,6 +529,65 @@ TEST(EngineTest, ASwitchedOffPairHidesNoOtherPairsTouch)
         EXPECT_EQ(engine->GetSolver().GetRowCount(), Pairs) << "pass " << pass;
         engine->Update(1.0f / 60.0f);
         EXPECT_EQ(engine->GetSolver().GetRowCount(), Pairs) << "pass " << pass;
+    }
+}
+
+TEST(EngineTest, StretchesOfTouchesAtSeveralPointsAreSolvedByColour)
+{
+    // A column of bodies, each touching the one below (the first, the
+    // ground) at x = -0.5 and at x = +0.5, reported one after the other;
+    // then a lone touch, and a touch at two points once more. The column's
+    // touches follow one another: they are solved colour by colour, the left
+    // points of every other touch first. The last touch is a run alone,
+    // after a lone one, and keeps its order.
+    Core::RefPtr<PhysicsEngine> engine = new PhysicsEngine();
+    for (int i = 1; i <= 6; ++i)
+    {
+        const Core::RefPtr<RigidBody> body = MakeBody();
+        body->SetPosition({0.0f, static_cast<float>(i)});
+        engine->AddRigidBody(body.Get());
+    }
+    engine->SetContactListUpdate(
+        [](PhysicsEngine* e, void*)
+        {
+            const auto touch = [e](std::uint32_t upper, float x)
+            {
+                const float y = static_cast<float>(upper);
+                e->AddContact(upper, upper - 1,
+                              new Contact({x, y - 0.5f}, {0.0f, 1.0f}, {0.0f, y}, {0.0f, y - 1.0f}, 0.0f, 0.0f,
+                                          0.5f, 1));
+            };
+            for (std::uint32_t upper = 1; upper <= 4; ++upper)
+            {
+                touch(upper, -0.5f);
+                touch(upper, 0.5f);
+            }
+            touch(5, -0.5f);
+            touch(6, -0.5f);
+            touch(6, 0.5f);
+        });
+    struct Solved
+    {
+        std::uint32_t upper;
+        float x;
+    };
+    const Solved order[] = {{1, -0.5f}, {3, -0.5f}, {1, 0.5f}, {3, 0.5f}, {2, -0.5f}, {4, -0.5f},
+                            {2, 0.5f},  {4, 0.5f},  {5, -0.5f}, {6, -0.5f}, {6, 0.5f}};
+    for (const bool position : {true, false})
+    {
+        SCOPED_TRACE(position ? "position pass" : "velocity pass");
+        position ? engine->PostCollisionUpdate(1.0f / 60.0f) : engine->Update(1.0f / 60.0f);
+        const std::uint32_t rows = engine->GetSolver().GetRowCount();
+        ASSERT_EQ(rows, 2 * std::size(order));
+        const RowWindow window = engine->GetSolver().GetRowWindow(0, rows);
+        for (std::size_t k = 0; k < std::size(order); ++k)
+        {
+            SCOPED_TRACE(k);
+            // The normal row: its bodies, and which side of body 1's centre
+            // the point lies on (the sign of its turning term).
+            EXPECT_EQ(window.records[2 * k].body1, engine->GetRigidBody(order[k].upper).Get());
+            EXPECT_GT(window.jacobian[6 * 2 * k + 2] * order[k].x, 0.0f);
+        }
     }
 }
 

@@ -35,8 +35,8 @@ const RecordedScene Scenes[] = {
     {"PileOf200", [] { return bench::MakeOurPile(200); }, 0x2FB358FA77F930C9ull},
     {"PileOf1000", [] { return bench::MakeOurPile(1000); }, 0x92355AD3083F5290ull},
     {"Chain", [] { return bench::MakeOurChain(); }, 0x7AEA2FB2758622F1ull},
-    {"StackOf10", [] { return bench::MakeOurStack(10); }, 0x4E4651385590D095ull},
-    {"StackOf20", [] { return bench::MakeOurStack(20); }, 0x1F5EB68CD9593114ull},
+    {"StackOf10", [] { return bench::MakeOurStack(10); }, 0x34D68684B5FB45C6ull},
+    {"StackOf20", [] { return bench::MakeOurStack(20); }, 0x90CB5BE67AEA2F8Cull},
 };
 
 // One test per scene: each runs on its own (and within its own time limit
@@ -55,15 +55,15 @@ TEST_P(ResultChecksum, SceneEndsBitForBitAsRecorded)
     EXPECT_EQ(world->StateChecksum(), GetParam().checksum);
 }
 
-// The piles run the batched sweeps; every kernel the processor has ends
-// them the same.
-TEST(ResultChecksumOnEachKernel, PilesEndBitForBitAsRecorded)
+// The piles and the stack run the batched sweeps; every kernel the
+// processor has ends them the same.
+TEST(ResultChecksumOnEachKernel, ScenesEndBitForBitAsRecorded)
 {
     using Kernel = Physics2D::ConstraintSolver::SweepKernel;
     for (const Kernel kernel : {Kernel::Baseline, Kernel::Avx})
     {
         Physics2D::ConstraintSolver::LimitSweepKernel(kernel);
-        for (const RecordedScene& scene : {Scenes[0], Scenes[1]})
+        for (const RecordedScene& scene : {Scenes[0], Scenes[1], Scenes[4]})
         {
             SCOPED_TRACE(std::string(scene.name) + ", kernel " + std::to_string(static_cast<int>(kernel)));
             const std::unique_ptr<bench::World> world = scene.make();

@@ -114,6 +114,22 @@ TEST(StabilityTest, StackFedThroughAddContactStands)
     }
 }
 
+TEST(StabilityTest, TallStackStandsAtTwentySweeps)
+{
+    // Twenty boxes, each pair touching at two corners on either side. Solved
+    // one touch's corners after the other, the sweeps lean on its first
+    // corner, and the stack needs forty sweeps to stand; solved colour by
+    // colour, it stands at twenty.
+    const std::unique_ptr<bench::World> stack = bench::MakeOurStack(20, true, 20);
+    float drift = 0.0f;
+    for (int step = 0; step < bench::Steps; ++step)
+    {
+        stack->Step();
+        drift = std::max(drift, stack->Quality());
+    }
+    EXPECT_LT(drift, 0.05f);
+}
+
 TEST(StabilityTest, PileOfCirclesComesToRest)
 {
     std::unique_ptr<bench::World> pile = bench::MakeOurPile(200, false);
