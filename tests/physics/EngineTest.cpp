@@ -591,6 +591,40 @@ TEST(EngineTest, StretchesOfTouchesAtSeveralPointsAreSolvedByColour)
     }
 }
 
+TEST(EngineTest, AStretchAroundOneBodyPastTheColoursKeepsItsOrder)
+{
+    // Thirty-five bodies each touching one hub at two points: every contact
+    // shares the hub, so each takes the next colour, the last ones past the
+    // sixty-four colours together in the last; the order stays the list's.
+    constexpr std::uint32_t Spokes = 35;
+    Core::RefPtr<PhysicsEngine> engine = new PhysicsEngine();
+    for (std::uint32_t i = 0; i <= Spokes; ++i)
+    {
+        const Core::RefPtr<RigidBody> body = MakeBody();
+        body->SetPosition({3.0f * static_cast<float>(i), 0.0f});
+        engine->AddRigidBody(body.Get());
+    }
+    engine->SetContactListUpdate(
+        [](PhysicsEngine* e, void*)
+        {
+            for (std::uint32_t spoke = 2; spoke <= Spokes + 1; ++spoke)
+            {
+                for (const float x : {-0.5f, 0.5f})
+                {
+                    e->AddContact(spoke, 1,
+                                  new Contact({x, 0.0f}, {0.0f, 1.0f}, {}, {}, 0.0f, 0.0f, 0.5f, 1));
+                }
+            }
+        });
+    engine->PostCollisionUpdate(1.0f / 60.0f);
+    ASSERT_EQ(engine->GetSolver().GetRowCount(), 4 * Spokes);
+    const RowWindow window = engine->GetSolver().GetRowWindow(0, 4 * Spokes);
+    for (std::uint32_t k = 0; k < 2 * Spokes; ++k)
+    {
+        EXPECT_EQ(window.records[2 * k].body1, engine->GetRigidBody(2 + k / 2).Get()) << k;
+    }
+}
+
 TEST(EngineTest, PositionPassListsContactJointsAndClosesEveryJoint)
 {
     Core::RefPtr<PhysicsEngine> engine = new PhysicsEngine();
