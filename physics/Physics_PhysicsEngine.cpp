@@ -197,23 +197,9 @@ void PhysicsEngine::RemoveContact(Contact* contact)
 
 template <class Drop> void PhysicsEngine::DropContacts(Drop&& drop)
 {
-    std::uint32_t reportedKept = 0;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < contacts_.size(); ++i)
-    {
-        if (drop(contacts_[i]))
-        {
-            continue;
-        }
-        reportedKept += i < reportedContacts_ ? 1 : 0;
-        if (kept != i)
-        {
-            contacts_[kept] = std::move(contacts_[i]);
-        }
-        ++kept;
-    }
-    contacts_.resize(kept);
-    reportedContacts_ = reportedKept;
+    const auto reportedEnd = contacts_.begin() + std::min<std::size_t>(carriedFrom_, contacts_.size());
+    carriedFrom_ -= static_cast<std::uint32_t>(std::count_if(contacts_.begin(), reportedEnd, drop));
+    std::erase_if(contacts_, drop);
 }
 
 // --- By-id operations ------------------------------------------------------------
@@ -401,7 +387,7 @@ void PhysicsEngine::BuildConstraintList(bool postCollision)
                 }
             }
         };
-        const std::size_t reported = std::min<std::size_t>(reportedContacts_, contacts_.size());
+        const std::size_t reported = std::min<std::size_t>(carriedFrom_, contacts_.size());
         list(0, reported);
         const std::size_t reportedTo = constraints_.size();
         list(reported, contacts_.size());
@@ -953,7 +939,7 @@ void PhysicsEngine::Reset()
     stepBodies_.clear();
     joints_.clear();
     contacts_.clear();
-    reportedContacts_ = 0;
+    carriedFrom_ = 0;
     previousContacts_.clear();
     constraints_.clear();
     contactBodies_.clear();

@@ -340,8 +340,11 @@ private:
     std::vector<Core::RefPtr<Contact>> previousContacts_;
     // Constraints of the current pass; the joint and contact lists hold them.
     std::vector<Joint*> constraints_;
-    // Where the carried-over contacts begin in the contact list: marking
-    // repeats prepares them (keeping them moves them only).
+    // Where the carried-over contacts begin in the contact list: the ones
+    // before were reported by the contact-list callback in the last
+    // post-collision pass (removing contacts keeps the count of those that
+    // stay). Marking repeats prepares the carried-over ones (keeping them
+    // moves them only).
     std::uint32_t carriedFrom_ = 0;
     // A contact added in this pass was held elsewhere as well, perhaps in
     // the last pass's list. Such a contact can be new and kept at once; it
@@ -424,11 +427,8 @@ private:
     // The reported contacts of the last post-collision pass hold two runs
     // that follow one another: its passes interleave runs.
     bool interleaving_ = false;
-    // How many contacts the contact-list callback reported in the last
-    // post-collision pass: they head the contact list (removing contacts
-    // keeps the count of those that stay); and how many constraints they
-    // made there.
-    std::uint32_t reportedContacts_ = 0;
+    // How many constraints the reported contacts made in the last
+    // post-collision pass (they head its list).
     std::size_t reportedConstraints_ = 0;
     // Removes the contacts `drop` answers true for, keeping the count of
     // reported contacts.

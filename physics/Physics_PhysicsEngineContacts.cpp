@@ -656,7 +656,6 @@ void PhysicsEngine::MarkRepeatedContacts()
     // before their points are compared: nothing moves the bodies between
     // keeping and marking, and the contact is visited once.
     const std::uint32_t carriedFrom = std::min(carriedFrom_, count);
-    carriedFrom_ = count;
     const float reach = RepeatDistance * RepeatDistance;
     // The contacts lie apart in memory: each asks for the lines marking
     // reads (the base's switch and multipliers, the bodies and points, the
@@ -693,7 +692,6 @@ void PhysicsEngine::MarkRepeatedContacts()
             reported += i < carriedFrom ? 1 : 0;
         }
     }
-    reportedContacts_ = carriedFrom;
     reportedConstraints_ = reported;
     interleaving_ = addedRuns_.stretch;
 }
