@@ -591,14 +591,17 @@ TEST(EngineTest, StretchesOfTouchesAtSeveralPointsAreSolvedByColour)
     }
 }
 
-TEST(EngineTest, AStretchAroundOneBodyPastTheColoursKeepsItsOrder)
+TEST(EngineTest, AStretchAroundOneBodyGoesPastTheColoursInListOrder)
 {
-    // Thirty-five bodies each touching one hub at two points: every contact
-    // shares the hub, so each takes the next colour, the last ones past the
-    // sixty-four colours together in the last; the order stays the list's.
+    // Thirty-five bodies each touching one hub at two points, then a pair of
+    // other bodies touching at two points. Every hub contact shares the hub,
+    // so each takes the next colour, the last seven past the sixty-four
+    // colours together in the last one, in list order; the other pair's two
+    // contacts take the first two colours, behind the hub's first two.
     constexpr std::uint32_t Spokes = 35;
+    constexpr std::uint32_t Other = Spokes + 2;
     Core::RefPtr<PhysicsEngine> engine = new PhysicsEngine();
-    for (std::uint32_t i = 0; i <= Spokes; ++i)
+    for (std::uint32_t i = 0; i <= Other; ++i)
     {
         const Core::RefPtr<RigidBody> body = MakeBody();
         body->SetPosition({3.0f * static_cast<float>(i), 0.0f});
@@ -607,21 +610,31 @@ TEST(EngineTest, AStretchAroundOneBodyPastTheColoursKeepsItsOrder)
     engine->SetContactListUpdate(
         [](PhysicsEngine* e, void*)
         {
-            for (std::uint32_t spoke = 2; spoke <= Spokes + 1; ++spoke)
+            const auto touch = [e](std::uint32_t id1, std::uint32_t id2)
             {
                 for (const float x : {-0.5f, 0.5f})
                 {
-                    e->AddContact(spoke, 1,
-                                  new Contact({x, 0.0f}, {0.0f, 1.0f}, {}, {}, 0.0f, 0.0f, 0.5f, 1));
+                    e->AddContact(id1, id2, new Contact({x, 0.0f}, {0.0f, 1.0f}, {}, {}, 0.0f, 0.0f, 0.5f, 1));
                 }
+            };
+            for (std::uint32_t spoke = 2; spoke <= Spokes + 1; ++spoke)
+            {
+                touch(spoke, 1);
             }
+            touch(Other + 1, Other);
         });
-    engine->PostCollisionUpdate(1.0f / 60.0f);
-    ASSERT_EQ(engine->GetSolver().GetRowCount(), 4 * Spokes);
-    const RowWindow window = engine->GetSolver().GetRowWindow(0, 4 * Spokes);
-    for (std::uint32_t k = 0; k < 2 * Spokes; ++k)
+    // Body 1 of each contact in the order solved.
+    std::vector<std::uint32_t> order = {2, Other + 1, 2, Other + 1};
+    for (std::uint32_t k = 2; k < 2 * Spokes; ++k)
     {
-        EXPECT_EQ(window.records[2 * k].body1, engine->GetRigidBody(2 + k / 2).Get()) << k;
+        order.push_back(2 + k / 2);
+    }
+    engine->PostCollisionUpdate(1.0f / 60.0f);
+    ASSERT_EQ(engine->GetSolver().GetRowCount(), 2 * order.size());
+    const RowWindow window = engine->GetSolver().GetRowWindow(0, engine->GetSolver().GetRowCount());
+    for (std::size_t k = 0; k < order.size(); ++k)
+    {
+        EXPECT_EQ(window.records[2 * k].body1, engine->GetRigidBody(order[k]).Get()) << k;
     }
 }
 
