@@ -312,7 +312,6 @@ private:
     std::vector<std::int32_t> batchRows_;      // per batch: each lane's row, -1 for none
     bool batchIndexCurrent_ = false;           // batchIndex_ was built for the schedule
     std::uint32_t batchIndexSlots_ = 0;        // and for this body capacity
-    std::vector<std::int32_t> lastWriter_;     // per body slot, while packing: last batch x 8 + side-lane
     std::vector<std::int32_t> rowSlots_;       // per row: both sides' body slots, -1 for an unmoved side
     std::vector<std::int32_t> scheduledLinks_; // per row: the links the batches were made for
     bool slotsUnchanged_ = false;              // rowSlots_ and the links are the schedule's
@@ -320,7 +319,7 @@ private:
     // Packing by longest runs; first fit uses the same three for its last
     // batch per body slot, first open batch per batch and first batch each
     // row may take.
-    std::vector<std::int32_t> lastRow_;      // per body
+    std::vector<std::int32_t> lastRow_;      // per body slot
     std::vector<std::int32_t> nextRow_;      // per row and side: the next row of that body
     std::vector<std::int32_t> waiting_;      // per row: rows still to go before it
     std::vector<std::int32_t> followers_;    // per row: first later row whose bounds follow it

@@ -220,6 +220,8 @@ void ConstraintSolver::LinkRowOrder()
     // The order to keep: each body's rows one after another, and a row whose
     // bounds follow another row after it when it follows it in storage, or
     // before it otherwise. Each row counts the rows it waits for.
+    // Per body slot: its last row so far, as that row's entry in nextRow_
+    // (2 x row + side).
     lastRow_.assign(bodyCapacity_, -1);
     nextRow_.assign(2 * std::size_t{rows}, -1);
     waiting_.assign(rows, 0);
@@ -229,8 +231,10 @@ void ConstraintSolver::LinkRowOrder()
     {
         const std::int32_t s1 = rowSlots_[2 * i];
         const std::int32_t s2 = rowSlots_[2 * i + 1];
-        for (const std::int32_t slot : {s1, s2})
+#pragma GCC unroll 2
+        for (std::int32_t side = 0; side < 2; ++side)
         {
+            const std::int32_t slot = side == 0 ? s1 : s2;
             if (slot < 0)
             {
                 continue;
@@ -238,11 +242,10 @@ void ConstraintSolver::LinkRowOrder()
             const std::int32_t previous = lastRow_[slot];
             if (previous >= 0)
             {
-                nextRow_[2 * previous + (rowSlots_[2 * previous] == slot ? 0 : 1)] =
-                    static_cast<std::int32_t>(i);
+                nextRow_[previous] = static_cast<std::int32_t>(i);
                 ++waiting_[i];
             }
-            lastRow_[slot] = static_cast<std::int32_t>(i);
+            lastRow_[slot] = static_cast<std::int32_t>(2 * i) + side;
         }
         const std::int32_t link = records_[i].linkedRow;
         if (link >= 0 && static_cast<std::uint32_t>(link) < i)
@@ -745,32 +748,45 @@ void ConstraintSolver::PrepareBatches(bool warmStart)
 #endif
 }
 
+#if defined(__SSE2__)
+// Built only for the batched sweeps' kernels.
 void ConstraintSolver::BuildForwarding()
 {
-    const std::uint32_t slots = bodyCapacity_;
-    const std::int32_t zeroSlot = ZeroSlot(slots);
-    // Which slots and followed rows the batch before wrote.
-    const std::int32_t spareSlot = zeroSlot + 4 * ZeroSlots;
-    lastWriter_.assign(std::size_t{slots} + ZeroSlots, -1);
+    const std::int32_t spareSlot = ZeroSlot(bodyCapacity_) + 4 * ZeroSlots;
+    // Which slots and followed rows the batch before wrote. A batch's eight
+    // slots all differ (its rows share no moved body, and a side-lane with
+    // none reads a zero slot of its own), so a slot the batch before wrote
+    // is one of that batch's eight, at the side-lane that wrote it: each
+    // slot is compared with those eight at once, with no table of writers
+    // to update and read back from batch to batch. Slots are never
+    // negative, so the first batch finds no writer.
+    __m128i previousLow = _mm_set1_epi32(-1);
+    __m128i previousHigh = _mm_set1_epi32(-1);
     for (std::uint32_t b = 0; b < batchCount_; ++b)
     {
-        std::int32_t* index = &batchIndex_[BatchIndices * b];
+        std::int32_t* const index = &batchIndex_[BatchIndices * b];
         const std::int32_t previous = static_cast<std::int32_t>(b) - 1;
-        index[BatchReadsFollowed] = 0;
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + BatchSlots));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + BatchSlots + 4));
+#pragma GCC unroll 8
         for (std::int32_t e = 0; e < 8; ++e)
         {
             const std::int32_t slot = index[BatchSlots + e];
-            const std::int32_t writer = lastWriter_[slot / 4];
-            const bool forwarded = writer >= 0 && writer / 8 == previous;
-            index[BatchForwardSlot + e] = forwarded ? Forwarded | writer % 8 : e;
+            const __m128i same = _mm_set1_epi32(slot);
+            const int writers =
+                _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(previousLow, same))) |
+                (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(previousHigh, same))) << 4);
+            const std::int32_t writer = std::countr_zero(static_cast<unsigned>(writers));
+            const bool forwarded = writers != 0;
+            index[BatchForwardSlot + e] = forwarded ? Forwarded | writer : e;
             const std::int32_t pair = 2 * (e % 4) + e / 4;
             index[BatchSlotPairs + pair] = slot;
             index[BatchReadSlotPairs + pair] = forwarded ? spareSlot : slot;
         }
-        for (std::int32_t e = 0; e < 8; ++e)
-        {
-            lastWriter_[index[BatchSlots + e] / 4] = 8 * static_cast<std::int32_t>(b) + e;
-        }
+        previousLow = low;
+        previousHigh = high;
+        std::int32_t readsFollowed = 0;
+#pragma GCC unroll 4
         for (std::int32_t lane = 0; lane < 4; ++lane)
         {
             const std::int32_t followed = index[BatchFollowed + lane];
@@ -781,13 +797,13 @@ void ConstraintSolver::BuildForwarding()
             // in memory, not among the last batch's.
             const bool linked = !IsPositiveZero(
                 batchData_[BatchFloats * std::size_t{b} + BatchLinked + static_cast<std::size_t>(lane)]);
-            if (!forwarded && (linked || followed != static_cast<std::int32_t>(4 * b) + lane))
-            {
-                index[BatchReadsFollowed] = 1;
-            }
+            readsFollowed |= !forwarded && (linked || followed != static_cast<std::int32_t>(4 * b) + lane);
         }
+        index[BatchReadsFollowed] = readsFollowed;
     }
 }
+
+#endif
 
 void ConstraintSolver::LoadLaneAccumulators()
 {
