@@ -773,9 +773,8 @@ void ConstraintSolver::BuildForwarding()
         {
             const std::int32_t slot = index[BatchSlots + e];
             const __m128i same = _mm_set1_epi32(slot);
-            const int writers =
-                _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(previousLow, same))) |
-                (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(previousHigh, same))) << 4);
+            const int writers = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(previousLow, same))) |
+                                (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(previousHigh, same))) << 4);
             const std::int32_t writer = std::countr_zero(static_cast<unsigned>(writers));
             const bool forwarded = writers != 0;
             index[BatchForwardSlot + e] = forwarded ? Forwarded | writer : e;
