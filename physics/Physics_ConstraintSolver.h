@@ -202,7 +202,8 @@ public:
         RowByRow,
         Baseline,
         Avx,
-        Avx2
+        Avx2,
+        Avx512
     };
     static void LimitSweepKernel(SweepKernel most);
 

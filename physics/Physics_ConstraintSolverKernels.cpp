@@ -235,6 +235,24 @@ template <bool KeepBounds>
     _mm_store_ps(slots + (offsets >> 32), _mm256_extractf128_ps(value, 1));
 }
 
+// The multipliers a batch's bounds follow, for the kernels that keep the
+// last batch's results in registers: from `lastLambda` where the last batch
+// holds them, read from `lanes` elsewhere.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128
+ForwardedFollowed(const std::int32_t* const index, const float* const lanes, __m128 lastLambda)
+{
+    using L = BlendLanes;
+    const __m128i forwardFollowed =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + BatchForwardFollowed));
+    __m128 followed = _mm_permutevar_ps(lastLambda, forwardFollowed);
+    if (index[BatchReadsFollowed] != 0)
+    {
+        followed = L::Select(L::Gather(lanes, index + BatchReadFollowed), followed,
+                             _mm_castsi128_ps(forwardFollowed));
+    }
+    return followed;
+}
+
 // b where the mask's lanes are set (all bits), a elsewhere: the eight-lane
 // form of BlendLanes::Select.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256 Select8(__m256 a, __m256 b, __m256 mask)
@@ -298,20 +316,12 @@ template <bool KeepBounds, bool Forwarding>
         const __m256 sums = _mm256_add_ps(_mm256_add_ps(px, py), pw);
         const __m128 dot = _mm_add_ps(_mm256_castps256_ps128(sums), _mm256_extractf128_ps(sums, 1));
 
-        // The multipliers the bounds follow, from the last batch's results
-        // where it holds them. Lanes whose bounds follow no row take any
-        // value.
+        // The multipliers the bounds follow. Lanes whose bounds follow no
+        // row take any value.
         __m128 followed = L::Zero();
         if constexpr (Forwarding)
         {
-            const __m128i forwardFollowed =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + BatchForwardFollowed));
-            followed = _mm_permutevar_ps(lastLambda, forwardFollowed);
-            if (index[BatchReadsFollowed] != 0)
-            {
-                followed = L::Select(L::Gather(lanes, index + BatchReadFollowed), followed,
-                                     _mm_castsi128_ps(forwardFollowed));
-            }
+            followed = ForwardedFollowed(index, lanes, lastLambda);
         }
         else if (index[BatchReadsFollowed] != 0)
         {
@@ -347,17 +357,124 @@ template <bool KeepBounds, bool Forwarding>
     }
 }
 
-std::atomic<int> sweepKernelLimit{static_cast<int>(ConstraintSolver::SweepKernel::Avx2)};
+// One side's four slots (the lanes' offsets at `pairs`, every second entry)
+// as x, y and angle lanes.
+[[gnu::target("avx2,avx512f,avx512vl"), gnu::always_inline]] inline void
+LoadSlots(const float* const slots, const std::int32_t* const pairs, __m128& x, __m128& y, __m128& w)
+{
+    const __m128 s0 = _mm_load_ps(slots + pairs[0]);
+    const __m128 s1 = _mm_load_ps(slots + pairs[2]);
+    const __m128 s2 = _mm_load_ps(slots + pairs[4]);
+    const __m128 s3 = _mm_load_ps(slots + pairs[6]);
+    const __m128 low01 = _mm_unpacklo_ps(s0, s1);
+    const __m128 low23 = _mm_unpacklo_ps(s2, s3);
+    x = _mm_movelh_ps(low01, low23);
+    y = _mm_movehl_ps(low23, low01);
+    w = _mm_movelh_ps(_mm_unpackhi_ps(s0, s1), _mm_unpackhi_ps(s2, s3));
+}
+
+// Stores one side's new x, y and angle lanes to the lanes' slots at `pairs`
+// (every second entry), each slot's fourth float the angle, as the AVX2
+// kernel leaves it.
+[[gnu::target("avx2,avx512f,avx512vl"), gnu::always_inline]] inline void
+StoreSlots(float* const slots, const std::int32_t* const pairs, __m128 x, __m128 y, __m128 w)
+{
+    const __m128 low = _mm_unpacklo_ps(x, y);
+    const __m128 high = _mm_unpackhi_ps(x, y);
+    _mm_store_ps(slots + pairs[0], _mm_shuffle_ps(low, w, _MM_SHUFFLE(0, 0, 1, 0)));
+    _mm_store_ps(slots + pairs[2], _mm_shuffle_ps(low, w, _MM_SHUFFLE(1, 1, 3, 2)));
+    _mm_store_ps(slots + pairs[4], _mm_shuffle_ps(high, w, _MM_SHUFFLE(2, 2, 1, 0)));
+    _mm_store_ps(slots + pairs[6], _mm_shuffle_ps(high, w, _MM_SHUFFLE(3, 3, 3, 2)));
+}
+
+// One side's component for the four lanes: from the last batch's side-lanes
+// (`last1` its body 1 lanes, `last2` its body 2 lanes) where `from` is set,
+// else as `read` from memory. A lane taken from the batch before read its
+// writer's slot, which holds that side-lane's number as bits: the permute
+// takes it as its index, and leaves the other lanes as they were read.
+[[gnu::target("avx2,avx512f,avx512vl"), gnu::always_inline]] inline __m128
+TakeForwarded(__m128 read, __mmask8 from, __m128 last1, __m128 last2)
+{
+    return _mm_mask2_permutex2var_ps(last1, _mm_castps_si128(read), from, last2);
+}
+
+// The forwarding kernel again, each side of a batch in 128-bit registers of
+// its own. Most batches wait for the one before them, through the slots it
+// wrote; in the AVX2 kernel that chain crosses from one half of a 256-bit
+// register to the other twice (the sum of the two sides' products, the
+// change spread back to both sides) and takes a permute and a blend to
+// fetch a slot. Here it is the row's own operations and one two-table
+// permute from the batch before's registers, whose lanes that batch did not
+// write keep what was read from memory.
+template <bool KeepBounds>
+[[gnu::target("avx2,avx512f,avx512vl")]] void
+SweepPackedAvx512(std::uint32_t batches, float* const data, const std::int32_t* const indices,
+                  float* const lanes, float* const slots, float* const guesses, int* const guessCodes)
+{
+    using L = BlendLanes;
+    const __m128i zero = _mm_setzero_si128();
+    __m128 last1x = L::Zero(), last1y = L::Zero(), last1w = L::Zero();
+    __m128 last2x = L::Zero(), last2y = L::Zero(), last2w = L::Zero();
+    __m128 lastLambda = L::Zero();
+    for (std::uint32_t batch = 0; batch < batches; ++batch)
+    {
+        float* const d = data + BatchFloats * batch;
+        const std::int32_t* index = indices + BatchIndices * batch;
+        __m128 r1x, r1y, r1w, r2x, r2y, r2w;
+        LoadSlots(slots, index + BatchReadSlotPairs, r1x, r1y, r1w);
+        LoadSlots(slots, index + BatchReadSlotPairs + 1, r2x, r2y, r2w);
+        // Per side, the lanes the batch before wrote: the sign bits of their
+        // forwarding entries.
+        const __mmask8 from1 = _mm_cmplt_epi32_mask(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + BatchForwardSlot)), zero);
+        const __mmask8 from2 = _mm_cmplt_epi32_mask(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + BatchForwardSlot + 4)), zero);
+        const __m128 a1x = TakeForwarded(r1x, from1, last1x, last2x);
+        const __m128 a1y = TakeForwarded(r1y, from1, last1y, last2y);
+        const __m128 a1w = TakeForwarded(r1w, from1, last1w, last2w);
+        const __m128 a2x = TakeForwarded(r2x, from2, last1x, last2x);
+        const __m128 a2y = TakeForwarded(r2y, from2, last1y, last2y);
+        const __m128 a2w = TakeForwarded(r2w, from2, last1w, last2w);
+
+        const __m128 dot = L::Add(SideDot<L>(d + BatchJ + BatchRowEntry(0), a1x, a1y, a1w),
+                                  SideDot<L>(d + BatchJ + BatchRowEntry(3), a2x, a2y, a2w));
+
+        const __m128 followed = ForwardedFollowed(index, lanes, lastLambda);
+        const MultiplierUpdate<L> update =
+            UpdateMultipliers<L, KeepBounds>(d, lanes + 4 * std::size_t{batch}, dot, followed,
+                                             guesses + 8 * std::size_t{batch}, guessCodes[batch]);
+        lastLambda = update.multipliers;
+        const __m128 delta = update.delta;
+
+        last1x = L::Add(a1x, L::Mul(L::Load(d + BatchW + BatchRowEntry(0)), delta));
+        last1y = L::Add(a1y, L::Mul(L::Load(d + BatchW + BatchRowEntry(1)), delta));
+        last1w = L::Add(a1w, L::Mul(L::Load(d + BatchW + BatchRowEntry(2)), delta));
+        last2x = L::Add(a2x, L::Mul(L::Load(d + BatchW + BatchRowEntry(3)), delta));
+        last2y = L::Add(a2y, L::Mul(L::Load(d + BatchW + BatchRowEntry(4)), delta));
+        last2w = L::Add(a2w, L::Mul(L::Load(d + BatchW + BatchRowEntry(5)), delta));
+        // Every slot is stored, changed or not.
+        StoreSlots(slots, index + BatchSlotPairs, last1x, last1y, last1w);
+        StoreSlots(slots, index + BatchSlotPairs + 1, last2x, last2y, last2w);
+    }
+}
+
+std::atomic<int> sweepKernelLimit{static_cast<int>(ConstraintSolver::SweepKernel::Avx512)};
 
 // `forwarding`: some batch reads what the batch before it wrote.
 template <bool KeepBounds>
 void SweepPacked(bool forwarding, std::uint32_t batches, float* const data, const std::int32_t* const indices,
                  float* const lanes, float* const slots, float* const guesses, int* const guessCodes)
 {
+    static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
     static const bool avx2 = __builtin_cpu_supports("avx2");
     static const bool avx = __builtin_cpu_supports("avx");
     const int limit = sweepKernelLimit.load(std::memory_order_relaxed);
-    if (avx2 && limit >= static_cast<int>(ConstraintSolver::SweepKernel::Avx2))
+    if (avx512 && forwarding && limit >= static_cast<int>(ConstraintSolver::SweepKernel::Avx512))
+    {
+        // Without forwarding the AVX2 kernel's batches overlap already.
+        SweepPackedAvx512<KeepBounds>(batches, data, indices, lanes, slots, guesses, guessCodes);
+    }
+    else if (avx2 && limit >= static_cast<int>(ConstraintSolver::SweepKernel::Avx2))
     {
         if (forwarding)
         {

@@ -752,7 +752,8 @@ void ConstraintSolver::PrepareBatches(bool warmStart)
 // Built only for the batched sweeps' kernels.
 void ConstraintSolver::BuildForwarding()
 {
-    const std::int32_t spareSlot = ZeroSlot(bodyCapacity_) + 4 * ZeroSlots;
+    // The writer slots, past the zero slots.
+    const std::int32_t writerSlots = ZeroSlot(bodyCapacity_) + 4 * ZeroSlots;
     // Which slots and followed rows the batch before wrote. A batch's eight
     // slots all differ (its rows share no moved body, and a side-lane with
     // none reads a zero slot of its own), so a slot the batch before wrote
@@ -780,7 +781,7 @@ void ConstraintSolver::BuildForwarding()
             index[BatchForwardSlot + e] = forwarded ? Forwarded | writer : e;
             const std::int32_t pair = 2 * (e % 4) + e / 4;
             index[BatchSlotPairs + pair] = slot;
-            index[BatchReadSlotPairs + pair] = forwarded ? spareSlot : slot;
+            index[BatchReadSlotPairs + pair] = forwarded ? writerSlots + 4 * writer : slot;
         }
         previousLow = low;
         previousHigh = high;
@@ -809,8 +810,11 @@ void ConstraintSolver::LoadLaneAccumulators()
     const std::uint32_t slots = bodyCapacity_;
     const float* const acc = accumulators_.data();
     // Four floats per body (x, y, angle, unused), then the zero slots and
-    // a spare that is read but never written.
-    laneAccumulators_.resize(4 * (std::size_t{slots} + ZeroSlots + 1));
+    // the writer slots, each float of writer slot k holding k as its bits:
+    // a kernel that takes a lane's value from the batch before by a permute
+    // finds the permute's index in what the lane read; one that selects the
+    // value ignores what the lane read.
+    laneAccumulators_.resize(4 * (std::size_t{slots} + ZeroSlots + WriterSlots));
     float* const lanes = laneAccumulators_.data();
     for (std::uint32_t k = 0; k < slots; ++k)
     {
@@ -819,7 +823,13 @@ void ConstraintSolver::LoadLaneAccumulators()
         lanes[4 * k + 2] = acc[3 * k + 2];
         lanes[4 * k + 3] = 0.0f;
     }
-    std::fill(lanes + 4 * std::size_t{slots}, lanes + laneAccumulators_.size(), 0.0f);
+    float* const writers = lanes + 4 * (std::size_t{slots} + ZeroSlots);
+    std::fill(lanes + 4 * std::size_t{slots}, writers, 0.0f);
+    for (std::uint32_t k = 0; k < 4 * std::uint32_t{WriterSlots}; ++k)
+    {
+        const std::uint32_t writer = k / 4;
+        std::memcpy(&writers[k], &writer, sizeof writer);
+    }
 }
 
 } // namespace Physics2D

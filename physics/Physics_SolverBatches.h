@@ -50,14 +50,15 @@ constexpr std::size_t BatchRowEntry(std::size_t k)
 // and the lane holding the row its bounds follow (its own when none).
 inline constexpr std::size_t BatchSlots = 0;
 inline constexpr std::size_t BatchFollowed = 8;
-// Then, for the kernel that keeps the last batch's results in registers:
+// Then, for the kernels that keep the last batch's results in registers:
 // per side and lane (body 1 lanes, then body 2 lanes), which of the last
 // batch's eight side-lanes wrote its slot, the sign bit set where one did;
 // per lane, which of the last batch's lanes holds the row its bounds follow,
 // the sign bit set where one does. The followed lanes to read: a lane's own
 // where it is taken from the registers, so the reads never wait for the
 // last batch's stores. The slots in pairs (lane k's body 1 and body 2),
-// to store and to read (a spare slot where taken from the registers). Last,
+// to store and to read (where taken from the registers, the writer slot of
+// the side-lane that wrote it: see WriterSlots). Last,
 // whether any lane reads the multiplier its bounds follow from memory.
 inline constexpr std::size_t BatchForwardSlot = 12;
 inline constexpr std::size_t BatchForwardFollowed = 20;
@@ -69,6 +70,10 @@ inline constexpr std::size_t BatchIndices = 48;
 // Zero slots past the bodies' (see Physics_ConstraintSolverSchedule.cpp):
 // one per side and lane, for even and for odd batches.
 inline constexpr std::int32_t ZeroSlots = 16;
+// Writer slots past those, never written: a lane whose value the batch
+// before wrote reads the one of the side-lane that wrote it in its place,
+// whose floats each hold that side-lane's number as bits.
+inline constexpr std::int32_t WriterSlots = 8;
 inline constexpr std::int32_t Forwarded = std::numeric_limits<std::int32_t>::min();
 
 inline bool IsPositiveZero(float value)

@@ -60,7 +60,7 @@ TEST_P(ResultChecksum, SceneEndsBitForBitAsRecorded)
 TEST(ResultChecksumOnEachKernel, ScenesEndBitForBitAsRecorded)
 {
     using Kernel = Physics2D::ConstraintSolver::SweepKernel;
-    for (const Kernel kernel : {Kernel::Baseline, Kernel::Avx})
+    for (const Kernel kernel : {Kernel::Baseline, Kernel::Avx, Kernel::Avx2, Kernel::Avx512})
     {
         Physics2D::ConstraintSolver::LimitSweepKernel(kernel);
         for (const RecordedScene& scene : {Scenes[0], Scenes[1], Scenes[4]})
@@ -74,7 +74,7 @@ TEST(ResultChecksumOnEachKernel, ScenesEndBitForBitAsRecorded)
             EXPECT_EQ(world->StateChecksum(), scene.checksum);
         }
     }
-    Physics2D::ConstraintSolver::LimitSweepKernel(Kernel::Avx2);
+    Physics2D::ConstraintSolver::LimitSweepKernel(Kernel::Avx512);
 }
 
 // A hash of the whole world (every body's position, orientation, velocity
@@ -90,7 +90,7 @@ TEST(WorldHashOnEachKernel, EqualsTheRowByRowSweeps)
     for (const RecordedScene& scene : scenes)
     {
         std::uint64_t rowByRow = 0;
-        for (const Kernel kernel : {Kernel::RowByRow, Kernel::Baseline, Kernel::Avx, Kernel::Avx2})
+        for (const Kernel kernel : {Kernel::RowByRow, Kernel::Baseline, Kernel::Avx, Kernel::Avx2, Kernel::Avx512})
         {
             SCOPED_TRACE(std::string(scene.name) + ", kernel " + std::to_string(static_cast<int>(kernel)));
             Physics2D::ConstraintSolver::LimitSweepKernel(kernel);
@@ -109,7 +109,7 @@ TEST(WorldHashOnEachKernel, EqualsTheRowByRowSweeps)
             EXPECT_EQ(hash, rowByRow);
         }
     }
-    Physics2D::ConstraintSolver::LimitSweepKernel(Kernel::Avx2);
+    Physics2D::ConstraintSolver::LimitSweepKernel(Kernel::Avx512);
 }
 
 INSTANTIATE_TEST_SUITE_P(BenchmarkScenes, ResultChecksum, testing::ValuesIn(Scenes),

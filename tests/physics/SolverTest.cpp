@@ -262,7 +262,7 @@ TEST_F(SolverCrowdTest, SolveMatchesRowByRowBitForBit)
 {
     // Every batched kernel the processor runs.
     using Kernel = ConstraintSolver::SweepKernel;
-    for (const Kernel kernel : {Kernel::Baseline, Kernel::Avx, Kernel::Avx2})
+    for (const Kernel kernel : {Kernel::Baseline, Kernel::Avx, Kernel::Avx2, Kernel::Avx512})
     {
         SCOPED_TRACE("kernel " + std::to_string(static_cast<int>(kernel)));
         ConstraintSolver::LimitSweepKernel(kernel);
@@ -275,7 +275,7 @@ TEST_F(SolverCrowdTest, SolveMatchesRowByRowBitForBit)
             EXPECT_NE(together[Rows + 3], 0.0f);
         }
     }
-    ConstraintSolver::LimitSweepKernel(Kernel::Avx2);
+    ConstraintSolver::LimitSweepKernel(Kernel::Avx512);
 }
 
 TEST_F(SolverCrowdTest, RowsOfAnotherCrowdAreScheduledAnewAfterAPassSweptRowByRow)
@@ -289,16 +289,16 @@ TEST_F(SolverCrowdTest, RowsOfAnotherCrowdAreScheduledAnewAfterAPassSweptRowByRo
         rotation_ = 1;
         ConstraintSolver::LimitSweepKernel(Kernel::RowByRow);
         const std::vector<float> rowByRow = Solve(velocityPhase, false);
-        ConstraintSolver::LimitSweepKernel(Kernel::Avx2);
+        ConstraintSolver::LimitSweepKernel(Kernel::Avx512);
         rotation_ = 0;
         Solve(velocityPhase, false);
         rotation_ = 1;
         ConstraintSolver::LimitSweepKernel(Kernel::RowByRow);
         Solve(velocityPhase, false);
-        ConstraintSolver::LimitSweepKernel(Kernel::Avx2);
+        ConstraintSolver::LimitSweepKernel(Kernel::Avx512);
         ExpectSameBits(Solve(velocityPhase, false), rowByRow);
     }
-    ConstraintSolver::LimitSweepKernel(Kernel::Avx2);
+    ConstraintSolver::LimitSweepKernel(Kernel::Avx512);
 }
 
 TEST_F(SolverCrowdTest, WarmStartThatIsNotFiniteGivesTheRowByRowResult)
@@ -345,7 +345,7 @@ TEST_F(SolverCrowdTest, WarmStartThatIsNotFiniteGivesTheRowByRowResult)
         solver_.SetPositionCorrectionPhase(!velocityPhase);
         ConstraintSolver::LimitSweepKernel(Kernel::RowByRow);
         const std::vector<float> rowByRow = solve();
-        ConstraintSolver::LimitSweepKernel(Kernel::Avx2);
+        ConstraintSolver::LimitSweepKernel(Kernel::Avx512);
         const std::vector<float> batched = solve();
         ExpectSameBits(batched, rowByRow);
         // The ground took the NaN; the bodies' rows moved them, finitely.
@@ -353,7 +353,7 @@ TEST_F(SolverCrowdTest, WarmStartThatIsNotFiniteGivesTheRowByRowResult)
         EXPECT_TRUE(std::isfinite(batched[5]) && batched[5] != 0.0f);
         EXPECT_TRUE(std::isfinite(batched[5 + 3 + 1]));
     }
-    ConstraintSolver::LimitSweepKernel(Kernel::Avx2);
+    ConstraintSolver::LimitSweepKernel(Kernel::Avx512);
 }
 
 TEST_F(SolverCrowdTest, ChangeThatIsNotFiniteReachesLaterRowsThroughTheGround)
