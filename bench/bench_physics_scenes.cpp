@@ -63,7 +63,12 @@ public:
         {
             top = std::max(top, p.y);
         }
-        rows_ = static_cast<int>(std::ceil(top / (2.0f * Radius))) + 2;
+        // A pile thrown far up (or to values past the float range) by a
+        // faulty solver keeps a bounded grid: what lies above its last row
+        // goes into that row, so a test then fails on the result rather than
+        // the grid.
+        const float rows = std::ceil(top / (2.0f * Radius)) + 2.0f;
+        rows_ = rows < static_cast<float>(MaxRows) ? static_cast<int>(rows) : MaxRows;
         head_.assign(static_cast<std::size_t>(columns_ * rows_), -1);
         next_.assign(positions.size(), -1);
         for (std::size_t i = 0; i < positions.size(); ++i)
@@ -99,10 +104,18 @@ public:
     }
 
 private:
-    int Column(float x) const { return std::clamp(static_cast<int>(x / (2.0f * Radius)), 0, columns_ - 1); }
-    int Row(float y) const { return std::clamp(static_cast<int>(y / (2.0f * Radius)), 0, rows_ - 1); }
+    // Clamped in floats first: a cast of a value past the int range (or of
+    // NaN, which goes to the first cell) has no defined result.
+    static int Cell1D(float at, int cells)
+    {
+        const float cell = at / (2.0f * Radius);
+        return cell >= 0.0f ? static_cast<int>(std::min(cell, static_cast<float>(cells - 1))) : 0;
+    }
+    int Column(float x) const { return Cell1D(x, columns_); }
+    int Row(float y) const { return Cell1D(y, rows_); }
     int Cell(const Vector2D& p) const { return Row(p.y) * columns_ + Column(p.x); }
 
+    static constexpr int MaxRows = 4096;
     int columns_ = 0;
     int rows_ = 0;
     std::vector<int> head_;
