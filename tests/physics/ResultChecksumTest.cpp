@@ -56,11 +56,11 @@ TEST_P(ResultChecksum, SceneEndsBitForBitAsRecorded)
 }
 
 // The piles and the stack run the batched sweeps; every kernel the
-// processor has ends them the same.
+// processor has ends them the same (the highest runs in the tests above).
 TEST(ResultChecksumOnEachKernel, ScenesEndBitForBitAsRecorded)
 {
     using Kernel = Physics2D::ConstraintSolver::SweepKernel;
-    for (const Kernel kernel : {Kernel::Baseline, Kernel::Avx, Kernel::Avx2, Kernel::Avx512})
+    for (const Kernel kernel : {Kernel::Baseline, Kernel::Avx, Kernel::Avx2})
     {
         Physics2D::ConstraintSolver::LimitSweepKernel(kernel);
         for (const RecordedScene& scene : {Scenes[0], Scenes[1], Scenes[4]})
