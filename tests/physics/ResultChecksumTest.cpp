@@ -90,7 +90,8 @@ TEST(WorldHashOnEachKernel, EqualsTheRowByRowSweeps)
     for (const RecordedScene& scene : scenes)
     {
         std::uint64_t rowByRow = 0;
-        for (const Kernel kernel : {Kernel::RowByRow, Kernel::Baseline, Kernel::Avx, Kernel::Avx2, Kernel::Avx512})
+        for (const Kernel kernel :
+             {Kernel::RowByRow, Kernel::Baseline, Kernel::Avx, Kernel::Avx2, Kernel::Avx512})
         {
             SCOPED_TRACE(std::string(scene.name) + ", kernel " + std::to_string(static_cast<int>(kernel)));
             Physics2D::ConstraintSolver::LimitSweepKernel(kernel);
