@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -366,16 +367,21 @@ public:
                     counters_[run.benchmark_name()][name] = counter;
                 }
             }
-            if (!run.error_occurred && run.benchmark_name().rfind("BM_SessionPing/", 0) == 0)
+            // Only the repetitions themselves: the aggregates of a run with
+            // repetitions (mean, median, spread) carry the same counters
+            // under the same name, and the spread of the longest pings is
+            // not a ping. The longest of every repetition is the run's.
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration &&
+                run.benchmark_name().rfind("BM_SessionPing/", 0) == 0)
             {
                 const auto counter = [&run](const char* name)
                 {
                     const auto found = run.counters.find(name);
                     return found != run.counters.end() ? static_cast<double>(found->second) : -1.0;
                 };
-                pingWorstMs_ = counter("worst_ms");
-                pingWorstFrames_ = counter("worst_frames");
-                pingLateMs_ = counter("late_ms");
+                pingWorstMs_ = std::max(pingWorstMs_, counter("worst_ms"));
+                pingWorstFrames_ = std::max(pingWorstFrames_, counter("worst_frames"));
+                pingLateMs_ = std::max(pingLateMs_, counter("late_ms"));
             }
         }
         RatioReporter::ReportRuns(runs);
@@ -427,8 +433,9 @@ public:
     }
 
     // Prints the longest ping's ratio to two frames; false when it passed
-    // them by more than the host's frames started late (a frame the machine
-    // starts late holds a waiting reply that much longer).
+    // them. How late the host's frames started is printed beside it, as
+    // what a loaded machine added, but excuses nothing: a delay in the ping
+    // path that also holds up the host's frames must still fail.
     bool CheckPing() const
     {
         if (pingWorstMs_ < 0.0)
@@ -436,10 +443,10 @@ public:
             return true;
         }
         std::printf(
-            "ratio session ping's longest in this run vs two frames: %.3f (each ping measured within %.0f "
-            "host frames; host frames started up to %.1f ms late)\n",
-            pingWorstMs_ / TwoFramesMs, pingWorstFrames_, pingLateMs_);
-        return pingWorstMs_ <= TwoFramesMs + pingLateMs_;
+            "ratio session ping's longest in this run vs two frames: %.3f (%.1f ms; each ping measured "
+            "within %.0f host frames; host frames started up to %.1f ms late)\n",
+            pingWorstMs_ / TwoFramesMs, pingWorstMs_, pingWorstFrames_, pingLateMs_);
+        return pingWorstMs_ <= TwoFramesMs;
     }
 
     double GetPingWorstMs() const { return pingWorstMs_; }
@@ -588,9 +595,7 @@ int main(int argc, char** argv)
     }
     if (!pingWithinBound)
     {
-        std::fprintf(stderr,
-                     "bench_net: FAILED the session ping's longest, %.1f ms, passes two frames and the "
-                     "host's lateness\n",
+        std::fprintf(stderr, "bench_net: FAILED the session ping's longest, %.1f ms, passes two frames\n",
                      reporter.GetPingWorstMs());
     }
     return reporter.GetFailures().empty() && pingWithinBound ? 0 : 1;

@@ -56,14 +56,36 @@ void ZibNet::HandleHostMessage(Network::SocketEvent& event)
     case Network::ConnectionAccepted:
         if (event.channel == HostStreamChannel && event.failed == 0 && hosting_ != 0)
         {
-            // Waits for its join; past the cap the oldest waiting one goes.
+            // Waits for its join. Past the cap of its own address, that
+            // address's oldest waiting connection goes; past the cap of all,
+            // the oldest of the address with the most waiting: a flood from
+            // one address never pushes out another address's connection.
             unjoined_.push_back({event.peer, 0.0f});
-            if (unjoined_.size() > MaxUnjoinedConnections)
+            const auto from = [this](std::uint32_t address)
             {
-                Notice("connection from " + AddressWithPort(unjoined_.front().peer) +
+                return static_cast<std::size_t>(std::count_if(
+                    unjoined_.begin(), unjoined_.end(),
+                    [address](const Unjoined& waiting) { return waiting.peer.GetAddress() == address; }));
+            };
+            std::uint32_t crowded = event.peer.GetAddress();
+            if (from(crowded) <= MaxUnjoinedPerAddress && unjoined_.size() > MaxUnjoinedConnections)
+            {
+                for (const Unjoined& waiting : unjoined_)
+                {
+                    crowded =
+                        from(waiting.peer.GetAddress()) > from(crowded) ? waiting.peer.GetAddress() : crowded;
+                }
+            }
+            if (from(event.peer.GetAddress()) > MaxUnjoinedPerAddress ||
+                unjoined_.size() > MaxUnjoinedConnections)
+            {
+                const auto oldest = std::find_if(unjoined_.begin(), unjoined_.end(),
+                                                 [crowded](const Unjoined& waiting)
+                                                 { return waiting.peer.GetAddress() == crowded; });
+                Notice("connection from " + AddressWithPort(oldest->peer) +
                        " closed: too many connections waiting to join");
-                CloseConnection(unjoined_.front().peer);
-                unjoined_.erase(unjoined_.begin());
+                CloseConnection(oldest->peer);
+                unjoined_.erase(oldest);
             }
         }
         return;
@@ -71,6 +93,12 @@ void ZibNet::HandleHostMessage(Network::SocketEvent& event)
         ForgetUnjoined(event.peer);
         if (ZibPlayer* player = FindPlayerByAddress(event.peer); player != nullptr && !player->IsLocal())
         {
+            if (event.failed == Network::SendBacklogFull)
+            {
+                Notice("player " + player->GetName() + " at " + AddressWithPort(event.peer) +
+                       " dropped: it reads too slowly, more than " +
+                       std::to_string(Network::MaxPendingSend >> 20) + " MiB waited to be sent to it");
+            }
             RemovePlayer(player);
         }
         return;
@@ -513,6 +541,18 @@ void ZibNet::ClientPlayer(PayloadReader& reader, bool added)
     if (connected_ == 0 || !localPlayer_ || !ReadPlayerRecord(reader, record) ||
         record.name.size() > MaxPlayerNameLength)
     {
+        return;
+    }
+    // The host's players come right after its reply: one holding the id
+    // that reply gave this client (the host's own, or another player's)
+    // shows the reply named a taken id. It is refused as such a reply is,
+    // and the session it began ends.
+    if (added && record.id == localPlayer_->GetID() &&
+        (record.host || record.name != localPlayer_->GetName()))
+    {
+        Notice("join reply refused: id " + std::to_string(record.id) + " belongs to " +
+               (record.host ? "the host" : "another player") + "; the session ends");
+        RemovePlayer(localPlayer_.Get());
         return;
     }
     if (added)

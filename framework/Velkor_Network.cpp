@@ -333,6 +333,8 @@ bool ZibNet::HostSession(const std::string& playerName, std::uint32_t maxPlayers
     if (!session_->OpenHost(listenAt, maxPlayers) ||
         !session_->GetChannelAddress(HostStreamChannel, hostAddress_))
     {
+        Notice("cannot host on port " + std::to_string(hostPort_) + ": " +
+               Network::DescribeSocketError(session_->GetLastError()));
         session_->StopHosting(true);
         return false;
     }

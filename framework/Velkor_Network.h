@@ -138,10 +138,12 @@ public:
     // A peer heard from for nothing this long (in the seconds that Update
     // is given) is lost: the host drops the player, a client ends its
     // session (10 s). A connection that has not joined within the same time
-    // is closed, and at most MaxUnjoinedConnections wait at once (the
-    // oldest goes first).
+    // is closed; at most MaxUnjoinedPerAddress wait from one address and
+    // MaxUnjoinedConnections in all (the oldest of the address with the
+    // most goes first).
     static constexpr float DefaultIdleTimeOut = 10.0f;
     static constexpr std::size_t MaxUnjoinedConnections = 32;
+    static constexpr std::size_t MaxUnjoinedPerAddress = 8;
     void SetIdleTimeOut(float seconds) { idleTimeOut_ = seconds; }
     float GetIdleTimeOut() const { return idleTimeOut_; }
     std::size_t GetUnjoinedConnections() const { return unjoined_.size(); }

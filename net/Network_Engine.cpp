@@ -108,6 +108,21 @@ int ConnectWithin(int handle, const NetAddress& address, std::uint32_t deadlineM
 
 } // namespace
 
+std::string DescribeSocketError(int error)
+{
+    switch (error)
+    {
+    case EADDRINUSE:
+        return "the port is in use";
+    case EACCES:
+        return "permission denied (ports below 1024 need privileges)";
+    case EADDRNOTAVAIL:
+        return "the address is not one of this machine's";
+    default:
+        return std::strerror(error);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Initialisation and shutdown
 
@@ -452,8 +467,12 @@ SocketRecord* Zib_Session::CreateChannel(std::uint32_t channel, std::int32_t typ
                bind(record->handle, reinterpret_cast<const sockaddr*>(&address.GetSockAddr()),
                     sizeof(sockaddr_in)) == 0 &&
                getsockname(record->handle, reinterpret_cast<sockaddr*>(&record->local.GetSockAddr()),
-                           &length) == 0 &&
-               MakeMutexes(record.get());
+                           &length) == 0;
+        if (!made)
+        {
+            lastError_.store(errno);
+        }
+        made = made && MakeMutexes(record.get());
     }
     if (!made)
     {
@@ -503,7 +522,11 @@ bool Zib_Session::OpenHost(const NetAddress& address, std::uint32_t backlog)
     {
         return false;
     }
-    SocketRecord* record = CreateChannel(2, StreamSocket, address, WatchedFlag, NonBlockingOption);
+    // Address reuse lets a host started again on its port bind while the
+    // previous run's connections linger in TIME-WAIT; two live listeners on
+    // one port are still refused.
+    SocketRecord* record =
+        CreateChannel(2, StreamSocket, address, WatchedFlag, NonBlockingOption | ReuseAddressOption);
     if (record == nullptr)
     {
         return false;
@@ -511,6 +534,7 @@ bool Zib_Session::OpenHost(const NetAddress& address, std::uint32_t backlog)
     backlog_ = backlog;
     if (listen(record->handle, static_cast<int>(std::min<std::uint32_t>(backlog, INT_MAX))) != 0)
     {
+        lastError_.store(errno);
         CloseChannel(2, true);
         return false;
     }

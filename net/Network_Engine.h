@@ -21,6 +21,10 @@ namespace Network
 
 class Zib_Session;
 
+// Why a socket call failed, in words for a person: "the port is in use",
+// "permission denied ...", or the system's own text.
+std::string DescribeSocketError(int error);
+
 // What the broadcast thread sends: channel 0's record (held in use while
 // the thread runs), the message under its own mutex, and the interval.
 class Zib_Broadcast_Data : public Core::Object
@@ -99,6 +103,9 @@ public:
     std::uint32_t GetSessionNumber() const { return sessionNumber_; }
     bool IsOpen() const { return open_ != 0; }
     bool IsListening() const { return listening_ != 0; }
+    // The error number of the last channel that could not be made or host
+    // that could not listen (0 before any).
+    int GetLastError() const { return lastError_.load(); }
     void SetReceiveDeadline(std::uint32_t milliseconds) { receiveDeadlineMs_ = milliseconds; }
     // Bounds the connect of a blocking channel.
     void SetConnectDeadline(std::uint32_t milliseconds) { connectDeadlineMs_ = milliseconds; }
@@ -216,6 +223,8 @@ private:
     std::uint32_t receiveDeadlineMs_ = 5000;
     std::uint32_t connectDeadlineMs_ = 5000;
     std::uint32_t sendDeadlineMs_ = 0;
+
+    std::atomic<int> lastError_{0};
 
     // Readable while a wake is pending; watched beside the sockets.
     int wakeHandle_ = -1;

@@ -59,6 +59,8 @@ struct SocketEvent
     std::uint32_t messageId = NoMessageId;
     const std::uint8_t* payload = nullptr;
     std::uint32_t payloadSize = 0;
+    // Non-zero for a failed operation; a closed connection or channel has
+    // its CloseReason here (0 for an ordinary close).
     std::uint8_t failed = 0;
     // Close requests: the byte the network thread sets once the record is gone.
     std::atomic<std::uint8_t>* done = nullptr;

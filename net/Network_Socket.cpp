@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -23,6 +24,17 @@ SocketRecord::~SocketRecord()
     delete[] sendBuffer;
 }
 
+void CapRetransmission(int handle)
+{
+    // Linux 6.15 and later take the option; earlier kernels refuse it and
+    // keep their own bound (two minutes), which is all they can do.
+#ifndef TCP_RTO_MAX_MS
+    constexpr int TCP_RTO_MAX_MS = 44;
+#endif
+    const int most = static_cast<int>(MaxRetransmissionIntervalMs);
+    setsockopt(handle, IPPROTO_TCP, TCP_RTO_MAX_MS, &most, sizeof most);
+}
+
 int OpenSocket(std::int32_t type)
 {
     const int kind = type == StreamSocket ? SOCK_STREAM : type == DatagramSocket ? SOCK_DGRAM : -1;
@@ -30,7 +42,12 @@ int OpenSocket(std::int32_t type)
     {
         return -1;
     }
-    return socket(AF_INET, kind | SOCK_CLOEXEC, 0);
+    const int handle = socket(AF_INET, kind | SOCK_CLOEXEC, 0);
+    if (handle >= 0 && type == StreamSocket)
+    {
+        CapRetransmission(handle);
+    }
+    return handle;
 }
 
 bool ApplyOptions(int handle, std::int32_t type, std::uint32_t mask)
@@ -140,24 +157,29 @@ long SendSome(int handle, const std::uint8_t* bytes, std::size_t length)
 
 bool Keep(SocketRecord& record, const std::uint8_t* bytes, std::size_t length)
 {
-    if (record.pending.size() - record.pendingSent + length > MaxPendingSend)
+    if (record.pendingBytes + length > MaxPendingSend)
     {
+        record.closeReason = SendBacklogFull;
         return false;
     }
     try
     {
-        if (record.pendingSent > 0)
+        // Small messages share the last chunk while it has room, so a burst
+        // of them is not a chunk each; nothing already kept moves.
+        std::vector<std::uint8_t>* last = record.pending.empty() ? nullptr : &record.pending.back();
+        if (last == nullptr || last->size() + length > last->capacity())
         {
-            record.pending.erase(record.pending.begin(),
-                                 record.pending.begin() + static_cast<std::ptrdiff_t>(record.pendingSent));
-            record.pendingSent = 0;
+            record.pending.emplace_back();
+            last = &record.pending.back();
+            last->reserve(std::max(length, PendingChunkSize));
         }
-        record.pending.insert(record.pending.end(), bytes, bytes + length);
+        last->insert(last->end(), bytes, bytes + length);
     }
     catch (const std::bad_alloc&)
     {
         return false;
     }
+    record.pendingBytes += length;
     record.hasPending.store(true, std::memory_order_release);
     return true;
 }
@@ -166,23 +188,26 @@ bool Keep(SocketRecord& record, const std::uint8_t* bytes, std::size_t length)
 
 bool FlushPending(SocketRecord& record)
 {
-    if (record.pendingSent >= record.pending.size())
+    while (!record.pending.empty())
     {
-        return true;
-    }
-    const long sent = SendSome(record.handle, record.pending.data() + record.pendingSent,
-                               record.pending.size() - record.pendingSent);
-    if (sent < 0)
-    {
-        return false;
-    }
-    record.pendingSent += static_cast<std::size_t>(sent);
-    if (record.pendingSent == record.pending.size())
-    {
-        record.pending.clear();
+        std::vector<std::uint8_t>& front = record.pending.front();
+        const std::size_t left = front.size() - record.pendingSent;
+        const long sent = SendSome(record.handle, front.data() + record.pendingSent, left);
+        if (sent < 0)
+        {
+            return false;
+        }
+        record.pendingSent += static_cast<std::size_t>(sent);
+        record.pendingBytes -= static_cast<std::size_t>(sent);
+        if (static_cast<std::size_t>(sent) < left)
+        {
+            // The socket is full: the rest waits for the next writable pass.
+            return true;
+        }
+        record.pending.pop_front();
         record.pendingSent = 0;
-        record.hasPending.store(false, std::memory_order_release);
     }
+    record.hasPending.store(false, std::memory_order_release);
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -41,8 +42,24 @@ enum OptionBits : std::uint32_t
 };
 
 // Bytes a non-blocking stream may hold for the network thread when its peer
-// does not read; past this the connection is closed and the send fails.
-inline constexpr std::size_t MaxPendingSend = 64u << 20;
+// does not read them; past this the connection is closed and the send fails.
+// Four times the largest message: a peer this far behind on a slow link is
+// seconds behind and falls further back with every frame, so it is dropped
+// rather than let the host's memory follow it.
+inline constexpr std::size_t MaxPendingSend = 4u << 20;
+
+// The queue of waiting bytes is kept in chunks of this size at least (a
+// larger message is one chunk), so a message is copied once when it is kept
+// and never again as the queue grows or drains.
+inline constexpr std::size_t PendingChunkSize = 64u << 10;
+
+// Why a connection was closed, as the connection-closed event tells it in
+// its `failed` byte.
+enum CloseReason : std::uint8_t
+{
+    ClosedNormally = 0,  // asked for, or closed or reset by the peer
+    SendBacklogFull = 1, // its peer left more than MaxPendingSend bytes waiting
+};
 
 // Bytes of one stream's messages that may wait in the event queue; past
 // this the network thread reads no more from it until the owner has
@@ -88,10 +105,16 @@ struct SocketRecord
     // descriptor number starts clean.
     StreamReader reader;
     // Message bytes the socket has not taken yet (non-blocking streams),
-    // under the send mutex; sent in order before anything newer.
-    std::vector<std::uint8_t> pending;
+    // under the send mutex; sent in order before anything newer. The front
+    // chunk has sent its first `pendingSent` bytes; `pendingBytes` counts
+    // what is left in all.
+    std::deque<std::vector<std::uint8_t>> pending;
     std::size_t pendingSent = 0;
+    std::size_t pendingBytes = 0;
     std::atomic<bool> hasPending{false};
+    // Set (under the send mutex) before a close the record asks for itself;
+    // read by the network thread when it closes the record.
+    std::uint8_t closeReason = ClosedNormally;
     // The bytes of this stream's messages queued and not yet dispatched;
     // shared with those events, which may outlive the record.
     std::shared_ptr<std::atomic<std::int64_t>> backlog = std::make_shared<std::atomic<std::int64_t>>(0);
@@ -107,7 +130,18 @@ struct SocketRecord
     bool IsNonBlocking() const { return (optionMask & NonBlockingOption) != 0; }
 };
 
-// Opens a socket of the engine's type (close-on-exec); -1 on failure.
+// The longest a stream waits between two retransmissions of bytes its
+// peer has not acknowledged. The system's own timer doubles with every try
+// while a link is down, so after an outage of a few seconds the first try
+// on the mended link could come seconds after it; capped, the reliable
+// messages follow within about this long, as the datagrams do at once.
+inline constexpr std::uint32_t MaxRetransmissionIntervalMs = 1000;
+
+// Caps a stream socket's retransmission interval where the system allows
+// it (see above); elsewhere the socket keeps the system's.
+void CapRetransmission(int handle);
+// Opens a socket of the engine's type (close-on-exec; a stream with its
+// retransmission interval capped); -1 on failure.
 int OpenSocket(std::int32_t type);
 // Sets every option of the mask in rising bit order; false on the first
 // failure.
@@ -135,7 +169,8 @@ private:
 // then, with part of the message perhaps sent. A non-blocking one sends
 // what the socket takes and keeps the rest for the network thread (as it
 // does for the whole message while earlier bytes wait), so a message is
-// never cut short. False on a socket error or when too much is waiting.
+// never cut short. False on a socket error or when more than MaxPendingSend
+// bytes would wait (the record's close reason says so then).
 bool SendWhole(SocketRecord& record, const std::uint8_t* message, std::size_t length,
                std::uint32_t deadlineMs = 0);
 // Sends waiting bytes (caller holds the send mutex); false on a socket error.

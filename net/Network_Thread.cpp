@@ -57,6 +57,9 @@ void Zib_Session::ServeCloseRequests()
             SocketEvent closed = MakeEvent(record->accepted != 0 ? ConnectionClosed : ChannelClosed, nullptr);
             closed.channel = record->channel;
             closed.peer = record->peer;
+            // Why, when the record asked for its own close (no sender holds
+            // it now: the use count is 0).
+            closed.failed = record->closeReason;
             DestroyRecord(record);
             Queue(closed);
         }
@@ -201,6 +204,7 @@ void Zib_Session::Accept(SocketRecord* listener)
         Queue(accepted);
         return;
     }
+    CapRetransmission(handle);
     record->handle = handle;
     record->type = listener->type;
     record->channel = listener->channel;

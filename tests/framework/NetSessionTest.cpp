@@ -15,8 +15,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -732,6 +734,39 @@ TEST_F(NetSessionTest, AClientTakesPlayersOnlyAfterItsReplyAndNoReplyNamingAnoth
     EXPECT_EQ(net->FindPlayerByID(10), nullptr);
 }
 
+// A reply giving this client the id of the host, or of a player the host
+// lists after it, is refused once that player's record shows it; the
+// client's own record under its id is what an honest host sends.
+TEST_F(NetSessionTest, AJoinReplyNamingTheHostsOwnIdIsRefused)
+{
+    for (const bool host : {true, false})
+    {
+        SCOPED_TRACE(host ? "the host's id" : "another player's id");
+        NoticeCatcher notices;
+        TearDown();
+        SetUp();
+        Access::PretendListening(*net, &Callback, true);
+        FromHost(Velkor::JoinReplyMessage, U32s({5}));
+        ASSERT_TRUE(net->IsConnected());
+        Bytes own;
+        PayloadWriter ownWriter(own);
+        Velkor::WritePlayerRecord(ownWriter, *net->GetLocalPlayer());
+        FromHost(Velkor::PlayerAddedMessage, own);
+        ASSERT_TRUE(net->IsConnected()) << "its own record";
+        EXPECT_TRUE(Notices().empty());
+
+        Bytes taken;
+        PayloadWriter writer(taken);
+        Core::RefPtr<Velkor::ZibPlayer> holder(
+            new Velkor::ZibPlayer(5, host ? "the-host" : "eve", false, host, nullptr, nullptr));
+        Velkor::WritePlayerRecord(writer, *holder);
+        FromHost(Velkor::PlayerAddedMessage, taken);
+        EXPECT_FALSE(net->IsConnected());
+        ASSERT_EQ(Notices().size(), 1u);
+        EXPECT_NE(Notices()[0].find("join reply refused: id 5"), std::string::npos) << Notices()[0];
+    }
+}
+
 TEST_F(NetSessionTest, AJoinWithANameTooLongIsRefusedWithItsReasonToThatPeerOnly)
 {
     NoticeCatcher notices;
@@ -823,16 +858,39 @@ TEST_F(NetSessionTest, ConnectionsThatNeverJoinAreCappedAndClosedAtTheTimeOut)
     SkipPretendIds();
     HostWithTwoClients();
     const auto silent = [](int i) { return Network::NetAddress("127.0.0.2", 7000 + i); };
+    const auto accept = [this](const Network::NetAddress& peer)
+    { Access::DeliverKind(*net, Network::ConnectionAccepted, Velkor::HostStreamChannel, peer); };
+    // One address flooding keeps its own few waiting, its oldest going.
     for (int i = 0; i < 300; ++i)
     {
-        Access::DeliverKind(*net, Network::ConnectionAccepted, Velkor::HostStreamChannel, silent(i));
+        accept(silent(i));
     }
-    EXPECT_EQ(net->GetUnjoinedConnections(), ZibNet::MaxUnjoinedConnections);
-    EXPECT_EQ(sent.closedConnections.size(), 300 - ZibNet::MaxUnjoinedConnections);
+    EXPECT_EQ(net->GetUnjoinedConnections(), ZibNet::MaxUnjoinedPerAddress);
+    EXPECT_EQ(sent.closedConnections.size(), 300 - ZibNet::MaxUnjoinedPerAddress);
     EXPECT_TRUE(sent.closedConnections.front() == silent(0));
 
+    // Other addresses fill the cap of all; past it, the oldest of an address
+    // with the most waiting goes, never the newcomer's.
+    const int others = static_cast<int>(ZibNet::MaxUnjoinedConnections / ZibNet::MaxUnjoinedPerAddress) - 1;
+    for (int address = 1; address <= others; ++address)
+    {
+        for (std::size_t i = 0; i < ZibNet::MaxUnjoinedPerAddress; ++i)
+        {
+            accept(Network::NetAddress(("127.0.1." + std::to_string(address)).c_str(),
+                                       static_cast<std::int32_t>(8000 + i)));
+        }
+    }
+    EXPECT_EQ(net->GetUnjoinedConnections(), ZibNet::MaxUnjoinedConnections);
+    sent.closedConnections.clear();
+    accept(Network::NetAddress("127.0.2.1", 9000));
+    ASSERT_EQ(sent.closedConnections.size(), 1u);
+    EXPECT_TRUE(sent.closedConnections.front() ==
+                silent(300 - static_cast<int>(ZibNet::MaxUnjoinedPerAddress)));
+
     const Network::NetAddress joiner("127.0.0.3", 6002);
-    Access::DeliverKind(*net, Network::ConnectionAccepted, Velkor::HostStreamChannel, joiner);
+    accept(joiner);
+    ASSERT_EQ(sent.closedConnections.size(), 2u);
+    EXPECT_TRUE(sent.closedConnections.back() == Network::NetAddress("127.0.1.1", 8000));
     sent.sent.clear();
     Access::Deliver(*net, Velkor::HostStreamChannel, Velkor::JoinRequestMessage, JoinRequest("", "cy"),
                     joiner);
@@ -919,6 +977,109 @@ struct RawHost
     int connection = -1;
     std::string address;
 };
+
+// A real host while one address opens 320 silent connections a second: a
+// joiner from another address that asks 300 ms after connecting gets in.
+TEST_F(NetSessionTest, AJoinerFromAnotherAddressGetsInWhileOneAddressFloodsConnections)
+{
+    NoticeCatcher notices;
+    Network::SetLocalAddressOverride("127.0.0.1");
+    ASSERT_TRUE(net->Start(true, &Callback, "flooded", "", 5, 0, 60, 0, 0));
+    ASSERT_TRUE(net->HostSession("host", 8, 1, 0.25f));
+    const sockaddr_in at = net->GetHostAddress().GetSockAddr();
+    const auto connectFrom = [&at](const char* source)
+    {
+        const int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        inet_pton(AF_INET, source, &from.sin_addr);
+        if (handle >= 0 && (bind(handle, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+                            connect(handle, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0))
+        {
+            close(handle);
+            return -1;
+        }
+        return handle;
+    };
+    std::atomic<bool> stop{false};
+    std::atomic<int> flooded{0};
+    std::thread flooder(
+        [&]
+        {
+            std::vector<int> open;
+            while (!stop.load())
+            {
+                const int handle = connectFrom("127.0.0.1");
+                if (handle >= 0)
+                {
+                    open.push_back(handle);
+                    ++flooded;
+                }
+                // The host has closed the old ones long since.
+                if (open.size() > 200)
+                {
+                    close(open.front());
+                    open.erase(open.begin());
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(3125));
+            }
+            for (const int handle : open)
+            {
+                close(handle);
+            }
+        });
+    const auto hostFor = [this](double milliseconds, const std::function<bool()>& done)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        while (!done() && std::chrono::steady_clock::now() - start <
+                              std::chrono::duration<double, std::milli>(milliseconds))
+        {
+            net->Update(0.005f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    };
+    // The flood is under way before the joiner comes.
+    hostFor(20000.0, [&] { return flooded.load() >= 2 * static_cast<int>(ZibNet::MaxUnjoinedConnections); });
+
+    const int joiner = connectFrom("127.0.0.2");
+    ASSERT_GE(joiner, 0);
+    const int floodedBefore = flooded.load();
+    hostFor(300.0, [] { return false; });
+    EXPECT_GT(flooded.load() - floodedBefore, static_cast<int>(ZibNet::MaxUnjoinedConnections))
+        << "the flood went on while the joiner waited";
+    const Bytes request = JoinRequest("", "cy");
+    Bytes message(8);
+    const std::uint32_t id = Velkor::JoinRequestMessage;
+    const auto length = static_cast<std::uint32_t>(request.size() + 8);
+    std::memcpy(message.data(), &id, 4);
+    std::memcpy(message.data() + 4, &length, 4);
+    message.insert(message.end(), request.begin(), request.end());
+    ASSERT_EQ(send(joiner, message.data(), message.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(message.size()));
+
+    std::uint8_t reply[12] = {};
+    std::size_t got = 0;
+    hostFor(20000.0,
+            [&]
+            {
+                const ssize_t read = recv(joiner, reply + got, sizeof reply - got, MSG_DONTWAIT);
+                got += read > 0 ? static_cast<std::size_t>(read) : 0;
+                return got == sizeof reply || read == 0;
+            });
+    stop = true;
+    flooder.join();
+    close(joiner);
+    net->Shutdown();
+    Network::SetLocalAddressOverride("");
+    ASSERT_EQ(got, sizeof reply) << "the joiner's connection was closed";
+    std::uint32_t replyId = 0;
+    std::int32_t code = -1;
+    std::memcpy(&replyId, reply, 4);
+    std::memcpy(&code, reply + 8, 4);
+    EXPECT_EQ(replyId, Velkor::JoinReplyMessage);
+    EXPECT_GE(code, 0) << "the joiner got in";
+}
 
 TEST_F(NetSessionTest, AReliableSendToAHostThatStopsReadingFailsWithinItsDeadlineAndTheSessionEnds)
 {

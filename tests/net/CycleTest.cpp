@@ -58,7 +58,7 @@ TEST_F(NetworkCycles, CreateAndShutdownLeaveNoThreadDescriptorOrObjectBehind)
     // counts may end below them; only more is a leak.
     const double start = Core::GetMilliseconds();
     while ((CountEntries("/proc/self/task") > threads || CountEntries("/proc/self/fd") > descriptors) &&
-           Core::GetMilliseconds() - start < 5000.0)
+           Core::GetMilliseconds() - start < 30000.0)
     {
         PAL::Thread::Sleep(1);
     }

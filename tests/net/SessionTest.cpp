@@ -191,18 +191,24 @@ TEST_F(NetworkSession, LargeMessagesToAPeerThatDoesNotReadArriveWholeOnceItReads
     Pair pair;
     // The client's channel is not watched: nobody reads it yet.
     ASSERT_TRUE(Connect(pair, host, client, Network::NonBlockingOption, 0));
-    const std::uint32_t count = 24;
+    // Sends until the socket can take no more and some waits for the
+    // network thread, then a few more behind it (within the bound of what
+    // may wait).
     const std::size_t size = 900 * 1024;
-    for (std::uint32_t i = 0; i < count; ++i)
+    std::uint32_t count = 0;
+    std::uint32_t behind = 0;
+    while (count < 60 && behind < 3)
     {
-        const Bytes payload = PayloadFor(5, i, size);
+        const Bytes payload = PayloadFor(5, count, size);
         std::uint32_t sent = 0;
-        ASSERT_TRUE(pair.host->Send(2, i, payload.data(), static_cast<std::uint32_t>(size),
+        ASSERT_TRUE(pair.host->Send(2, count, payload.data(), static_cast<std::uint32_t>(size),
                                     pair.clientAddress, &sent));
         EXPECT_EQ(sent, size + 8);
+        ++count;
+        behind += pair.accepted->hasPending.load() ? 1 : 0;
     }
     // The socket could not take it all: the rest waits for the network thread.
-    EXPECT_TRUE(pair.accepted->hasPending.load());
+    EXPECT_EQ(behind, 3u);
 
     ASSERT_TRUE(pair.client->SetChannelFlags(3, Network::WatchedFlag));
     ASSERT_TRUE(PumpUntil(
@@ -259,8 +265,18 @@ TEST_F(NetworkSession, AFloodingPeerQueuesAtMostItsShareBeforeAnotherPeersMessag
         }
         return true;
     };
-    // Both peers' bytes reach the host's socket before it pumps anything.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The host pumps nothing until the other peer's message is in its queue
+    // (the flood's share is ahead of it at most): waiting a fixed time
+    // instead lost on a slow machine, where the host had not yet read that
+    // message when it began to pump and took more of the flood first.
+    const NetAddress otherAddress = ChannelAddress(other, 3);
+    const double start = Core::GetMilliseconds();
+    while (Network::SessionTestAccess::QueuedBytes(*pair.host, 2, otherAddress) <= 0 &&
+           Core::GetMilliseconds() - start < 60000.0)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GT(Network::SessionTestAccess::QueuedBytes(*pair.host, 2, otherAddress), 0);
     ASSERT_TRUE(PumpUntil(
         {pair.host, pair.client, other}, [&] { return heard && flooded == Flood; }, 30000.0));
     EXPECT_LE(floodBefore, static_cast<std::uint32_t>(Network::MaxQueuedPerConnection / 20) + 1);
@@ -723,6 +739,17 @@ TEST_F(NetworkSession, OptionMasksSetTheirSocketOptions)
     ASSERT_EQ(getsockopt(stream->handle, SOL_SOCKET, SO_LINGER, &hard, &length), 0);
     EXPECT_EQ(hard.l_onoff, 1);
     EXPECT_EQ(hard.l_linger, 0);
+
+    // Every stream caps its retransmission interval where the system takes
+    // the option (Linux 6.15 on): after a short outage its reliable bytes
+    // follow within the cap rather than the system's doubled timer.
+    int most = 0;
+    socklen_t mostLength = sizeof most;
+    constexpr int RetransmissionMax = 44; // TCP_RTO_MAX_MS
+    if (getsockopt(stream->handle, IPPROTO_TCP, RetransmissionMax, &most, &mostLength) == 0)
+    {
+        EXPECT_EQ(most, static_cast<int>(Network::MaxRetransmissionIntervalMs));
+    }
 
     // TCP_NODELAY has no meaning on a datagram socket: the channel is refused.
     EXPECT_EQ(session->CreateChannel(4, Network::DatagramSocket, Loopback(), 0, Network::NoDelayOption),
