@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -111,6 +112,19 @@ TEST_F(NetworkSlowReader, ASlowReaderIsDroppedAtItsBoundAndCostsAThirdPeerNothin
         return true;
     };
 
+    // The handlers use this body's locals: they must not outlive it, and
+    // the sessions dispatch what is left when the fixture destroys them.
+    struct Quiet
+    {
+        Recorder& host;
+        Recorder& bystander;
+        ~Quiet()
+        {
+            host.onEvent = nullptr;
+            bystander.onEvent = nullptr;
+        }
+    } quiet{hostRecorder, bystanderRecorder};
+
     // 60 KB data messages, as fast as the host takes them; and about 64 KB
     // read every 100 ms at the other end.
     std::atomic<bool> stop{false};
@@ -155,6 +169,9 @@ TEST_F(NetworkSlowReader, ASlowReaderIsDroppedAtItsBoundAndCostsAThirdPeerNothin
     const double start = Core::GetMilliseconds();
     double lastSend = 0.0;
     std::uint32_t sends = 0;
+    // The host's frame here is its pump (5 ms at most, and what the
+    // handler's sends cost): printed, not judged, as a figure of the run.
+    double longestFrame = 0.0;
     // Runs until the slow reader has been gone for a second, within a
     // generous deadline.
     while (Core::GetMilliseconds() - start < 60000.0 &&
@@ -164,10 +181,16 @@ TEST_F(NetworkSlowReader, ASlowReaderIsDroppedAtItsBoundAndCostsAThirdPeerNothin
         if (now - lastSend >= 20.0)
         {
             lastSend = now;
-            ASSERT_TRUE(bystander->Send(3, 2, &now, sizeof now, hostAddress));
+            if (!bystander->Send(3, 2, &now, sizeof now, hostAddress))
+            {
+                ADD_FAILURE() << "the bystander's send failed";
+                break;
+            }
             ++sends;
         }
+        const double frameFrom = Core::GetMilliseconds();
         host->Pump(5, 0);
+        longestFrame = std::max(longestFrame, Core::GetMilliseconds() - frameFrom);
         bystander->Pump(1, 0);
         mostPending = std::max(mostPending, Network::SessionTestAccess::PendingBytes(*host, 2, slowAddress));
         if (droppedAt == 0.0 && closeReason != 0xFF)
@@ -187,6 +210,9 @@ TEST_F(NetworkSlowReader, ASlowReaderIsDroppedAtItsBoundAndCostsAThirdPeerNothin
     EXPECT_LE(mostPending, static_cast<std::int64_t>(Network::MaxPendingSend));
     // Every echo sent before the end came back, none of them late.
     ASSERT_TRUE(PumpUntil({host, bystander}, [&] { return echoes == sends; }));
+    std::printf("slow reader dropped %.0f ms in; most waiting for it %lld bytes; bystander's longest "
+                "round trip %.1f ms over %u; host's longest pump %.1f ms\n",
+                droppedAt - start, static_cast<long long>(mostPending), longestDelay, echoes, longestFrame);
     EXPECT_GT(echoes, 10u);
     EXPECT_LT(longestDelay, 1000.0);
 }
