@@ -413,8 +413,8 @@ TEST_F(SoundEngineTest, StoppedStreamIsRewoundAndRefilled)
     ASSERT_TRUE(WaitUntil(
         [&]
         {
-            return SoundEngineTestAccess::WhileStreamingWaits(engine,
-                                                              [&] { return FirstFrameOfLastChunk(data); }) == 6000;
+            return SoundEngineTestAccess::WhileStreamingWaits(
+                       engine, [&] { return FirstFrameOfLastChunk(data); }) == 6000;
         },
         SettleMs));
     ASSERT_TRUE(engine.Stop(source));

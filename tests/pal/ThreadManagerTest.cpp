@@ -60,9 +60,8 @@ TEST_F(ThreadManagerTest, StopRaisedDuringSleepEndsIt)
 {
     ThreadManager manager;
     SleepProbe probe;
-    Thread* thread =
-        manager.CreateThread(nullptr, &SleepLong, &probe,
-                             ThreadManager::GetPriority(ThreadManager::PriorityLevel::Normal), false);
+    Thread* thread = manager.CreateThread(
+        nullptr, &SleepLong, &probe, ThreadManager::GetPriority(ThreadManager::PriorityLevel::Normal), false);
     ASSERT_NE(thread, nullptr);
     ASSERT_TRUE(WaitFor([&] { return probe.sleeping.load(); }));
     // Most likely inside the sleep by now; a stop raised just before it
