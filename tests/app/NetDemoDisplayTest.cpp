@@ -71,8 +71,8 @@ TEST_F(NetDemoDisplayTest, ThreePlayersJoinTalkTypeAndLeave)
                     "20:65", "--move", "25:100,50", "--leave", "200"});
     ASSERT_NE(ann->WaitForPrefix("joined ", StartLimitMs), nullptr) << ann->Transcript();
     // bob's text after his forgery follows it on his connection to the host.
-    auto bob =
-        Run({"--join", "first", "--name", "bob", "--after", "3", "--forge", "40:I am ann", "--say", "45:after"});
+    auto bob = Run(
+        {"--join", "first", "--name", "bob", "--after", "3", "--forge", "40:I am ann", "--say", "45:after"});
     ASSERT_NE(bob->WaitForPrefix("joined ", StartLimitMs), nullptr) << bob->Transcript();
 
     // The joins: a new id, type 1, type 4 for every player on every side,

@@ -106,14 +106,14 @@ TEST_F(NetHardeningDisplayTest, AHostSurvivesAClientJoiningAndLeavingOverAndOver
         << cycler->Transcript();
     EXPECT_EQ(cycler->Wait(EventLimitMs), 0);
     // Whatever still differs once the limit has passed was kept.
-    const std::string after = SettledReport(
-        *host,
-        [&](const std::string& report)
-        {
-            return ReportValue(report, "players") == 1 &&
-                   ReportValue(report, "fds") == ReportValue(before, "fds") &&
-                   ReportValue(report, "objects") == ReportValue(before, "objects");
-        });
+    const std::string after =
+        SettledReport(*host,
+                      [&](const std::string& report)
+                      {
+                          return ReportValue(report, "players") == 1 &&
+                                 ReportValue(report, "fds") == ReportValue(before, "fds") &&
+                                 ReportValue(report, "objects") == ReportValue(before, "objects");
+                      });
     EXPECT_EQ(ReportValue(after, "players"), 1) << after;
     EXPECT_EQ(ReportValue(after, "fds"), ReportValue(before, "fds")) << before << "\n" << after;
     EXPECT_EQ(ReportValue(after, "objects"), ReportValue(before, "objects")) << before << "\n" << after;
