@@ -70,7 +70,9 @@ TEST_F(NetDemoDisplayTest, ThreePlayersJoinTalkTypeAndLeave)
     auto ann = Run({"--join", "first", "--name", "ann", "--after", "3", "--say", "30:hello all", "--press",
                     "20:65", "--move", "25:100,50", "--leave", "200"});
     ASSERT_NE(ann->WaitForPrefix("joined ", StartLimitMs), nullptr) << ann->Transcript();
-    auto bob = Run({"--join", "first", "--name", "bob", "--after", "3", "--forge", "40:I am ann"});
+    // bob's text after his forgery follows it on his connection to the host.
+    auto bob = Run(
+        {"--join", "first", "--name", "bob", "--after", "3", "--forge", "40:I am ann", "--say", "45:after"});
     ASSERT_NE(bob->WaitForPrefix("joined ", StartLimitMs), nullptr) << bob->Transcript();
 
     // The joins: a new id, type 1, type 4 for every player on every side,
@@ -109,21 +111,44 @@ TEST_F(NetDemoDisplayTest, ThreePlayersJoinTalkTypeAndLeave)
               nullptr)
         << host->Transcript();
 
-    // After 120 frames and more, every ping lies above 0 and below 50 ms.
-    ASSERT_NE(bob->WaitForPrefix("forged", EventLimitMs), nullptr);
-    host->Drain(2000.0);
-    host->Signal(SIGUSR1);
-    const NetDemoTest::Line* report = host->WaitForPrefix("report ", EventLimitMs);
-    ASSERT_NE(report, nullptr);
+    // Once both pings have been answered (the host sends them every so many
+    // frames), each lies above 0 and below 50 ms.
+    const auto ping = [](const std::string& report, const char* key)
+    {
+        const std::size_t at = report.find(key);
+        return at == std::string::npos ? -1.0 : std::atof(report.c_str() + at + 6);
+    };
+    std::string report;
+    const Clock::time_point asking = Clock::now();
+    for (;;)
+    {
+        const std::size_t before = host->GetLines().size();
+        host->Signal(SIGUSR1);
+        const NetDemoTest::Line* line =
+            host->WaitFor([&, seen = std::size_t{0}](const std::string& text) mutable
+                          { return ++seen > before && text.rfind("report ", 0) == 0; },
+                          EventLimitMs);
+        ASSERT_NE(line, nullptr) << host->Transcript();
+        report = line->text;
+        if ((ping(report, "ping2=") > 0.0 && ping(report, "ping3=") > 0.0) ||
+            Between(asking, Clock::now()) > EventLimitMs)
+        {
+            break;
+        }
+        host->Drain(50.0);
+    }
     for (const char* key : {"ping2=", "ping3="})
     {
-        const std::size_t at = report->text.find(key);
-        ASSERT_NE(at, std::string::npos) << report->text;
-        const double ping = std::atof(report->text.c_str() + at + 6);
-        EXPECT_GT(ping, 0.0) << report->text;
-        EXPECT_LT(ping, 50.0) << report->text;
+        EXPECT_GT(ping(report, key), 0.0) << report;
+        EXPECT_LT(ping(report, key), 50.0) << report;
     }
-    // bob's text in ann's name was dropped by the host.
+    // bob's text in ann's name was dropped by the host: his next text has
+    // come through the host to everyone, and the forged one not before it.
+    ASSERT_NE(bob->WaitForPrefix("forged", EventLimitMs), nullptr);
+    for (Process* p : {host.get(), ann.get(), bob.get()})
+    {
+        EXPECT_NE(p->WaitForLine("text bob: after", EventLimitMs), nullptr) << p->Transcript();
+    }
     EXPECT_FALSE(host->Has("text ann: I am ann"));
     EXPECT_FALSE(ann->Has("text ann: I am ann"));
     EXPECT_FALSE(bob->HasPrefix("text ann: I am"));

@@ -38,6 +38,50 @@ protected:
                          EventLimitMs);
         return line != nullptr ? line->text : std::string();
     }
+
+    // Asks for reports until one satisfies `settled` (the host notices a
+    // leaving player and closes its descriptors in its own time) or the
+    // limit passes; the last report either way.
+    std::string SettledReport(Process& host, const std::function<bool(const std::string&)>& settled)
+    {
+        const NetDemoTest::Clock::time_point start = NetDemoTest::Clock::now();
+        std::string report = Report(host);
+        while (!settled(report) && NetDemoTest::MillisecondsSince(start) < EventLimitMs)
+        {
+            host.Drain(50.0);
+            report = Report(host);
+        }
+        return report;
+    }
+
+    // A report once the host is quiet: one player, and its descriptors and
+    // objects unchanged over half a second of reports.
+    std::string QuietReport(Process& host)
+    {
+        using NetDemoTest::Clock;
+        using NetDemoTest::MillisecondsSince;
+        const Clock::time_point start = Clock::now();
+        std::string last = Report(host);
+        Clock::time_point quietSince = Clock::now();
+        while (MillisecondsSince(start) < EventLimitMs)
+        {
+            host.Drain(50.0);
+            const std::string next = Report(host);
+            const bool quiet = ReportValue(next, "players") == 1 &&
+                               ReportValue(next, "fds") == ReportValue(last, "fds") &&
+                               ReportValue(next, "objects") == ReportValue(last, "objects");
+            last = next;
+            if (!quiet)
+            {
+                quietSince = Clock::now();
+            }
+            else if (MillisecondsSince(quietSince) >= 500.0)
+            {
+                break;
+            }
+        }
+        return last;
+    }
 };
 
 TEST_F(NetHardeningDisplayTest, AHostSurvivesAClientJoiningAndLeavingOverAndOver)
@@ -51,8 +95,7 @@ TEST_F(NetHardeningDisplayTest, AHostSurvivesAClientJoiningAndLeavingOverAndOver
     // A few cycles first, so that what is made once per process exists.
     auto warmUp = Run({"--join", address, "--name", "c", "--cycles", "3", "--fps", "0"});
     EXPECT_EQ(warmUp->Wait(StartLimitMs + EventLimitMs), 0) << warmUp->Transcript();
-    host->Drain(500.0);
-    const std::string before = Report(*host);
+    const std::string before = QuietReport(*host);
     ASSERT_EQ(ReportValue(before, "players"), 1) << host->Transcript();
 
     auto cycler =
@@ -62,8 +105,15 @@ TEST_F(NetHardeningDisplayTest, AHostSurvivesAClientJoiningAndLeavingOverAndOver
     EXPECT_NE(cycler->WaitForLine("cycles-done " + std::to_string(NET_CYCLES), 240000.0, {host.get()}), nullptr)
         << cycler->Transcript();
     EXPECT_EQ(cycler->Wait(EventLimitMs), 0);
-    host->Drain(1000.0);
-    const std::string after = Report(*host);
+    // Whatever still differs once the limit has passed was kept.
+    const std::string after =
+        SettledReport(*host,
+                      [&](const std::string& report)
+                      {
+                          return ReportValue(report, "players") == 1 &&
+                                 ReportValue(report, "fds") == ReportValue(before, "fds") &&
+                                 ReportValue(report, "objects") == ReportValue(before, "objects");
+                      });
     EXPECT_EQ(ReportValue(after, "players"), 1) << after;
     EXPECT_EQ(ReportValue(after, "fds"), ReportValue(before, "fds")) << before << "\n" << after;
     EXPECT_EQ(ReportValue(after, "objects"), ReportValue(before, "objects")) << before << "\n" << after;

@@ -360,11 +360,11 @@ TEST_F(NetObjectsFloodDisplayTest, AClientKeepsFollowingItsHostThroughAFloodOfMa
             client.Drain(1.0);
         }
     }
-    client.Drain(2000.0);
-    ASSERT_FALSE(client.HasPrefix("session-ended")) << client.Transcript();
-
     // A damaged list may have replaced the ball: it is announced again
-    // (kept when it is still there), then a well-formed sync moves it.
+    // (kept when it is still there), then a well-formed sync moves it. The
+    // announcement follows the flood on the stream, so the client has read
+    // the flood's stream messages by the time the sync moves a replaced
+    // ball, and it is still in the session.
     const Clock::time_point syncing = Clock::now();
     const NetDemoTest::Line* moved = nullptr;
     while (moved == nullptr && MillisecondsSince(syncing) < EventLimitMs)
@@ -377,6 +377,7 @@ TEST_F(NetObjectsFloodDisplayTest, AClientKeepsFollowingItsHostThroughAFloodOfMa
         }
     }
     EXPECT_NE(moved, nullptr) << client.Transcript();
+    EXPECT_FALSE(client.HasPrefix("session-ended")) << client.Transcript();
     client.Signal(SIGTERM);
     EXPECT_EQ(client.Wait(EventLimitMs), 0) << "no crash, no sanitizer finding";
 }

@@ -85,6 +85,22 @@ std::uint16_t FirstFrameOfLastChunk(const Data* data)
     return samples.size() < 2 ? 0xFFFF : static_cast<std::uint16_t>(samples[0] | samples[1] << 8);
 }
 
+// Returns once the streaming thread has made a whole pass over the sources
+// after the call. A short sound played now is let go only by such a pass,
+// and a pass looks at every listed source under the list lock, which Play
+// holds too. The sound's source is released again; its data stays cached.
+bool WaitForAStreamingPass(SoundEngine& engine)
+{
+    Data* blip = engine.LoadSound(SoundTest::MakeWav("pass.wav", 1, 8000, 8), SoundEngine::StreamThreshold);
+    Source* sentinel = engine.CreateSource(blip, 1, 0);
+    if (sentinel == nullptr || !engine.Play(sentinel))
+    {
+        return false;
+    }
+    const bool passed = WaitUntil([&] { return !engine.IsMarkedPlaying(sentinel); }, SettleMs);
+    return engine.ReleaseSource(sentinel) && passed;
+}
+
 class SoundEngineTest : public testing::Test
 {
 protected:
@@ -234,7 +250,7 @@ TEST_F(SoundEngineTest, SourcesPlayStopAndGoBack)
 
     // Paused: still marked, so neither its owner nor the thread lets it go.
     ASSERT_TRUE(engine.Pause(first));
-    std::this_thread::sleep_for(std::chrono::milliseconds(4 * WaitMs));
+    ASSERT_TRUE(WaitForAStreamingPass(engine));
     EXPECT_FALSE(engine.IsPlaying(first));
     EXPECT_TRUE(engine.IsMarkedPlaying(first));
     ASSERT_TRUE(engine.Play(first));
@@ -364,7 +380,9 @@ TEST_F(SoundEngineTest, SplitSoundsHaveAnIntroAndALoop)
         { return SourceInt(looping, AL_BUFFERS_QUEUED) == 1 && SourceInt(looping, AL_LOOPING) == AL_TRUE; },
         SettleMs));
     EXPECT_TRUE(WaitUntil([&] { return !engine.IsMarkedPlaying(once); }, SettleMs));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // past the length of the sound
+    // The pair started together, so the looping one is past its length too:
+    // a further pass lets it play on.
+    ASSERT_TRUE(WaitForAStreamingPass(engine));
     EXPECT_TRUE(engine.IsPlaying(looping));
     EXPECT_TRUE(engine.IsMarkedPlaying(looping));
 }
@@ -392,7 +410,13 @@ TEST_F(SoundEngineTest, StoppedStreamIsRewoundAndRefilled)
 
     ASSERT_TRUE(engine.Play(source));
     // Past the first chunk: the thread has refilled its buffer with chunk 3.
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            return SoundEngineTestAccess::WhileStreamingWaits(
+                       engine, [&] { return FirstFrameOfLastChunk(data); }) == 6000;
+        },
+        SettleMs));
     ASSERT_TRUE(engine.Stop(source));
     EXPECT_FALSE(engine.IsMarkedPlaying(source));
     EXPECT_EQ(SourceInt(source, AL_SOURCE_STATE), AL_INITIAL);

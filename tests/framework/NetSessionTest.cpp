@@ -1104,8 +1104,10 @@ TEST_F(NetSessionTest, AReliableSendToAHostThatStopsReadingFailsWithinItsDeadlin
     }
     EXPECT_TRUE(refused) << tries;
     // The network thread closes the connection; its close reaches the
-    // layer through the pump.
-    for (int i = 0; i < 5000 && net->IsNetworkGame(); ++i)
+    // layer through the pump. The wait ends as soon as it has; its bound is
+    // generous for a loaded machine.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (net->IsNetworkGame() && std::chrono::steady_clock::now() < giveUp)
     {
         net->Update(0.001f);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

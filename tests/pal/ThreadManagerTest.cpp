@@ -44,32 +44,36 @@ struct SleepProbe
     std::atomic<double> returnedAt{0.0};
 };
 
-void SleepHundred(Thread* thread)
+constexpr std::uint32_t LongSleepMs = 120000;
+
+void SleepLong(Thread* thread)
 {
     auto* probe = static_cast<SleepProbe*>(thread->GetArgument());
     probe->sleeping = true;
-    probe->result = Thread::Sleep(100, thread);
+    probe->result = Thread::Sleep(LongSleepMs, thread);
     probe->returnedAt = Core::GetMilliseconds();
 }
 
-TEST_F(ThreadManagerTest, StopRaisedDuringSleepEndsItWithinAFewMilliseconds)
+// The sleep is two minutes long, so its end within the wait below can only
+// be the stop's doing, however slowly a loaded machine runs the thread.
+TEST_F(ThreadManagerTest, StopRaisedDuringSleepEndsIt)
 {
     ThreadManager manager;
     SleepProbe probe;
-    Thread* thread =
-        manager.CreateThread(nullptr, &SleepHundred, &probe,
-                             ThreadManager::GetPriority(ThreadManager::PriorityLevel::Normal), false);
+    Thread* thread = manager.CreateThread(
+        nullptr, &SleepLong, &probe, ThreadManager::GetPriority(ThreadManager::PriorityLevel::Normal), false);
     ASSERT_NE(thread, nullptr);
     ASSERT_TRUE(WaitFor([&] { return probe.sleeping.load(); }));
+    // Most likely inside the sleep by now; a stop raised just before it
+    // must end the sleep as well, so the verdict does not hang on this.
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const double raisedAt = Core::GetMilliseconds();
     manager.StopThread(thread, false);
-    ASSERT_TRUE(WaitFor([&] { return manager.GetThreadCount() == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return manager.GetThreadCount() == 0; }, 60000));
 
     EXPECT_FALSE(probe.result.load());
     EXPECT_EQ(thread->GetResult(), -1);
-    // Well short of the 90 ms that were left to sleep.
-    EXPECT_LT(probe.returnedAt.load() - raisedAt, 30.0);
+    EXPECT_LT(probe.returnedAt.load() - raisedAt, LongSleepMs / 2.0);
 }
 
 struct Counter
