@@ -1,10 +1,14 @@
 #pragma once
 
-// Shared by the benchmark programs: collects the mean time of named runs and
+// Shared by the benchmark programs: collects the time of named runs and
 // prints "ratio <what>: <ours / reference>" lines after all benchmarks ran.
+// A run repeated (--benchmark_repetitions) counts by the median of its
+// repetitions, so one slow repetition on a busy machine does not become
+// the result; with only aggregates reported, by the median aggregate.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -51,14 +55,20 @@ public:
             }
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
             {
-                times_[run.benchmark_name()] = {run.GetAdjustedCPUTime(), run.GetAdjustedRealTime()};
+                repetitions_[run.benchmark_name()].push_back(
+                    {run.GetAdjustedCPUTime(), run.GetAdjustedRealTime()});
+            }
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+            {
+                medians_[run.run_name.str()] = {run.GetAdjustedCPUTime(), run.GetAdjustedRealTime()};
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    void PrintRatios() const
+    void PrintRatios()
     {
+        CollectTimes();
         for (const Pair& pair : pairs_)
         {
             const auto ours = times_.find(pair.ours);
@@ -104,14 +114,36 @@ public:
     const std::vector<std::string>& GetFailures() const { return failures_; }
 
 private:
+    struct Times
+    {
+        double cpu, real;
+    };
+
+    // Per name: the median of its repetitions (the upper middle one of an
+    // even count), else the median aggregate.
+    void CollectTimes()
+    {
+        times_ = medians_;
+        for (auto& [name, runs] : repetitions_)
+        {
+            const auto middle = [&runs](double Times::*field)
+            {
+                std::vector<double> values;
+                for (const Times& run : runs)
+                {
+                    values.push_back(run.*field);
+                }
+                std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+                return values[values.size() / 2];
+            };
+            times_[name] = {middle(&Times::cpu), middle(&Times::real)};
+        }
+    }
+
     struct Pair
     {
         std::string what, ours, reference;
         bool realTime;
-    };
-    struct Times
-    {
-        double cpu, real;
     };
     struct Budget
     {
@@ -121,6 +153,8 @@ private:
     bool realTime_ = false;
     std::vector<Pair> pairs_;
     std::vector<Budget> budgets_;
+    std::map<std::string, std::vector<Times>> repetitions_;
+    std::map<std::string, Times> medians_;
     std::map<std::string, Times> times_;
     std::vector<std::string> failures_;
 };

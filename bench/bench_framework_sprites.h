@@ -5,7 +5,8 @@
 namespace bench
 {
 
-// The play-like levels' frame update beside the 2 ms frame budget.
+// The play-like levels' frame update beside the same balls on the engine
+// pieces without the framework.
 void CompareSpriteFrames(RatioReporter& reporter);
 
 } // namespace bench

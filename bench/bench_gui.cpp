@@ -3,7 +3,8 @@
 // images refilled from scratch every frame (a new clip each frame makes
 // them dirty), with the ratio of the two. And a display of 10 forms of 20
 // captioned buttons each, updated and drawn every frame, beside a plain
-// loop submitting as many prepared quads as that frame queues.
+// loop queuing the same screen objects, prepared once: the forms' images
+// and captions, as many and of the same kinds.
 
 #include "BenchRatio.h"
 
@@ -98,22 +99,8 @@ BENCHMARK(BM_EmptyDisplayFrame);
 
 constexpr int FormCount = 10;
 constexpr int ButtonsPerForm = 20;
-
-// The quads one frame of the forms display queued, for the plain loop to
-// submit as many: a skin image queues its parts as one screen object, which
-// counts here as one quad per part, and a caption counts as one, as every
-// screen object did before the parts were grouped.
-std::size_t g_formsFrameObjects = 0;
-
-std::size_t QueuedQuads(const Engine::RenderQueue& queue)
-{
-    std::size_t quads = 0;
-    for (const Core::RefPtr<Engine::ScreenObject>& object : queue.GetScreenObjects())
-    {
-        quads += object->GetType() == 2 ? object->GetIndexCount() / 6 : 1;
-    }
-    return quads;
-}
+// Each form and each button queues its skin image's parts and its caption.
+constexpr std::size_t FormsFrameObjects = 2 * FormCount * (1 + ButtonsPerForm);
 
 void BuildForms(GUI::HUD& hud)
 {
@@ -134,6 +121,10 @@ void BuildForms(GUI::HUD& hud)
     }
 }
 
+// The screen objects one frame of the forms display queued, copied: the
+// reference's own, prepared once, of the same kinds and contents.
+std::vector<Core::RefPtr<Engine::ScreenObject>> g_formsFrameObjects;
+
 // One frame of the forms display. Kept out of line so that an instruction
 // count can be taken of it alone:
 // valgrind --tool=callgrind --cache-sim=yes --toggle-collect='*FormsFrame*' ./bench_gui --benchmark_filter=FormsOf
@@ -148,70 +139,98 @@ void BM_FormsOfButtons(benchmark::State& state)
 {
     GUI::HUD hud;
     BuildForms(hud);
+    // Without a renderer the queue keeps what a frame gave it: the first
+    // frame's objects are the reference's, and a frame that queues fewer
+    // than every form and button draw has no result.
+    hud.Update(1.0f / 60.0f);
+    g_formsFrameObjects.clear();
+    for (const Core::RefPtr<Engine::ScreenObject>& object : g_stage->queue.GetScreenObjects())
+    {
+        g_formsFrameObjects.emplace_back(static_cast<Engine::ScreenObject*>(object->Clone()));
+    }
+    g_stage->queue.ClearScreenObjects();
+    if (g_formsFrameObjects.size() != FormsFrameObjects)
+    {
+        state.SkipWithError("the forms frame did not queue an image and a caption for every form and button");
+        return;
+    }
     for (auto _ : state)
     {
         FormsFrame(hud);
     }
-    // Without a renderer the queue keeps what the frame gave it.
     hud.Update(1.0f / 60.0f);
-    g_formsFrameObjects = QueuedQuads(g_stage->queue);
+    const std::size_t queued = g_stage->queue.GetScreenObjects().size();
     g_stage->queue.ClearScreenObjects();
+    if (queued != FormsFrameObjects)
+    {
+        state.SkipWithError("the forms frame stopped queuing every image and caption");
+        return;
+    }
+    state.counters["objects"] = static_cast<double>(queued);
 }
 BENCHMARK(BM_FormsOfButtons);
 
-// One frame of the plain loop, out of line like FormsFrame.
-[[gnu::noinline]] void PreparedQuadsFrame(const std::vector<Core::RefPtr<GUI::ImageRenderContext>>& quads)
+// One frame of the reference, out of line like FormsFrame: each prepared
+// object queued as the GUI queues its kind, then the display's render.
+[[gnu::noinline]] void
+PreparedObjectsFrame(GUI::HUD& hud, const std::vector<Core::RefPtr<GUI::PartsRenderContext>>& parts,
+                     const std::vector<Core::RefPtr<Engine::StringRenderContext>>& strings)
 {
-    for (const Core::RefPtr<GUI::ImageRenderContext>& quad : quads)
+    for (std::size_t i = 0; i < parts.size(); ++i)
     {
-        g_stage->graphics.SubmitImage(quad);
+        g_stage->graphics.SubmitParts(parts[i]);
+        g_stage->graphics.SubmitString(strings[i]);
     }
-    benchmark::DoNotOptimize(g_stage->queue.GetScreenObjects().data());
+    hud.Render();
     g_stage->queue.ClearScreenObjects();
 }
 
-void BM_PreparedQuads(benchmark::State& state)
+// The same screen objects as a frame of the forms queues, prepared once
+// and queued every frame: what the forms frame costs beyond queuing its
+// draws is the control tree's walk.
+void BM_PreparedScreenObjects(benchmark::State& state)
 {
-    std::vector<Core::RefPtr<GUI::ImageRenderContext>> quads;
-    const Core::RefPtr<Renderer::ITexture>& texture = g_stage->graphics.GetWhiteTexture();
-    // The quads lie on a 1024 x 768 screen, inside the clip, so every one of
-    // them is queued. (Reset alone clips to the display, which a run without
-    // a renderer does not have: every quad came out hidden and the loop
-    // queued nothing.)
-    g_stage->graphics.ResetClip();
-    g_stage->graphics.SetClipRectangle(GUI::NRectangle(0, 0, 1024, 768));
-    if (g_formsFrameObjects == 0)
+    GUI::HUD hud;
+    std::vector<Core::RefPtr<GUI::PartsRenderContext>> parts;
+    std::vector<Core::RefPtr<Engine::StringRenderContext>> strings;
+    for (const Core::RefPtr<Engine::ScreenObject>& object : g_formsFrameObjects)
     {
-        state.SkipWithError("the forms frame queued nothing: no count of quads to submit");
+        if (auto* image = dynamic_cast<GUI::PartsRenderContext*>(object.Get()))
+        {
+            parts.emplace_back(image);
+        }
+        else if (auto* caption = dynamic_cast<Engine::StringRenderContext*>(object.Get()))
+        {
+            strings.emplace_back(caption);
+        }
+    }
+    if (g_formsFrameObjects.empty() || parts.size() != strings.size() ||
+        parts.size() + strings.size() != g_formsFrameObjects.size())
+    {
+        state.SkipWithError("no frame of the forms to copy: its images and captions are unknown");
         return;
     }
-    for (std::size_t i = 0; i < g_formsFrameObjects; ++i)
-    {
-        Core::RefPtr<GUI::ImageRenderContext> quad(new GUI::ImageRenderContext());
-        g_stage->graphics.PrepareImage(
-            *quad, GUI::TRectangle(static_cast<float>(i % 900), static_cast<float>(i % 700), 20, 20), texture);
-        quads.push_back(quad);
-    }
-    // A loop whose quads are not all queued times less than the work it
+    // A loop whose objects are not all queued times less than the work it
     // stands for: it has no result.
-    for (const Core::RefPtr<GUI::ImageRenderContext>& quad : quads)
+    for (std::size_t i = 0; i < parts.size(); ++i)
     {
-        g_stage->graphics.SubmitImage(quad);
+        g_stage->graphics.SubmitParts(parts[i]);
+        g_stage->graphics.SubmitString(strings[i]);
     }
     const std::size_t queued = g_stage->queue.GetScreenObjects().size();
     g_stage->queue.ClearScreenObjects();
-    if (queued != quads.size())
+    if (queued != g_formsFrameObjects.size())
     {
-        state.SkipWithError("the prepared quads were not all queued");
+        state.SkipWithError("the prepared screen objects were not all queued");
         return;
     }
     for (auto _ : state)
     {
-        PreparedQuadsFrame(quads);
+        PreparedObjectsFrame(hud, parts, strings);
     }
-    state.counters["quads"] = static_cast<double>(quads.size());
+    state.counters["objects"] = static_cast<double>(queued);
 }
-BENCHMARK(BM_PreparedQuads);
+BENCHMARK(BM_PreparedScreenObjects);
 
 } // namespace
 
@@ -224,8 +243,9 @@ int main(int argc, char** argv)
                      "BM_UnchangedImagesResubmitted", "BM_ImagesPreparedAfresh");
     reporter.CompareWithTime("display update and render without roots, of the 16.7 ms frame",
                              "BM_EmptyDisplayFrame", 1.0e9 / 60.0);
-    reporter.Compare("10 forms of 20 buttons updated and drawn, vs as many prepared quads submitted",
-                     "BM_FormsOfButtons", "BM_PreparedQuads");
+    reporter.Compare(
+        "10 forms of 20 buttons updated and drawn, vs their 420 screen objects prepared and queued",
+        "BM_FormsOfButtons", "BM_PreparedScreenObjects");
     reporter.CompareWithTime("10 forms of 20 buttons updated and drawn, of the 16.7 ms frame",
                              "BM_FormsOfButtons", 1.0e9 / 60.0);
     g_stage = std::make_unique<Stage>();

@@ -1,5 +1,6 @@
 #include "engine/Engine_SpriteBatcher.h"
 
+#include "engine/Engine_Lanes.h"
 #include "engine/Engine_Mesh.h"
 #include "renderer/Renderer_ClipSpace.h"
 #include "renderer/Renderer_IRenderer.h"
@@ -8,10 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace Engine
 {
@@ -59,44 +56,32 @@ bool SameKey(const RenderQueueItem& a, const RenderQueueItem& b)
 // may be read and written eight at a time.
 constexpr std::size_t MapPadding = 8;
 
-#if defined(__SSE2__)
-// Lanes [0, n) set, the rest clear, for n in [0, 8].
-__m128i FirstLanes(std::int32_t n)
-{
-    alignas(16) static const std::uint16_t ones[16] = {
-        0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0, 0, 0, 0, 0, 0, 0, 0};
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(ones + 8 - n));
-}
-#endif
-
 // The largest of `start` and the values of the rectangle of pixels from
 // column `left` to `right` and row `top` to `bottom` (inclusive), all below
-// 2^15. Eight at a time where SSE2 is there, one lane-wise maximum for the
-// whole rectangle: a small range spans a few dozen pixels a row and is read
-// for every sprite.
+// 2^15. Eight at a time where the lanes exist, one lane-wise maximum for
+// the whole rectangle: a small range spans a few dozen pixels a row and is
+// read for every sprite.
 std::uint32_t LargestIn(const std::uint16_t* pixels, std::size_t stride, std::int32_t left,
                         std::int32_t right, std::int32_t top, std::int32_t bottom, std::uint32_t start)
 {
     const std::int32_t width = right - left + 1;
     const std::uint16_t* line = pixels + static_cast<std::size_t>(top) * stride + left;
-#if defined(__SSE2__)
-    __m128i largest = _mm_set1_epi16(static_cast<short>(start));
-    const auto at = [](const std::uint16_t* pixel)
-    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel)); };
+#if ENGINE_LANES
+    using namespace Lanes;
+    Short8 largest = Splat(static_cast<std::uint16_t>(start));
     if (width > 8 && width <= 16)
     {
         // The common sprite: two reads a row, the first and last eight.
         for (std::int32_t y = top; y <= bottom; ++y, line += stride)
         {
-            largest = _mm_max_epi16(largest, _mm_max_epi16(at(line), at(line + width - 8)));
+            largest = Max(largest, Max(Load(line), Load(line + width - 8)));
         }
     }
     else if (width > 16 && width <= 24)
     {
         for (std::int32_t y = top; y <= bottom; ++y, line += stride)
         {
-            largest = _mm_max_epi16(
-                largest, _mm_max_epi16(_mm_max_epi16(at(line), at(line + 8)), at(line + width - 8)));
+            largest = Max(largest, Max(Max(Load(line), Load(line + 8)), Load(line + width - 8)));
         }
     }
     else if (width >= 8)
@@ -109,25 +94,21 @@ std::uint32_t LargestIn(const std::uint16_t* pixels, std::size_t stride, std::in
             const std::uint16_t* end = line + width;
             for (; end - from > 8; from += 8)
             {
-                largest = _mm_max_epi16(largest, at(from));
+                largest = Max(largest, Load(from));
             }
-            largest = _mm_max_epi16(largest, at(end - 8));
+            largest = Max(largest, Load(end - 8));
         }
     }
     else
     {
         // Eight read, the ones past the run cleared: every value is at least 0.
-        const __m128i lanes = FirstLanes(width);
+        const Short8 lanes = FirstLanes(width);
         for (std::int32_t y = top; y <= bottom; ++y, line += stride)
         {
-            largest = _mm_max_epi16(
-                largest, _mm_and_si128(lanes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(line))));
+            largest = Max(largest, And(lanes, Load(line)));
         }
     }
-    largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 8));
-    largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 4));
-    largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 2));
-    return static_cast<std::uint32_t>(_mm_extract_epi16(largest, 0));
+    return LargestLane(largest);
 #else
     for (std::int32_t y = top; y <= bottom; ++y, line += stride)
     {
@@ -146,16 +127,15 @@ void FillIn(std::uint16_t* pixels, std::size_t stride, std::int32_t left, std::i
 {
     const std::int32_t width = right - left + 1;
     std::uint16_t* line = pixels + static_cast<std::size_t>(top) * stride + left;
-#if defined(__SSE2__)
-    const __m128i values = _mm_set1_epi16(static_cast<short>(value));
-    const auto put = [&values](std::uint16_t* pixel)
-    { _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), values); };
+#if ENGINE_LANES
+    using namespace Lanes;
+    const Short8 values = Splat(static_cast<std::uint16_t>(value));
     if (width > 8 && width <= 16)
     {
         for (std::int32_t y = top; y <= bottom; ++y, line += stride)
         {
-            put(line);
-            put(line + width - 8);
+            Store(line, values);
+            Store(line + width - 8, values);
         }
         return;
     }
@@ -163,9 +143,9 @@ void FillIn(std::uint16_t* pixels, std::size_t stride, std::int32_t left, std::i
     {
         for (std::int32_t y = top; y <= bottom; ++y, line += stride)
         {
-            put(line);
-            put(line + 8);
-            put(line + width - 8);
+            Store(line, values);
+            Store(line + 8, values);
+            Store(line + width - 8, values);
         }
         return;
     }
@@ -177,20 +157,17 @@ void FillIn(std::uint16_t* pixels, std::size_t stride, std::int32_t left, std::i
             std::uint16_t* end = line + width;
             for (; end - from > 8; from += 8)
             {
-                put(from);
+                Store(from, values);
             }
-            put(end - 8);
+            Store(end - 8, values);
         }
         return;
     }
     // Eight read and written back, the ones past the run as they were.
-    const __m128i lanes = FirstLanes(width);
-    const __m128i masked = _mm_and_si128(lanes, values);
+    const Short8 lanes = FirstLanes(width);
     for (std::int32_t y = top; y <= bottom; ++y, line += stride)
     {
-        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(line),
-                         _mm_or_si128(masked, _mm_andnot_si128(lanes, old)));
+        Store(line, Select(lanes, values, Load(line)));
     }
 #else
     for (std::int32_t y = top; y <= bottom; ++y, line += stride)
@@ -200,22 +177,32 @@ void FillIn(std::uint16_t* pixels, std::size_t stride, std::int32_t left, std::i
 #endif
 }
 
-#if defined(__SSE2__)
-// Lane k of `v` in all four lanes.
-template <int k> __m128 Splat(__m128 v)
+// The footprint's box widened by the margin; the whole plane when an edge
+// is not finite.
+template <class Box> void Widen(Box& box)
 {
-    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(k, k, k, k));
+    box.minX -= FootprintMargin;
+    box.minY -= FootprintMargin;
+    box.maxX += FootprintMargin;
+    box.maxY += FootprintMargin;
+    if (!std::isfinite(box.minX) || !std::isfinite(box.maxX) || !std::isfinite(box.minY) ||
+        !std::isfinite(box.maxY))
+    {
+        box.everywhere = true;
+    }
 }
 
+#if ENGINE_LANES
 // The product of the matrix with columns `a` and the column `b`: a's
 // columns weighted by b's entries and summed in the order 0 to 3, as
 // Math::Matrix4's product and Renderer::ClipMatrix form each entry.
-__m128 Times(const __m128 (&a)[4], __m128 b)
+Lanes::Float4 Times(const Lanes::Float4 (&a)[4], Lanes::Float4 b)
 {
-    __m128 sum = _mm_mul_ps(a[0], Splat<0>(b));
-    sum = _mm_add_ps(sum, _mm_mul_ps(a[1], Splat<1>(b)));
-    sum = _mm_add_ps(sum, _mm_mul_ps(a[2], Splat<2>(b)));
-    return _mm_add_ps(sum, _mm_mul_ps(a[3], Splat<3>(b)));
+    using namespace Lanes;
+    Float4 sum = a[0] * Broadcast<0>(b);
+    sum = sum + a[1] * Broadcast<1>(b);
+    sum = sum + a[2] * Broadcast<2>(b);
+    return sum + a[3] * Broadcast<3>(b);
 }
 #endif
 
@@ -239,6 +226,21 @@ void SpriteBatcher::Plan(Renderer::IRenderer& renderer, const RenderQueueItem* i
 void SpriteBatcher::PlaceQuads(Renderer::IRenderer& renderer, const RenderQueueItem* items, std::size_t count,
                                const Mesh& quad)
 {
+    ReadQuad(quad);
+    const Math::Matrix4 projection = renderer.GetProjectionMatrix();
+    const Math::Matrix4 view = renderer.GetViewMatrix();
+    const Renderer::ViewportRecord viewport = renderer.GetViewport();
+    placed_.resize(count * quadIndices_.size() * 4);
+    footprints_.resize(count);
+    for (std::size_t i = PlaceFourCornerQuads(projection, view, viewport, items, 0, count, quad); i < count;
+         ++i)
+    {
+        PlaceQuad(projection, view, viewport, items[i], i, quad);
+    }
+}
+
+void SpriteBatcher::ReadQuad(const Mesh& quad)
+{
     // The vertices the quad's range 0 draws, through its index list.
     quadIndices_.clear();
     const std::vector<Math::Vector3>& corners = quad.GetPositions();
@@ -252,7 +254,6 @@ void SpriteBatcher::PlaceQuads(Renderer::IRenderer& renderer, const RenderQueueI
         }
     }
     quadIndices_.resize(quadIndices_.size() - quadIndices_.size() % 3);
-    const std::size_t vertices = quadIndices_.size();
     quadTexCoords_.clear();
     for (const std::uint32_t index : quadIndices_)
     {
@@ -279,142 +280,147 @@ void SpriteBatcher::PlaceQuads(Renderer::IRenderer& renderer, const RenderQueueI
             distinctCorners_.push_back(index);
         }
     }
-    const Math::Matrix4 projection = renderer.GetProjectionMatrix();
-    const Math::Matrix4 view = renderer.GetViewMatrix();
-    const Renderer::ViewportRecord viewport = renderer.GetViewport();
-    const float halfWidth = 0.5f * static_cast<float>(viewport.width);
-    const float halfHeight = 0.5f * static_cast<float>(viewport.height);
-    placed_.resize(count * vertices * 4);
-    footprints_.resize(count);
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // A quad of four corners (the unit quad): each item's matrices and
-    // corners four lanes at a time, with the same products and sums in the
-    // same order as the loop below, so the same bits.
+}
+
+// A quad of four corners (the unit quad): each item's matrices and corners
+// four lanes at a time, with the same products and sums in the same order
+// as PlaceQuad, so the same bits.
+std::size_t SpriteBatcher::PlaceFourCornerQuads(const Math::Matrix4& projection, const Math::Matrix4& view,
+                                                const Renderer::ViewportRecord& viewport,
+                                                const RenderQueueItem* items, std::size_t first,
+                                                std::size_t count, const Mesh& quad)
+{
+#if ENGINE_LANES
     static_assert(sizeof(Math::Vector4) == 4 * sizeof(float) && sizeof(Math::Matrix4) == 16 * sizeof(float));
-    if (distinctCorners_.size() == 4)
+    if (distinctCorners_.size() != 4)
     {
-        __m128 viewColumns[4];
-        __m128 projectionColumns[4];
-        for (int c = 0; c < 4; ++c)
-        {
-            viewColumns[c] = _mm_loadu_ps(view.m + 4 * c);
-            projectionColumns[c] = _mm_loadu_ps(projection.m + 4 * c);
-        }
-        const Math::Vector3* at[4];
-        for (int c = 0; c < 4; ++c)
-        {
-            at[c] = &corners[distinctCorners_[static_cast<std::size_t>(c)]];
-        }
-        const __m128 zero = _mm_setzero_ps();
-        const __m128 one = _mm_set1_ps(1.0f);
-        const __m128 originX = _mm_set1_ps(static_cast<float>(viewport.x));
-        const __m128 originY = _mm_set1_ps(static_cast<float>(viewport.y));
-        const __m128 scaleX = _mm_set1_ps(halfWidth);
-        const __m128 scaleY = _mm_set1_ps(halfHeight);
-        for (; i < count; ++i)
-        {
-            const float* world = items[i].worldMatrix.m;
-            __m128 clip[4];
-            for (int c = 0; c < 4; ++c)
-            {
-                clip[c] = Times(projectionColumns, Times(viewColumns, _mm_loadu_ps(world + 4 * c)));
-            }
-            // Renderer::ToClipSpace: x, y and z weighted and summed in
-            // that order, then the translation added.
-            __m128 placed[4];
-            for (int c = 0; c < 4; ++c)
-            {
-                __m128 sum = _mm_mul_ps(clip[0], _mm_set1_ps(at[c]->x));
-                sum = _mm_add_ps(sum, _mm_mul_ps(clip[1], _mm_set1_ps(at[c]->y)));
-                sum = _mm_add_ps(sum, _mm_mul_ps(clip[2], _mm_set1_ps(at[c]->z)));
-                placed[c] = _mm_add_ps(sum, clip[3]);
-            }
-            float* out = placed_.data() + i * vertices * 4;
-            for (std::size_t v = 0; v < vertices; ++v)
-            {
-                _mm_storeu_ps(out + 4 * v, placed[cornerOfVertex_[v]]);
-            }
-            // The window position of each corner, lane by lane as below.
-            __m128 xs = placed[0];
-            __m128 ys = placed[1];
-            __m128 zs = placed[2];
-            __m128 ws = placed[3];
-            _MM_TRANSPOSE4_PS(xs, ys, zs, ws);
-            Footprint box;
-            box.everywhere = _mm_movemask_ps(_mm_cmpgt_ps(ws, zero)) != 0xF;
-            if (!box.everywhere)
-            {
-                alignas(16) float x[4];
-                alignas(16) float y[4];
-                _mm_store_ps(x, _mm_add_ps(originX, _mm_mul_ps(_mm_add_ps(_mm_div_ps(xs, ws), one), scaleX)));
-                _mm_store_ps(y, _mm_add_ps(originY, _mm_mul_ps(_mm_add_ps(_mm_div_ps(ys, ws), one), scaleY)));
-                box.minX = box.minY = INFINITY;
-                box.maxX = box.maxY = -INFINITY;
-                for (int c = 0; c < 4; ++c)
-                {
-                    box.minX = std::min(box.minX, x[c]);
-                    box.maxX = std::max(box.maxX, x[c]);
-                    box.minY = std::min(box.minY, y[c]);
-                    box.maxY = std::max(box.maxY, y[c]);
-                }
-                box.minX -= FootprintMargin;
-                box.minY -= FootprintMargin;
-                box.maxX += FootprintMargin;
-                box.maxY += FootprintMargin;
-                box.everywhere = !std::isfinite(box.minX) || !std::isfinite(box.maxX) ||
-                                 !std::isfinite(box.minY) || !std::isfinite(box.maxY);
-            }
-            footprints_[i] = box;
-        }
+        return first;
     }
-#endif
-    for (; i < count; ++i)
+    using namespace Lanes;
+    const std::size_t vertices = quadIndices_.size();
+    Float4 viewColumns[4];
+    Float4 projectionColumns[4];
+    for (int c = 0; c < 4; ++c)
     {
-        const Math::Matrix4 clip = Renderer::ClipMatrix(projection, view * items[i].worldMatrix);
-        Footprint box;
-        box.minX = box.minY = INFINITY;
-        box.maxX = box.maxY = -INFINITY;
-        Math::Vector4 cornerClip[MaximumCorners];
-        const std::size_t cornerCount = std::min(distinctCorners_.size(), MaximumCorners);
-        for (std::size_t c = 0; c < cornerCount; ++c)
+        viewColumns[c] = Load(view.m + 4 * c);
+        projectionColumns[c] = Load(projection.m + 4 * c);
+    }
+    const Math::Vector3* at[4];
+    for (int c = 0; c < 4; ++c)
+    {
+        at[c] = &quad.GetPositions()[distinctCorners_[static_cast<std::size_t>(c)]];
+    }
+    const Float4 zero = Zero();
+    const Float4 one = Splat(1.0f);
+    const Float4 originX = Splat(static_cast<float>(viewport.x));
+    const Float4 originY = Splat(static_cast<float>(viewport.y));
+    const Float4 scaleX = Splat(0.5f * static_cast<float>(viewport.width));
+    const Float4 scaleY = Splat(0.5f * static_cast<float>(viewport.height));
+    for (std::size_t i = first; i < count; ++i)
+    {
+        const float* world = items[i].worldMatrix.m;
+        Float4 clip[4];
+        for (int c = 0; c < 4; ++c)
         {
-            cornerClip[c] = Renderer::ToClipSpace(clip, corners[distinctCorners_[c]]);
+            clip[c] = Times(projectionColumns, Times(viewColumns, Load(world + 4 * c)));
+        }
+        // Renderer::ToClipSpace: x, y and z weighted and summed in that
+        // order, then the translation added.
+        Float4 placed[4];
+        for (int c = 0; c < 4; ++c)
+        {
+            Float4 sum = clip[0] * Splat(at[c]->x);
+            sum = sum + clip[1] * Splat(at[c]->y);
+            sum = sum + clip[2] * Splat(at[c]->z);
+            placed[c] = sum + clip[3];
         }
         float* out = placed_.data() + i * vertices * 4;
         for (std::size_t v = 0; v < vertices; ++v)
         {
-            const Math::Vector4 p = cornerOfVertex_[v] < cornerCount
-                                        ? cornerClip[cornerOfVertex_[v]]
-                                        : Renderer::ToClipSpace(clip, corners[quadIndices_[v]]);
-            out[0] = p.x;
-            out[1] = p.y;
-            out[2] = p.z;
-            out[3] = p.w;
-            out += 4;
-            if (!(p.w > 0.0f))
-            {
-                box.everywhere = true;
-                continue;
-            }
-            const float x = static_cast<float>(viewport.x) + (p.x / p.w + 1.0f) * halfWidth;
-            const float y = static_cast<float>(viewport.y) + (p.y / p.w + 1.0f) * halfHeight;
-            box.minX = std::min(box.minX, x);
-            box.maxX = std::max(box.maxX, x);
-            box.minY = std::min(box.minY, y);
-            box.maxY = std::max(box.maxY, y);
+            Store(out + 4 * v, placed[cornerOfVertex_[v]]);
         }
-        box.minX -= FootprintMargin;
-        box.minY -= FootprintMargin;
-        box.maxX += FootprintMargin;
-        box.maxY += FootprintMargin;
-        if (!std::isfinite(box.minX) || !std::isfinite(box.maxX) || !std::isfinite(box.minY) ||
-            !std::isfinite(box.maxY))
+        // The window position of each corner, lane by lane as PlaceQuad.
+        Float4 xs = placed[0];
+        Float4 ys = placed[1];
+        Float4 zs = placed[2];
+        Float4 ws = placed[3];
+        Transpose(xs, ys, zs, ws);
+        Footprint box;
+        box.everywhere = !AllSet(Greater(ws, zero));
+        if (!box.everywhere)
         {
-            box.everywhere = true;
+            alignas(16) float x[4];
+            alignas(16) float y[4];
+            Store(x, originX + (xs / ws + one) * scaleX);
+            Store(y, originY + (ys / ws + one) * scaleY);
+            box.minX = box.minY = INFINITY;
+            box.maxX = box.maxY = -INFINITY;
+            for (int c = 0; c < 4; ++c)
+            {
+                box.minX = std::min(box.minX, x[c]);
+                box.maxX = std::max(box.maxX, x[c]);
+                box.minY = std::min(box.minY, y[c]);
+                box.maxY = std::max(box.maxY, y[c]);
+            }
+            Widen(box);
         }
         footprints_[i] = box;
     }
+    return count;
+#else
+    (void)projection;
+    (void)view;
+    (void)viewport;
+    (void)items;
+    (void)count;
+    (void)quad;
+    return first;
+#endif
+}
+
+void SpriteBatcher::PlaceQuad(const Math::Matrix4& projection, const Math::Matrix4& view,
+                              const Renderer::ViewportRecord& viewport, const RenderQueueItem& item,
+                              std::size_t index, const Mesh& quad)
+{
+    const std::vector<Math::Vector3>& corners = quad.GetPositions();
+    const std::size_t vertices = quadIndices_.size();
+    const float halfWidth = 0.5f * static_cast<float>(viewport.width);
+    const float halfHeight = 0.5f * static_cast<float>(viewport.height);
+    const Math::Matrix4 clip = Renderer::ClipMatrix(projection, view * item.worldMatrix);
+    Footprint box;
+    box.minX = box.minY = INFINITY;
+    box.maxX = box.maxY = -INFINITY;
+    Math::Vector4 cornerClip[MaximumCorners];
+    const std::size_t cornerCount = std::min(distinctCorners_.size(), MaximumCorners);
+    for (std::size_t c = 0; c < cornerCount; ++c)
+    {
+        cornerClip[c] = Renderer::ToClipSpace(clip, corners[distinctCorners_[c]]);
+    }
+    float* out = placed_.data() + index * vertices * 4;
+    for (std::size_t v = 0; v < vertices; ++v)
+    {
+        const Math::Vector4 p = cornerOfVertex_[v] < cornerCount
+                                    ? cornerClip[cornerOfVertex_[v]]
+                                    : Renderer::ToClipSpace(clip, corners[quadIndices_[v]]);
+        out[0] = p.x;
+        out[1] = p.y;
+        out[2] = p.z;
+        out[3] = p.w;
+        out += 4;
+        if (!(p.w > 0.0f))
+        {
+            box.everywhere = true;
+            continue;
+        }
+        const float x = static_cast<float>(viewport.x) + (p.x / p.w + 1.0f) * halfWidth;
+        const float y = static_cast<float>(viewport.y) + (p.y / p.w + 1.0f) * halfHeight;
+        box.minX = std::min(box.minX, x);
+        box.maxX = std::max(box.maxX, x);
+        box.minY = std::min(box.minY, y);
+        box.maxY = std::max(box.maxY, y);
+    }
+    Widen(box);
+    footprints_[index] = box;
 }
 
 // Keys are numbered in order of first appearance, through an open-address
@@ -491,6 +497,38 @@ std::uint32_t SpriteBatcher::ChooseBatch(std::uint32_t key, std::uint32_t after)
     return opened;
 }
 
+struct SpriteBatcher::Grid
+{
+    // The viewport's origin and size (at least 1 x 1).
+    std::int32_t originX = 0;
+    std::int32_t originY = 0;
+    std::int32_t width = 1;
+    std::int32_t height = 1;
+    // A cell is `side` = 2^shift pixels square; `columns` cells a row.
+    std::int32_t shift = 0;
+    std::int32_t side = 1;
+    std::int32_t columns = 1;
+    std::size_t stride = 0; // pixels a row of the map
+    std::uint16_t* pixels = nullptr;
+    bool centres = false;   // the rasteriser samples pixel centres only
+    bool unbounded = false; // it may put a fragment anywhere
+};
+
+// Pixels and cells of an item's range, pixels shifted by one (pixel -1 is
+// 0); the whole map where nothing bounds it.
+struct SpriteBatcher::PixelRange
+{
+    std::int32_t minX = 0;
+    std::int32_t minY = 0;
+    std::int32_t maxX = 0;
+    std::int32_t maxY = 0;
+    std::int32_t firstColumn = 0;
+    std::int32_t lastColumn = 0;
+    std::int32_t firstRow = 0;
+    std::int32_t lastRow = 0;
+    bool drawsNothing = false; // it holds no pixel centre (nor sample)
+};
+
 // Items are taken in the given order and each put in a batch of its key,
 // the batches kept in drawing order. An item must go after the latest
 // batch holding an earlier item that may touch a pixel of its own, or into
@@ -499,10 +537,10 @@ std::uint32_t SpriteBatcher::ChooseBatch(std::uint32_t key, std::uint32_t after)
 // opens a new one at the end.
 //
 // Footprints become the ranges of pixels they may put a fragment in (see
-// PixelRanges), clamped to one pixel beyond each side of the viewport
-// (which stands for everything out there). Two items whose ranges do not
-// meet cannot see each other. Each pixel holds the latest batch (plus one)
-// of the earlier ranges that reach it, so an item's lower bound is the
+// RangeOf), clamped to one pixel beyond each side of the viewport (which
+// stands for everything out there). Two items whose ranges do not meet
+// cannot see each other. Each pixel holds the latest batch (plus one) of
+// the earlier ranges that reach it, so an item's lower bound is the
 // largest value over its own range, and it then writes its own batch over
 // that range: no value there is larger. The pixels are kept per cell of a
 // coarse grid: a cell that a range covers whole holds one value for all of
@@ -513,43 +551,68 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
                                   const Renderer::ViewportRecord& viewport,
                                   Renderer::TriangleCoverage coverage)
 {
-    const std::int32_t width = std::max(viewport.width, 1);
-    const std::int32_t height = std::max(viewport.height, 1);
-    // Pixels -1 to the size, inclusive, shifted by one into the cells.
-    // A power of two, so that a pixel's cell is a shift away.
-    const std::int32_t fewest =
-        std::max(CellSide, (std::max(width, height) + 2 + MaximumCellsPerSide - 1) / MaximumCellsPerSide);
-    std::int32_t shift = 0;
-    while ((1 << shift) < fewest)
+    const Grid grid = PrepareGrid(viewport, coverage);
+    batchKeys_.clear();
+    itemBatches_.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
     {
-        ++shift;
+        const PixelRange range = RangeOf(grid, footprints_[i]);
+        const auto latest = static_cast<std::uint32_t>(batchKeys_.size());
+        const bool small = range.maxX - range.minX < SmallRange && range.maxY - range.minY < SmallRange;
+        itemBatches_[i] = !range.drawsNothing && latest < MaximumMappedBatches && small
+                              ? AssignSmallRange(grid, range, keys_[i], latest)
+                              : AssignCellByCell(grid, range, keys_[i], latest);
     }
-    const std::int32_t side = 1 << shift;
-    const std::int32_t columns = (width + 2 + side - 1) / side;
-    const std::int32_t rows = (height + 2 + side - 1) / side;
-    const std::size_t stride = static_cast<std::size_t>(columns) * static_cast<std::size_t>(side);
-    const std::size_t cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+    OrderByBatch(items, count);
+}
+
+// The map covers pixels -1 to the size, inclusive, shifted by one into
+// cells whose side is a power of two, so that a pixel's cell is a shift
+// away; every cell starts at 0 for all its pixels.
+SpriteBatcher::Grid SpriteBatcher::PrepareGrid(const Renderer::ViewportRecord& viewport,
+                                               Renderer::TriangleCoverage coverage)
+{
+    Grid grid;
+    grid.originX = viewport.x;
+    grid.originY = viewport.y;
+    grid.width = std::max(viewport.width, 1);
+    grid.height = std::max(viewport.height, 1);
+    const std::int32_t fewest = std::max(
+        CellSide, (std::max(grid.width, grid.height) + 2 + MaximumCellsPerSide - 1) / MaximumCellsPerSide);
+    while ((1 << grid.shift) < fewest)
+    {
+        ++grid.shift;
+    }
+    grid.side = 1 << grid.shift;
+    grid.columns = (grid.width + 2 + grid.side - 1) / grid.side;
+    const std::int32_t rows = (grid.height + 2 + grid.side - 1) / grid.side;
+    grid.stride = static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.side);
+    const std::size_t cells = static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(rows);
     cellLatest_.assign(cells, 0);
     cellWhole_.assign(cells, 0);
     cellPerPixel_.assign(cells, 0);
     const std::size_t mapped =
-        stride * static_cast<std::size_t>(rows) * static_cast<std::size_t>(side) + MapPadding;
+        grid.stride * static_cast<std::size_t>(rows) * static_cast<std::size_t>(grid.side) + MapPadding;
     if (pixelLatest_.size() < mapped)
     {
         pixelLatest_.resize(mapped);
     }
-    std::uint16_t* const pixels = pixelLatest_.data();
+    grid.pixels = pixelLatest_.data();
+    grid.centres = coverage == Renderer::TriangleCoverage::PixelCentres;
+    grid.unbounded = coverage == Renderer::TriangleCoverage::Unbounded;
+    return grid;
+}
 
-    const bool centres = coverage == Renderer::TriangleCoverage::PixelCentres;
-    const bool unbounded = coverage == Renderer::TriangleCoverage::Unbounded;
+SpriteBatcher::PixelRange SpriteBatcher::RangeOf(const Grid& grid, const Footprint& box)
+{
     // The first and last pixel of a footprint along one axis, shifted by
     // one; false when it holds no pixel centre (nor sample) at all.
-    const auto span = [&](float low, float high, std::int32_t origin, std::int32_t size, std::int32_t& first,
-                          std::int32_t& last)
+    const auto span = [&grid](float low, float high, std::int32_t origin, std::int32_t size,
+                              std::int32_t& first, std::int32_t& last)
     {
         float lowPixel = low - static_cast<float>(origin);
         float highPixel = high - static_cast<float>(origin);
-        if (centres)
+        if (grid.centres)
         {
             // Pixel p is sampled at p + 0.5 only.
             lowPixel = std::ceil(lowPixel - 0.5f);
@@ -577,158 +640,164 @@ void SpriteBatcher::AssignBatches(const RenderQueueItem* items, std::size_t coun
         return true;
     };
 
-    batchKeys_.clear();
-    itemBatches_.resize(count);
-    for (std::size_t i = 0; i < count; ++i)
+    PixelRange range;
+    range.maxX = grid.width + 1;
+    range.maxY = grid.height + 1;
+    if (!box.everywhere && !grid.unbounded)
     {
-        const Footprint& box = footprints_[i];
-        std::int32_t minX = 0;
-        std::int32_t minY = 0;
-        std::int32_t maxX = width + 1;
-        std::int32_t maxY = height + 1;
-        bool drawsNothing = false;
-        if (!box.everywhere && !unbounded)
-        {
-            drawsNothing = !span(box.minX, box.maxX, viewport.x, width, minX, maxX) ||
-                           !span(box.minY, box.maxY, viewport.y, height, minY, maxY);
-        }
-        const std::int32_t firstColumn = minX >> shift;
-        const std::int32_t lastColumn = maxX >> shift;
-        const std::int32_t firstRow = minY >> shift;
-        const std::int32_t lastRow = maxY >> shift;
-        const auto latest = static_cast<std::uint32_t>(batchKeys_.size());
-        const bool mapFull = latest >= MaximumMappedBatches;
-        const std::uint32_t key = keys_[i];
+        range.drawsNothing = !span(box.minX, box.maxX, grid.originX, grid.width, range.minX, range.maxX) ||
+                             !span(box.minY, box.maxY, grid.originY, grid.height, range.minY, range.maxY);
+    }
+    range.firstColumn = range.minX >> grid.shift;
+    range.lastColumn = range.maxX >> grid.shift;
+    range.firstRow = range.minY >> grid.shift;
+    range.lastRow = range.maxY >> grid.shift;
+    return range;
+}
 
-        // A small range is read and written as one rectangle of pixels,
-        // its cells made per pixel first: fewer steps than cell by cell.
-        if (!drawsNothing && !mapFull && maxX - minX < SmallRange && maxY - minY < SmallRange)
+// A small range is read and written as one rectangle of pixels, its cells
+// made per pixel first: fewer steps than cell by cell.
+std::uint32_t SpriteBatcher::AssignSmallRange(const Grid& grid, const PixelRange& range, std::uint32_t key,
+                                              std::uint32_t latest)
+{
+    const std::int32_t side = grid.side;
+    for (std::int32_t row = range.firstRow; row <= range.lastRow; ++row)
+    {
+        for (std::int32_t column = range.firstColumn; column <= range.lastColumn; ++column)
         {
-            for (std::int32_t row = firstRow; row <= lastRow; ++row)
+            const std::size_t cell = static_cast<std::size_t>(row) * grid.columns + column;
+            if (!cellPerPixel_[cell])
             {
-                for (std::int32_t column = firstColumn; column <= lastColumn; ++column)
-                {
-                    const std::size_t cell = static_cast<std::size_t>(row) * columns + column;
-                    if (!cellPerPixel_[cell])
-                    {
-                        FillIn(pixels, stride, column * side, column * side + side - 1, row * side,
-                               row * side + side - 1, cellWhole_[cell]);
-                        cellPerPixel_[cell] = 1;
-                    }
-                }
+                FillIn(grid.pixels, grid.stride, column * side, column * side + side - 1, row * side,
+                       row * side + side - 1, cellWhole_[cell]);
+                cellPerPixel_[cell] = 1;
             }
-            const std::uint32_t after =
-                latest == 0 ? 0 : LargestIn(pixels, stride, minX, maxX, minY, maxY, 0);
-            const std::uint32_t chosen = ChooseBatch(key, after);
-            itemBatches_[i] = chosen;
-            FillIn(pixels, stride, minX, maxX, minY, maxY, chosen + 1);
-            for (std::int32_t row = firstRow; row <= lastRow; ++row)
-            {
-                for (std::int32_t column = firstColumn; column <= lastColumn; ++column)
-                {
-                    std::uint32_t& largest = cellLatest_[static_cast<std::size_t>(row) * columns + column];
-                    largest = std::max(largest, chosen + 1);
-                }
-            }
-            continue;
         }
-
-        // The cells of each row of cells the range meets, the pixel rows
-        // clipped to the range: `visit(cell, whole)` says whether a cell's
-        // pixels join the row's run of neighbouring cells, which goes to
-        // `run(left, right, top, bottom)` as one rectangle once a cell
-        // breaks it or the row ends. Rows are walked while `more()` holds.
-        const auto walkCells = [&](auto&& more, auto&& visit, auto&& run)
+    }
+    const std::uint32_t after =
+        latest == 0 ? 0
+                    : LargestIn(grid.pixels, grid.stride, range.minX, range.maxX, range.minY, range.maxY, 0);
+    const std::uint32_t chosen = ChooseBatch(key, after);
+    FillIn(grid.pixels, grid.stride, range.minX, range.maxX, range.minY, range.maxY, chosen + 1);
+    for (std::int32_t row = range.firstRow; row <= range.lastRow; ++row)
+    {
+        for (std::int32_t column = range.firstColumn; column <= range.lastColumn; ++column)
         {
-            for (std::int32_t row = firstRow; row <= lastRow && more(); ++row)
-            {
-                const std::int32_t top = std::max(minY, row * side);
-                const std::int32_t bottom = std::min(maxY, row * side + side - 1);
-                const bool rowWhole = top == row * side && bottom == row * side + side - 1;
-                std::int32_t runLeft = -1;
-                std::int32_t runRight = -1;
-                for (std::int32_t column = firstColumn; column <= lastColumn; ++column)
-                {
-                    const std::size_t cell = static_cast<std::size_t>(row) * columns + column;
-                    const std::int32_t left = std::max(minX, column * side);
-                    const std::int32_t right = std::min(maxX, column * side + side - 1);
-                    const bool whole = rowWhole && left == column * side && right == column * side + side - 1;
-                    if (visit(cell, row, column, whole))
-                    {
-                        runLeft = runLeft < 0 ? left : runLeft;
-                        runRight = right;
-                    }
-                    else if (runLeft >= 0)
-                    {
-                        run(runLeft, runRight, top, bottom);
-                        runLeft = -1;
-                    }
-                }
-                if (runLeft >= 0)
-                {
-                    run(runLeft, runRight, top, bottom);
-                }
-            }
-        };
-
-        // The latest batch among the earlier ranges that meet this one,
-        // plus one (0: none). A quad that holds no pixel centre draws no
-        // fragment and may go anywhere. Once the batches outgrow the map,
-        // every item goes after all of them.
-        // Reading stops once it meets the latest batch: nothing is later.
-        // Neighbouring cells read pixel by pixel are read together, a pixel
-        // row at a time.
-        std::uint32_t after = mapFull ? latest : 0;
-        walkCells([&] { return !drawsNothing && after < latest; },
-                  [&](std::size_t cell, std::int32_t, std::int32_t, bool whole)
-                  {
-                      if (cellLatest_[cell] <= after)
-                      {
-                          return false;
-                      }
-                      if (!cellPerPixel_[cell] || whole)
-                      {
-                          after = std::max(after, cellPerPixel_[cell] ? cellLatest_[cell] : cellWhole_[cell]);
-                          return false;
-                      }
-                      return true;
-                  },
-                  [&](std::int32_t left, std::int32_t right, std::int32_t top, std::int32_t bottom)
-                  { after = LargestIn(pixels, stride, left, right, top, bottom, after); });
-        const std::uint32_t chosen = ChooseBatch(key, after);
-        itemBatches_[i] = chosen;
-        if (drawsNothing || mapFull)
-        {
-            continue;
+            std::uint32_t& largest = cellLatest_[static_cast<std::size_t>(row) * grid.columns + column];
+            largest = std::max(largest, chosen + 1);
         }
+    }
+    return chosen;
+}
 
-        // Written over its range: the chosen batch is no earlier than any
-        // it read there.
-        const std::uint32_t value = chosen + 1;
-        walkCells([] { return true; },
-                  [&](std::size_t cell, std::int32_t row, std::int32_t column, bool whole)
-                  {
-                      cellLatest_[cell] = std::max(cellLatest_[cell], value);
-                      if (whole)
-                      {
-                          cellWhole_[cell] = value;
-                          cellPerPixel_[cell] = 0;
-                          return false;
-                      }
-                      if (!cellPerPixel_[cell])
-                      {
-                          // The cell's one value goes to each of its pixels first.
-                          FillIn(pixels, stride, column * side, column * side + side - 1, row * side,
-                                 row * side + side - 1, cellWhole_[cell]);
-                          cellPerPixel_[cell] = 1;
-                      }
-                      return true;
-                  },
-                  [&](std::int32_t left, std::int32_t right, std::int32_t top, std::int32_t bottom)
-                  { FillIn(pixels, stride, left, right, top, bottom, value); });
+// The cells of each row of cells the range meets, the pixel rows clipped to
+// the range: `visit(cell, row, column, whole)` says whether a cell's pixels
+// join the row's run of neighbouring cells, which goes to `run(left, right,
+// top, bottom)` as one rectangle once a cell breaks it or the row ends.
+// Rows are walked while `more()` holds.
+template <class More, class Visit, class Run>
+void SpriteBatcher::WalkCells(const Grid& grid, const PixelRange& range, More&& more, Visit&& visit,
+                              Run&& run)
+{
+    const std::int32_t side = grid.side;
+    for (std::int32_t row = range.firstRow; row <= range.lastRow && more(); ++row)
+    {
+        const std::int32_t top = std::max(range.minY, row * side);
+        const std::int32_t bottom = std::min(range.maxY, row * side + side - 1);
+        const bool rowWhole = top == row * side && bottom == row * side + side - 1;
+        std::int32_t runLeft = -1;
+        std::int32_t runRight = -1;
+        for (std::int32_t column = range.firstColumn; column <= range.lastColumn; ++column)
+        {
+            const std::size_t cell = static_cast<std::size_t>(row) * grid.columns + column;
+            const std::int32_t left = std::max(range.minX, column * side);
+            const std::int32_t right = std::min(range.maxX, column * side + side - 1);
+            const bool whole = rowWhole && left == column * side && right == column * side + side - 1;
+            if (visit(cell, row, column, whole))
+            {
+                runLeft = runLeft < 0 ? left : runLeft;
+                runRight = right;
+            }
+            else if (runLeft >= 0)
+            {
+                run(runLeft, runRight, top, bottom);
+                runLeft = -1;
+            }
+        }
+        if (runLeft >= 0)
+        {
+            run(runLeft, runRight, top, bottom);
+        }
+    }
+}
+
+std::uint32_t SpriteBatcher::AssignCellByCell(const Grid& grid, const PixelRange& range, std::uint32_t key,
+                                              std::uint32_t latest)
+{
+    // The latest batch among the earlier ranges that meet this one, plus
+    // one (0: none). A quad that holds no pixel centre draws no fragment
+    // and may go anywhere. Once the batches outgrow the map, every item
+    // goes after all of them.
+    // Reading stops once it meets the latest batch: nothing is later.
+    // Neighbouring cells read pixel by pixel are read together, a pixel row
+    // at a time.
+    const bool mapFull = latest >= MaximumMappedBatches;
+    std::uint32_t after = mapFull ? latest : 0;
+    WalkCells(
+        grid, range, [&] { return !range.drawsNothing && after < latest; },
+        [&](std::size_t cell, std::int32_t, std::int32_t, bool whole)
+        {
+            if (cellLatest_[cell] <= after)
+            {
+                return false;
+            }
+            if (!cellPerPixel_[cell] || whole)
+            {
+                after = std::max(after, cellPerPixel_[cell] ? cellLatest_[cell] : cellWhole_[cell]);
+                return false;
+            }
+            return true;
+        },
+        [&](std::int32_t left, std::int32_t right, std::int32_t top, std::int32_t bottom)
+        { after = LargestIn(grid.pixels, grid.stride, left, right, top, bottom, after); });
+    const std::uint32_t chosen = ChooseBatch(key, after);
+    if (range.drawsNothing || mapFull)
+    {
+        return chosen;
     }
 
-    // Drawing order: by batch, and in the given order inside a batch.
+    // Written over its range: the chosen batch is no earlier than any it
+    // read there.
+    const std::uint32_t value = chosen + 1;
+    const std::int32_t side = grid.side;
+    WalkCells(
+        grid, range, [] { return true; },
+        [&](std::size_t cell, std::int32_t row, std::int32_t column, bool whole)
+        {
+            cellLatest_[cell] = std::max(cellLatest_[cell], value);
+            if (whole)
+            {
+                cellWhole_[cell] = value;
+                cellPerPixel_[cell] = 0;
+                return false;
+            }
+            if (!cellPerPixel_[cell])
+            {
+                // The cell's one value goes to each of its pixels first.
+                FillIn(grid.pixels, grid.stride, column * side, column * side + side - 1, row * side,
+                       row * side + side - 1, cellWhole_[cell]);
+                cellPerPixel_[cell] = 1;
+            }
+            return true;
+        },
+        [&](std::int32_t left, std::int32_t right, std::int32_t top, std::int32_t bottom)
+        { FillIn(grid.pixels, grid.stride, left, right, top, bottom, value); });
+    return chosen;
+}
+
+// Drawing order: by batch, and in the given order inside a batch.
+void SpriteBatcher::OrderByBatch(const RenderQueueItem* items, std::size_t count)
+{
     const auto vertices = static_cast<std::uint32_t>(quadIndices_.size());
     batchStart_.assign(batchKeys_.size() + 1, 0);
     for (std::size_t i = 0; i < count; ++i)

@@ -72,12 +72,43 @@ private:
         bool everywhere = false;
     };
 
+    // The pixel map's layout for one viewport, and an item's range of
+    // pixels in it (see AssignBatches).
+    struct Grid;
+    struct PixelRange;
+
     void PlaceQuads(Renderer::IRenderer& renderer, const RenderQueueItem* items, std::size_t count,
                     const Mesh& quad);
+    // The vertices the quad's range 0 draws, their texture coordinates and
+    // its distinct corners.
+    void ReadQuad(const Mesh& quad);
+    // Places items from `first` on while the quad has four distinct
+    // corners; returns the first item left unplaced.
+    std::size_t PlaceFourCornerQuads(const Math::Matrix4& projection, const Math::Matrix4& view,
+                                     const Renderer::ViewportRecord& viewport, const RenderQueueItem* items,
+                                     std::size_t first, std::size_t count, const Mesh& quad);
+    void PlaceQuad(const Math::Matrix4& projection, const Math::Matrix4& view,
+                   const Renderer::ViewportRecord& viewport, const RenderQueueItem& item, std::size_t index,
+                   const Mesh& quad);
     void NumberKeys(const RenderQueueItem* items, std::size_t count);
     void AssignBatches(const RenderQueueItem* items, std::size_t count, const Renderer::ViewportRecord& viewport,
                        Renderer::TriangleCoverage coverage);
+    Grid PrepareGrid(const Renderer::ViewportRecord& viewport, Renderer::TriangleCoverage coverage);
+    static PixelRange RangeOf(const Grid& grid, const Footprint& box);
+    // Calls `visit` for each cell the range meets and `run` for each row's
+    // runs of cells it accepted (see the source).
+    template <class More, class Visit, class Run>
+    static void WalkCells(const Grid& grid, const PixelRange& range, More&& more, Visit&& visit, Run&& run);
+    // The batch of an item whose range is small, read and written as one
+    // rectangle of pixels.
+    std::uint32_t AssignSmallRange(const Grid& grid, const PixelRange& range, std::uint32_t key,
+                                   std::uint32_t latest);
+    // The batch of any other item, its range read and written cell by cell.
+    std::uint32_t AssignCellByCell(const Grid& grid, const PixelRange& range, std::uint32_t key,
+                                   std::uint32_t latest);
     std::uint32_t ChooseBatch(std::uint32_t key, std::uint32_t after);
+    // The batches' ranges in the vertex arrays and the items in drawing order.
+    void OrderByBatch(const RenderQueueItem* items, std::size_t count);
     void Gather(const RenderQueueItem* items);
 
     std::vector<std::uint32_t> quadIndices_; // the quad's vertices, as its range draws them

@@ -1,10 +1,7 @@
 #include "gui/GUI_Caption.h"
 
+#include "engine/Engine_Lanes.h"
 #include "gui/GUI_Graphics.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace GUI
 {
@@ -28,17 +25,18 @@ bool CachedCaption::SameLook(const Look& look) const
 {
     const NRectangle& a = look.clip;
     const NRectangle& b = look_.clip;
-#if defined(__SSE2__)
+#if ENGINE_LANES
     // The twelve values four at a time: a caption that changes nothing
     // compares all of them anyway. The packed comparison is the scalar one
     // (a NaN differs from everything, 0 equals -0).
-    const __m128 equal0 = _mm_cmpeq_ps(_mm_setr_ps(look.x, look.y, a.GetLeft(), a.GetBottom()),
-                                       _mm_setr_ps(look_.x, look_.y, b.GetLeft(), b.GetBottom()));
-    const __m128 equal1 = _mm_cmpeq_ps(_mm_setr_ps(a.GetWidth(), a.GetHeight(), look.opacity, look.depth),
-                                       _mm_setr_ps(b.GetWidth(), b.GetHeight(), look_.opacity, look_.depth));
-    const __m128 equal2 = _mm_cmpeq_ps(_mm_setr_ps(look.color.x, look.color.y, look.color.z, look.color.w),
-                                       _mm_setr_ps(look_.color.x, look_.color.y, look_.color.z, look_.color.w));
-    return _mm_movemask_ps(_mm_and_ps(_mm_and_ps(equal0, equal1), equal2)) == 0xF;
+    using namespace Engine::Lanes;
+    const Float4 equal0 = Equal(Set(look.x, look.y, a.GetLeft(), a.GetBottom()),
+                                Set(look_.x, look_.y, b.GetLeft(), b.GetBottom()));
+    const Float4 equal1 = Equal(Set(a.GetWidth(), a.GetHeight(), look.opacity, look.depth),
+                                Set(b.GetWidth(), b.GetHeight(), look_.opacity, look_.depth));
+    const Float4 equal2 = Equal(Set(look.color.x, look.color.y, look.color.z, look.color.w),
+                                Set(look_.color.x, look_.color.y, look_.color.z, look_.color.w));
+    return AllSet(And(And(equal0, equal1), equal2));
 #else
     return look.x == look_.x && look.y == look_.y && a == b && look.color.x == look_.color.x &&
            look.color.y == look_.color.y && look.color.z == look_.color.z && look.color.w == look_.color.w &&

@@ -220,7 +220,11 @@ public:
     bool IsMouseOver(const Math::Vector2D& mouse) const
     {
         const InheritedValues& inherited = Inherited();
-        if (inherited.visible == 0)
+        // Left of or below the control: outside however the clip cuts it
+        // (the cut keeps the larger left and bottom edges exactly), which is
+        // most controls of a search.
+        if (inherited.visible == 0 || mouse.x < inherited.absolutePosition.x ||
+            mouse.y < inherited.absolutePosition.y)
         {
             return false;
         }

@@ -113,6 +113,36 @@ TEST_F(HudEvents, APressCapturesTheControlItBeganOn)
     EXPECT_EQ(log.Count("A.MouseDown(0)"), 1u);
 }
 
+// The hover search's edges: a control's rectangle holds its edges, so the
+// pixel on its left and bottom edge is over it and the one just beyond is
+// over the form behind it.
+TEST_F(HudEvents, HoverHoldsTheControlsEdges)
+{
+    const Math::Vector2D corner = a->GetAbsolutePosition();
+    const auto left = static_cast<int>(corner.x);
+    const auto bottom = static_cast<int>(corner.y);
+    ASSERT_EQ(static_cast<float>(left), corner.x);
+    ASSERT_EQ(static_cast<float>(bottom), corner.y);
+    struct Case
+    {
+        int x, y;
+        GUI::Control* hovered;
+    };
+    const Case cases[] = {
+        {left, bottom, a.Get()},
+        {left - 1, bottom, form.Get()},
+        {left, bottom - 1, form.Get()},
+        {left + 100, bottom + 50, a.Get()},
+        {left + 101, bottom + 25, form.Get()},
+    };
+    for (const Case& c : cases)
+    {
+        MoveTo(c.x, c.y);
+        Frame();
+        EXPECT_EQ(hud->GetHoveredControl(), c.hovered) << c.x << ", " << c.y;
+    }
+}
+
 TEST_F(HudEvents, HoverAndMove)
 {
     MoveTo(150, 140);
