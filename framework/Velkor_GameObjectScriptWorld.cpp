@@ -150,7 +150,7 @@ int GetVelocity(Object& object, lua_State* state)
 
 int SetAngularVelocity(Object& object, lua_State* state)
 {
-    return Needs(state, 1) ? PushBoolean(state, object.SetAngularVelocity(ToFloat(state, 1))) : 0;
+    return Needs(state, 1) ? PushBoolean(state, object.SetAngularVelocity(ToNumber(state, 1))) : 0;
 }
 
 int GetAngularVelocity(Object& object, lua_State* state)
@@ -160,7 +160,7 @@ int GetAngularVelocity(Object& object, lua_State* state)
 
 int SetSpeed(Object& object, lua_State* state)
 {
-    return Needs(state, 1) ? PushBoolean(state, object.SetSpeed(ToFloat(state, 1))) : 0;
+    return Needs(state, 1) ? PushBoolean(state, object.SetSpeed(ToNumber(state, 1))) : 0;
 }
 
 int GetSpeed(Object& object, lua_State* state)
