@@ -205,43 +205,4 @@ template <class T, auto Set> int ColorSetter(T& object, lua_State* state)
     return 0;
 }
 
-// Names the modules' methods used before the conversion set moved to
-// Script_Values.h; they go once every module reads through Script::.
-using Script::IsNumber;
-using Script::IsTable;
-using Script::PushBoolean;
-using Script::PushColor;
-using Script::PushInteger;
-using Script::PushNumber;
-using Script::PushPoint;
-using Script::PushText;
-using Script::PushUnsigned;
-using Script::PushVector;
-using Script::ToColor;
-using Script::ToFlag;
-using Script::ToInt32;
-using Script::ToPoint;
-using Script::ToText;
-using Script::ToUInt32;
-using Script::UInt32OfScriptNumber;
-
-inline float ToFloat(lua_State* state, int index)
-{
-    return static_cast<float>(lua_tonumber(state, index));
-}
-
-template <class T, auto Set, auto To> int ArgumentSetter(T& object, lua_State* state)
-{
-    if (Needs(state, 1))
-    {
-        (object.*Set)(To(state, 1));
-    }
-    return 0;
-}
-
-template <class T, auto Set> int StrictNumberSetter(T& object, lua_State* state)
-{
-    return NumberSetter<T, Set>(object, state);
-}
-
 } // namespace Script::Accessors
