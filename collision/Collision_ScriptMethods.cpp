@@ -594,8 +594,7 @@ constexpr auto kDynamicObjectMethods = Script::MakeMethods<25>(
     Method<&ObjectSetCollisionType>("SetCollisionType"), Method<&ObjectSetCanCollid>("SetCanCollid"),
     Method<&ObjectSetCollisionActor>("SetCollisionActor"),
     Method<&ObjectSetCurrentCollisionFrame>("SetCurrentCollisionFrame"),
-    Method<&NumberSetter<DynamicObject, &DynamicObject::SetCollisionThickness>>(
-        "SetCollisionThickness"),
+    Method<&NumberSetter<DynamicObject, &DynamicObject::SetCollisionThickness>>("SetCollisionThickness"),
     Method<&FlagSetter<DynamicObject, &DynamicObject::SetBoundingRectangleCheckingTileMap>>(
         "SetBoundingRectangleCheckingTileMap"),
     Method<&ObjectGetCurrentHotSpot>("GetCurrentHotSpot"),

@@ -14,8 +14,8 @@ namespace
 {
 
 using Engine::SpriteAnimation;
-using Script::Method;
 using Script::HasNumber;
+using Script::Method;
 using Script::PushNumber;
 using Script::ToInt32;
 using namespace Script::Accessors;

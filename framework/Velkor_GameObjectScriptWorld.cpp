@@ -4,8 +4,8 @@
 #include "framework/Velkor_GameObjectScriptMethods.h"
 
 #include "collision/Collision_DynamicObject.h"
-#include "core/Core_File.h"
 #include "collision/Collision_TileMap.h"
+#include "core/Core_File.h"
 #include "framework/Velkor_Game.h"
 #include "framework/Velkor_NetPlayer.h"
 #include "framework/Velkor_ScriptSupport.h"

@@ -219,8 +219,8 @@ int PushScriptValues(lua_State* state, const std::vector<ScriptValue>& values)
             Script::PushVector(state, {x, y});
             break;
         case ScriptValue::Kind::Color:
-            Script::PushColor(state, {x, y, static_cast<float>(value.numbers[2]),
-                                      static_cast<float>(value.numbers[3])});
+            Script::PushColor(
+                state, {x, y, static_cast<float>(value.numbers[2]), static_cast<float>(value.numbers[3])});
             break;
         default:
             lua_pushnil(state);

@@ -167,8 +167,8 @@ int EngineAddContact(PhysicsEngine& engine, lua_State* state)
     {
         return 0;
     }
-    Contact* contact =
-        engine.AddContact(ToUInt32(state, 1), ToUInt32(state, 2), Script::ToObject<Contact>(state, 3, "Contact"));
+    Contact* contact = engine.AddContact(ToUInt32(state, 1), ToUInt32(state, 2),
+                                         Script::ToObject<Contact>(state, 3, "Contact"));
     if (contact == nullptr)
     {
         lua_pushnil(state);
@@ -394,11 +394,13 @@ constexpr auto kEngineMethods = Script::MakeMethods<39>(
     Method<&EngineSetRigidBodyAngularVelocity>("SetRigidBodyAngularVelocity"),
     Method<&DoesNothing<PhysicsEngine>>("GetRigidBodyAngularVelocity"),
     Method<&EngineGetRigidBodyCenterOfMass>("GetRigidBodyCenterOfMass"),
-    Method<&DoesNothing<PhysicsEngine>>("AddRigidBodyForce"), Method<&EngineRemoveRigidBodyForce>("RemoveRigidBodyForce"),
+    Method<&DoesNothing<PhysicsEngine>>("AddRigidBodyForce"),
+    Method<&EngineRemoveRigidBodyForce>("RemoveRigidBodyForce"),
     Method<&EngineRemoveAllRigidBodyForces>("RemoveAllRigidBodyForces"),
     Method<&NumberSetter<PhysicsEngine, &PhysicsEngine::Update>>("Update"),
     Method<&NumberSetter<PhysicsEngine, &PhysicsEngine::PostCollisionUpdate>>("PostCollisionUpdate"),
-    Method<&DoesNothing<PhysicsEngine>>("SetContactListUpdate"), Method<&DoesNothing<PhysicsEngine>>("SetContactListUpdateData"),
+    Method<&DoesNothing<PhysicsEngine>>("SetContactListUpdate"),
+    Method<&DoesNothing<PhysicsEngine>>("SetContactListUpdateData"),
     Method<&DoesNothing<PhysicsEngine>>("GetContactListUpdateData"), Method<&EngineReset>("Reset"),
     Method<&EngineGetPlusInfinity>("GetPlusInfinity"), Method<&EngineGetMinusInfinity>("GetMinusInfinity"),
     Method<&EngineGetSimulationStep>("GetSimulationStep"),
@@ -446,14 +448,18 @@ int BodyRemoveAllForces(RigidBody& body, lua_State* state)
 
 constexpr auto kBodyMethods = Script::MakeMethods<19>(
     Method<&BodySetMassProperties>("SetMassProperties"), Method<&BodyGetMassProperties>("GetMassProperties"),
-    Method<&VectorSetter<RigidBody, &RigidBody::SetVelocity>>("SetVelocity"), Method<&VectorGetter<RigidBody, &RigidBody::GetVelocity>>("GetVelocity"),
+    Method<&VectorSetter<RigidBody, &RigidBody::SetVelocity>>("SetVelocity"),
+    Method<&VectorGetter<RigidBody, &RigidBody::GetVelocity>>("GetVelocity"),
     Method<&NumberSetter<RigidBody, &RigidBody::SetAngularVelocity>>("SetAngularVelocity"),
     Method<&NumberGetter<RigidBody, &RigidBody::GetAngularVelocity>>("GetAngularVelocity"),
-    Method<&PointSetter<RigidBody, &RigidBody::SetPosition>>("SetPosition"), Method<&PointGetter<RigidBody, &RigidBody::GetPosition>>("GetPosition"),
+    Method<&PointSetter<RigidBody, &RigidBody::SetPosition>>("SetPosition"),
+    Method<&PointGetter<RigidBody, &RigidBody::GetPosition>>("GetPosition"),
     Method<&NumberSetter<RigidBody, &RigidBody::SetOrientation>>("SetOrientation"),
     Method<&NumberGetter<RigidBody, &RigidBody::GetOrientation>>("GetOrientation"),
-    Method<&MatrixGetter<RigidBody, &RigidBody::GetMatrix>>("GetMatrix"), Method<&MatrixGetter<RigidBody, &RigidBody::GetRotationMatrix>>("GetRotationMatrix"),
-    Method<&MatrixGetter<RigidBody, &RigidBody::GetInverseMatrix>>("GetInverseMatrix"), Method<&PointGetter<RigidBody, &RigidBody::GetCenterOfMass>>("GetCenterOfMass"),
+    Method<&MatrixGetter<RigidBody, &RigidBody::GetMatrix>>("GetMatrix"),
+    Method<&MatrixGetter<RigidBody, &RigidBody::GetRotationMatrix>>("GetRotationMatrix"),
+    Method<&MatrixGetter<RigidBody, &RigidBody::GetInverseMatrix>>("GetInverseMatrix"),
+    Method<&PointGetter<RigidBody, &RigidBody::GetCenterOfMass>>("GetCenterOfMass"),
     Method<&DoesNothing<RigidBody>>("SetData"), Method<&DoesNothing<RigidBody>>("GetData"),
     Method<&BodyAddForce>("AddForce"), Method<&BodyRemoveForce>("RemoveForce"),
     Method<&BodyRemoveAllForces>("RemoveAllForces"));
@@ -468,7 +474,8 @@ constexpr auto kMassMethods = Script::MakeMethods<8>(
     Method<&NumberSetter<MassProperties, &MassProperties::SetInertia>>("SetInertia"),
     Method<&NumberGetter<MassProperties, &MassProperties::GetInertia>>("GetInertia"),
     Method<&NumberGetter<MassProperties, &MassProperties::GetInverseInertia>>("GetInverseInertia"),
-    Method<&PointSetter<MassProperties, &MassProperties::SetCenterOfMass>>("SetCenterOfMass"), Method<&PointGetter<MassProperties, &MassProperties::GetCenterOfMass>>("GetCenterOfMass"));
+    Method<&PointSetter<MassProperties, &MassProperties::SetCenterOfMass>>("SetCenterOfMass"),
+    Method<&PointGetter<MassProperties, &MassProperties::GetCenterOfMass>>("GetCenterOfMass"));
 const Script::MethodTableRegistrar g_massTable(MassProperties::ScriptTypeName, kMassMethods);
 
 // --- Force and its kinds -------------------------------------------------------
@@ -494,8 +501,10 @@ int ForceUpdate(Force& force, lua_State* state)
 constexpr auto kForceMethods = Script::MakeMethods<12>(
     Method<&ForceInitialize>("Initialize"), Method<&ForceEvaluate>("Evaluate"),
     Method<&ForceUpdate>("Update"), Method<&PointSetter<Force, &Force::SetPosition>>("SetPosition"),
-    Method<&PointGetter<Force, &Force::GetPosition>>("GetPosition"), Method<&VectorGetter<Force, &Force::GetVector>>("GetVector"),
-    Method<&BodyGetter<Force, &Force::GetBody>>("GetBody"), Method<&NumberGetter<Force, &Force::GetTime>>("GetTime"),
+    Method<&PointGetter<Force, &Force::GetPosition>>("GetPosition"),
+    Method<&VectorGetter<Force, &Force::GetVector>>("GetVector"),
+    Method<&BodyGetter<Force, &Force::GetBody>>("GetBody"),
+    Method<&NumberGetter<Force, &Force::GetTime>>("GetTime"),
     Method<&NumberGetter<Force, &Force::GetTimeToLive>>("GetTimeToLive"),
     Method<&NumberGetter<Force, &Force::GetEvaluatedTorque>>("GetEvaluatedTorque"),
     Method<&NumberSetter<Force, &Force::SetTimeToLive>>("SetTimeToLive"),
@@ -529,9 +538,9 @@ int ForcesRemoveAllForces(Forces& forces, lua_State* state)
 }
 
 constexpr auto kForcesMethods = Script::MakeMethods<6>(
-    Method<&ForcesSetBody>("SetBody"), Method<&BodyGetter<Forces, &Forces::GetBody>>("GetBody"), Method<&ForcesAddForce>("AddForce"),
-    Method<&ForcesRemoveForce>("RemoveForce"), Method<&ForcesRemoveAllForces>("RemoveAllForces"),
-    Method<&DoesNothing<Forces>>("UpdateForces"));
+    Method<&ForcesSetBody>("SetBody"), Method<&BodyGetter<Forces, &Forces::GetBody>>("GetBody"),
+    Method<&ForcesAddForce>("AddForce"), Method<&ForcesRemoveForce>("RemoveForce"),
+    Method<&ForcesRemoveAllForces>("RemoveAllForces"), Method<&DoesNothing<Forces>>("UpdateForces"));
 const Script::MethodTableRegistrar g_forcesTable(Forces::ScriptTypeName, kForcesMethods);
 
 // --- Joint and its kinds ----------------------------------------------------------
@@ -543,10 +552,11 @@ int JointSetActive(Joint& joint, lua_State* state)
 }
 
 // "IsLimit" answers the active flag, as "IsActive" does.
-constexpr auto kJointMethods =
-    Script::MakeMethods<5>(Method<&JointSetActive>("SetActive"), Method<&FlagNumberGetter<Joint, &Joint::IsActive>>("IsActive"),
-                           Method<&FlagNumberGetter<Joint, &Joint::IsActive>>("IsLimit"), Method<&BodyGetter<Joint, &Joint::GetBody1>>("GetBody1"),
-                           Method<&BodyGetter<Joint, &Joint::GetBody2>>("GetBody2"));
+constexpr auto kJointMethods = Script::MakeMethods<5>(
+    Method<&JointSetActive>("SetActive"), Method<&FlagNumberGetter<Joint, &Joint::IsActive>>("IsActive"),
+    Method<&FlagNumberGetter<Joint, &Joint::IsActive>>("IsLimit"),
+    Method<&BodyGetter<Joint, &Joint::GetBody1>>("GetBody1"),
+    Method<&BodyGetter<Joint, &Joint::GetBody2>>("GetBody2"));
 const Script::MethodTableRegistrar g_jointTable(JointTypeNames[0], kJointMethods);
 const Script::MethodTableRegistrar g_jointNailTable(JointTypeNames[1], kJointMethods);
 const Script::MethodTableRegistrar g_jointHingeTable(JointTypeNames[2], kJointMethods);

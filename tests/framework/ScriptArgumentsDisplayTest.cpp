@@ -89,8 +89,8 @@ TEST_F(ScriptArgumentsDisplayTest, EveryModuleTakesTheSameBadValuesTheSameWay)
     lua_setglobal(state, "rectangle");
 
     // The wrong kinds every setter ignores, whatever it takes.
-    const std::vector<Given> wrongKinds = {{"", "same"}, {"nil", "same"}, {"true", "same"}, {"'x'", "same"},
-                                           {"print", "same"}, {"body", "same"}};
+    const std::vector<Given> wrongKinds = {{"", "same"},    {"nil", "same"},   {"true", "same"},
+                                           {"'x'", "same"}, {"print", "same"}, {"body", "same"}};
     std::vector<Kind> kinds = {
         {"point",
          "CreatePoint(1, 2)",
@@ -119,7 +119,8 @@ TEST_F(ScriptArgumentsDisplayTest, EveryModuleTakesTheSameBadValuesTheSameWay)
          "2",
          {{"{}", "same"}, {"0/0", "same"}, {"'3'", "3"}, {"0.5", "0.5"}},
          {{"physics", "mass", "SetInertia", [&] { return Text(mass.GetInertia()); }},
-          {"collision", "dynamic", "SetCollisionThickness", [&] { return Text(dynamic.GetCollisionThickness()); }},
+          {"collision", "dynamic", "SetCollisionThickness",
+           [&] { return Text(dynamic.GetCollisionThickness()); }},
           {"gui", "control", "SetWidth", [&] { return Text(control->GetWidth()); }},
           {"gui", "rectangle", "SetLeft", [&] { return Text(rectangle.GetLeft()); }},
           {"framework", "object", "SetOpacity", [&] { return Text(object->GetOpacity()); }}}},

@@ -162,7 +162,8 @@ std::string Text(const Math::Vector2D& v)
 
 std::string Text(const Math::Vector4& c)
 {
-    return std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.z) + " " + std::to_string(c.w);
+    return std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.z) + " " +
+           std::to_string(c.w);
 }
 
 template <auto Read> int Reader(lua_State* L)
@@ -179,7 +180,8 @@ Math::Vector2D OptPointOrNine(lua_State* L, int index)
 
 int NumberReader(lua_State* L)
 {
-    lua_pushstring(L, (std::to_string(Script::ToNumber(L, 1)) + (Script::HasNumber(L, 1) ? " has" : " none")).c_str());
+    lua_pushstring(
+        L, (std::to_string(Script::ToNumber(L, 1)) + (Script::HasNumber(L, 1) ? " has" : " none")).c_str());
     return 1;
 }
 
