@@ -42,6 +42,7 @@ using Script::Accessors::NumberSetter;
 using Script::Accessors::PointGetter;
 using Script::Accessors::PointSetter;
 using Script::Accessors::PushObjectOrNil;
+using Script::Accessors::UnsignedGetter;
 using Script::Accessors::VectorGetter;
 using Script::Accessors::VectorSetter;
 
@@ -357,11 +358,6 @@ int EngineSetAccuracy(PhysicsEngine& engine, lua_State* state)
     return 0;
 }
 
-int EngineGetAccuracy(PhysicsEngine& engine, lua_State* state)
-{
-    return PushUnsigned(state, engine.GetAccuracy());
-}
-
 int EngineGetScale(PhysicsEngine&, lua_State* state)
 {
     return PushNumber(state, PhysicsEngine::GetScale());
@@ -407,7 +403,8 @@ constexpr auto kEngineMethods = Script::MakeMethods<39>(
     Method<&EngineGetSimulationInverseStep>("GetSimulationInverseStep"),
     Method<&EngineSetMaximumSimulationStep>("SetMaximumSimulationStep"),
     Method<&EngineGetMaximumSimulationStep>("GetMaximumSimulationStep"),
-    Method<&EngineSetAccuracy>("SetAccuracy"), Method<&EngineGetAccuracy>("GetAccuracy"),
+    Method<&EngineSetAccuracy>("SetAccuracy"),
+    Method<&UnsignedGetter<PhysicsEngine, &PhysicsEngine::GetAccuracy>>("GetAccuracy"),
     Method<&NumberSetter<PhysicsEngine, &PhysicsEngine::SetScale>>("SetScale"),
     Method<&EngineGetScale>("GetScale"), Method<&EngineGetEpsilon>("GetEpsilon"),
     Method<&EngineGetStaticBody>("GetStaticBody"));

@@ -15,8 +15,10 @@
 //   vector or colour, a string or number for text. A table's missing or
 //   non-number fields read as their defaults (Script::To...). Flags follow
 //   the script's truth rule, so any value sets one.
-// - Methods never raise a script error: the error unwinds with longjmp past
-//   the counted references and strings of the engine's frames.
+// - Methods of the engine's objects never raise a script error: the error
+//   unwinds with longjmp past the counted references and strings of the
+//   engine's frames. Only the property fields and the math shapes, whose
+//   callers expect an error, read with Check....
 // - A pusher pushes exactly the values it says it returns; the getter
 //   shapes assert it, since a value too many or too few shifts every index
 //   the caller holds.

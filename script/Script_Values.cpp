@@ -114,8 +114,10 @@ bool ReadNumber(lua_State* state, int index, lua_Number& value)
 
 // Reads the table at `index` into `values`. Checked: a value that is no
 // table, or a field that is no number, raises a script error. Otherwise a
-// value that is no table gives false and a bad field its default. Raises
-// only before anything with a destructor exists here.
+// value that is no table gives false and a bad field its default, and the
+// fields are read raw, so that no metamethod of the table runs (and raises)
+// where the caller relies on no error. Raises only before anything with a
+// destructor exists here.
 bool ReadTable(lua_State* state, int index, const TableShape& shape, bool checked, float* values)
 {
     if (lua_type(state, index) != LUA_TTABLE)
@@ -129,7 +131,15 @@ bool ReadTable(lua_State* state, int index, const TableShape& shape, bool checke
     const int table = Script::AbsoluteIndex(state, index);
     for (int i = 0; i < shape.fieldCount; ++i)
     {
-        lua_getfield(state, table, shape.fields[i]);
+        if (checked)
+        {
+            lua_getfield(state, table, shape.fields[i]);
+        }
+        else
+        {
+            lua_pushstring(state, shape.fields[i]);
+            lua_rawget(state, table);
+        }
         lua_Number value = 0.0;
         if (ReadNumber(state, -1, value))
         {

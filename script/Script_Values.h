@@ -30,7 +30,8 @@ struct lua_State;
 //             where no object with a destructor is alive in the frames it
 //             unwinds (before any counted reference or string is made).
 //   Opt...    none or nil gives the default; any other value as Check...
-//   To...     never raises: a value not of the kind gives the default.
+//   To...     never raises: a value not of the kind gives the default; a
+//             table's fields are read raw, so no metamethod runs.
 //   Push...   pushes the value and returns how many values it pushed, so a
 //             method can end with `return Push...(state, value);`.
 //

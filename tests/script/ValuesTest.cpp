@@ -221,6 +221,10 @@ TEST(ScriptValues, CheckRaisesOptAndToGiveTheirDefaults)
         {"ToPoint('x')", "0.000000 0.000000"},
         {"ToPoint({X = 1})", "1.000000 0.000000"},
         {"ToPoint({X = 0/0, Y = 'y'})", "0.000000 0.000000"},
+        // To... reads raw: a metamethod that raises never runs.
+        {"ToPoint(setmetatable({X = 1}, {__index = function() error('no Y here') end}))",
+         "1.000000 0.000000"},
+        {"CheckPoint(setmetatable({X = 1}, {__index = function() error('no Y here') end}))", "no Y here"},
         {"ToColor({R = 1, G = 0.5, B = 0})", "1.000000 0.500000 0.000000 1.000000"},
         {"ToColor(true)", "0.000000 0.000000 0.000000 1.000000"},
         {"CheckColor({R = 1, G = 1, B = 1})", "field 'A' of a Color is not a number (nil)"},
