@@ -78,13 +78,13 @@ void SetInteger(lua_State* state, int table, const char* field, std::int32_t val
 
 void SetPoint(lua_State* state, int table, const char* field, const Math::Vector2D& point)
 {
-    LuaPushPoint2D(state, point);
+    Script::PushPoint(state, point);
     lua_setfield(state, table, field);
 }
 
 void SetVector(lua_State* state, int table, const char* field, const Math::Vector2D& vector)
 {
-    LuaPushVector2D(state, vector);
+    Script::PushVector(state, vector);
     lua_setfield(state, table, field);
 }
 
@@ -168,8 +168,8 @@ int CreateShapeContact(lua_State* state, const ShapeContact* record, const char*
     }
     SetCommonFields(state, table, *record);
     SetFixedArray(state, table, "contactPoint",
-                  [&](int k) { LuaPushPoint2D(state, record->contactPoint[k]); });
-    SetFixedArray(state, table, "normal", [&](int k) { LuaPushVector2D(state, record->normal[k]); });
+                  [&](int k) { Script::PushPoint(state, record->contactPoint[k]); });
+    SetFixedArray(state, table, "normal", [&](int k) { Script::PushVector(state, record->normal[k]); });
     SetInteger(state, table, "numberOfIntersectedPoints", record->numberOfIntersectedPoints);
     SetNumber(state, table, "userId", record->userId);
     // The own-shape user ids cross as 32-bit integers.

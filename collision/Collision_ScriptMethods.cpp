@@ -116,7 +116,7 @@ int PushFrameHotSpotPoints(lua_State* state, const DynamicObject& object)
     const int table = lua_gettop(state);
     for (std::uint32_t i = 0; i < count; ++i)
     {
-        LuaPushPoint2D(state, frame->GetHotSpot(i).GetHotSpot(variant));
+        PushPoint(state, frame->GetHotSpot(i).GetHotSpot(variant));
         lua_rawseti(state, table, static_cast<int>(i) + 1);
     }
     return 1;
@@ -160,7 +160,7 @@ int PushCurrentHotSpots(lua_State* state, const DynamicObject& object)
     const int table = lua_gettop(state);
     for (std::size_t i = 0; i < count; ++i)
     {
-        LuaPushPoint2D(state, buffer[i]);
+        PushPoint(state, buffer[i]);
         lua_rawseti(state, table, static_cast<int>(i) + 1);
     }
     return 1;
@@ -296,7 +296,7 @@ int EngineSetDynamicObjectCollisionThickness(CollisionEngine& engine, lua_State*
     {
         if (DynamicObject* object = DynamicObjectArgument(engine, state))
         {
-            object->SetCollisionThickness(ToFloat(state, 2));
+            object->SetCollisionThickness(ToNumber(state, 2));
         }
     }
     return 0;
@@ -461,7 +461,7 @@ const Script::MethodTableRegistrar g_layerTable(CollisionLayer::ScriptTypeName, 
 
 int ObjectSetZCollision(DynamicObject& object, lua_State* state)
 {
-    if (Needs(state, 1))
+    if (Needs(state, 1) && HasNumber(state, 1))
     {
         object.SetZCollision(DynamicObject::ZCollisionFromScript(lua_tonumber(state, 1)));
     }
@@ -547,7 +547,7 @@ int ObjectGetCurrentHotSpot(DynamicObject& object, lua_State* state)
     {
         return 0;
     }
-    LuaPushPoint2D(state, object.GetCurrentHotSpot(ToLowByte(state, 1)));
+    PushPoint(state, object.GetCurrentHotSpot(ToLowByte(state, 1)));
     return 1;
 }
 
@@ -584,19 +584,18 @@ int ObjectShapes(DynamicObject& object, lua_State* state)
 
 constexpr auto kDynamicObjectMethods = Script::MakeMethods<25>(
     Method<&ObjectSetZCollision>("SetZCollision"),
-    Method<&ArgumentSetter<DynamicObject, &DynamicObject::SetPosition, &LuaToPoint2D>>("SetPosition"),
-    Method<&ArgumentSetter<DynamicObject, &DynamicObject::SetOldPosition, &LuaToPoint2D>>("SetOldPosition"),
-    Method<&ArgumentSetter<DynamicObject, &DynamicObject::SetOrientation, &ToFloat>>("SetOrientation"),
-    Method<&ArgumentSetter<DynamicObject, &DynamicObject::SetOldOrientation, &ToFloat>>("SetOldOrientation"),
-    Method<&ArgumentSetter<DynamicObject, &DynamicObject::SetUpdateOnIdle, &ToFlag>>("SetUpdateOnIdle"),
+    Method<&PointSetter<DynamicObject, &DynamicObject::SetPosition>>("SetPosition"),
+    Method<&PointSetter<DynamicObject, &DynamicObject::SetOldPosition>>("SetOldPosition"),
+    Method<&NumberSetter<DynamicObject, &DynamicObject::SetOrientation>>("SetOrientation"),
+    Method<&NumberSetter<DynamicObject, &DynamicObject::SetOldOrientation>>("SetOldOrientation"),
+    Method<&FlagSetter<DynamicObject, &DynamicObject::SetUpdateOnIdle>>("SetUpdateOnIdle"),
     Method<&ObjectAddCollisionData>("AddCollisionData"),
     Method<&ObjectSetBoundingRectangle>("SetBoundingRectangle"),
     Method<&ObjectSetCollisionType>("SetCollisionType"), Method<&ObjectSetCanCollid>("SetCanCollid"),
     Method<&ObjectSetCollisionActor>("SetCollisionActor"),
     Method<&ObjectSetCurrentCollisionFrame>("SetCurrentCollisionFrame"),
-    Method<&ArgumentSetter<DynamicObject, &DynamicObject::SetCollisionThickness, &ToFloat>>(
-        "SetCollisionThickness"),
-    Method<&ArgumentSetter<DynamicObject, &DynamicObject::SetBoundingRectangleCheckingTileMap, &ToFlag>>(
+    Method<&NumberSetter<DynamicObject, &DynamicObject::SetCollisionThickness>>("SetCollisionThickness"),
+    Method<&FlagSetter<DynamicObject, &DynamicObject::SetBoundingRectangleCheckingTileMap>>(
         "SetBoundingRectangleCheckingTileMap"),
     Method<&ObjectGetCurrentHotSpot>("GetCurrentHotSpot"),
     Method<&ObjectGetBoundingRectangle>("GetBoundingRectangle"),

@@ -113,15 +113,14 @@ const Script::PropertyTableRegistrar g_frameLineSegmentProperties(DynamicCollisi
 
 template <FlipVariant Variant> int GetHotSpot(DynamicCollisionHotSpot& hotSpot, lua_State* state)
 {
-    LuaPushPoint2D(state, hotSpot.GetHotSpot(Variant));
-    return 1;
+    return PushPoint(state, hotSpot.GetHotSpot(Variant));
 }
 
 template <FlipVariant Variant> int SetHotSpot(DynamicCollisionHotSpot& hotSpot, lua_State* state)
 {
-    if (Needs(state, 1))
+    if (Needs(state, 1) && IsTable(state, 1))
     {
-        hotSpot.SetHotSpot(Variant, LuaToPoint2D(state, 1));
+        hotSpot.SetHotSpot(Variant, ToPoint(state, 1));
     }
     return 0;
 }
@@ -264,24 +263,29 @@ const Script::PropertyTableRegistrar g_staticLineSegmentProperties(StaticCollisi
 
 // (point, flag): a hotspot; (point, point, user id, flag): a line segment;
 // (point, radius, user id, flag): a circle, chosen when the second argument
-// is not a table. Other argument counts do nothing.
+// is not a table. Other argument counts, or a first argument that is no
+// point table, do nothing.
 int FrameAddCollisionData(CollisionFrame& frame, lua_State* state)
 {
     const int count = lua_gettop(state);
+    if (!IsTable(state, 1))
+    {
+        return 0;
+    }
     if (count == 2)
     {
-        frame.AddHotSpot(LuaToPoint2D(state, 1), ToFlag(state, 2));
+        frame.AddHotSpot(ToPoint(state, 1), ToFlag(state, 2));
     }
     else if (count == 4)
     {
-        const Math::Vector2D first = LuaToPoint2D(state, 1);
-        if (lua_istable(state, 2))
+        const Math::Vector2D first = ToPoint(state, 1);
+        if (IsTable(state, 2))
         {
-            frame.AddLineSegment(first, LuaToPoint2D(state, 2), ToUInt32(state, 3), ToFlag(state, 4));
+            frame.AddLineSegment(first, ToPoint(state, 2), ToUInt32(state, 3), ToFlag(state, 4));
         }
         else
         {
-            frame.AddCircle(first, ToFloat(state, 2), ToUInt32(state, 3), ToFlag(state, 4));
+            frame.AddCircle(first, ToNumber(state, 2), ToUInt32(state, 3), ToFlag(state, 4));
         }
     }
     return 0;

@@ -57,7 +57,7 @@ int MapSetBoundingRectangle(TileMap& map, lua_State* state)
     if (Needs(state, 4))
     {
         map.SetBoundingRectangle(
-            ZibRect(ToFloat(state, 1), ToFloat(state, 2), ToFloat(state, 3), ToFloat(state, 4)));
+            ZibRect(ToNumber(state, 1), ToNumber(state, 2), ToNumber(state, 3), ToNumber(state, 4)));
     }
     return 0;
 }
@@ -99,11 +99,11 @@ int MapGetCellUsed(TileMap& map, lua_State* state)
 
 int MapGetCollidedCellId(TileMap& map, lua_State* state)
 {
-    if (!Needs(state, 2))
+    if (!Needs(state, 2) || !IsTable(state, 1))
     {
         return 0;
     }
-    const Math::Vector2D point = LuaToPoint2D(state, 1);
+    const Math::Vector2D point = ToPoint(state, 1);
     return PushInteger(state, map.GetCollidedCellId(point, ToInt32(state, 2)));
 }
 
@@ -157,8 +157,8 @@ int MapGetCollidedCellsIDWithHotSpots(TileMap& map, lua_State* state)
 
 constexpr auto kTileMapMethods = Script::MakeMethods<16>(
     Method<&MapReadInformation>("ReadInformation"),
-    Method<&ArgumentSetter<TileMap, &TileMap::SetPosition, &LuaToPoint2D>>("SetPosition"),
-    Method<&ArgumentSetter<TileMap, &TileMap::SetZCollision, &ToLowByte>>("SetZCollision"),
+    Method<&PointSetter<TileMap, &TileMap::SetPosition>>("SetPosition"),
+    Method<&ArgumentSetter<TileMap, &TileMap::SetZCollision, &ToLowByte, &HasNumber>>("SetZCollision"),
     Method<&MapNumber<&TileMap::GetDimension>>("Dimension"), Method<&MapNumber<&TileMap::GetWidth>>("Width"),
     Method<&MapNumber<&TileMap::GetHeight>>("Height"), Method<&MapNumber<&TileMap::GetRows>>("NumberOfRows"),
     Method<&MapNumber<&TileMap::GetColumns>>("NumberOfColumns"),

@@ -1,11 +1,11 @@
 // The "SpriteAnimation" script method table over Engine::SpriteAnimation.
 //
-// Arguments start at stack index 1 and are read by position. A method that
-// needs an argument and gets none does nothing and pushes nothing. Frame
-// numbers are script numbers truncated towards zero, read without raising
-// script errors (a value that is no number reads as 0); a frame that does
-// not exist reads as a delay of 0, and loop frames are clamped to the
-// frames by the animation itself.
+// The methods keep the rules of Script_Accessors.h: a method that needs an
+// argument and gets none, or a setter given no number, does nothing and
+// pushes nothing. Frame numbers are script numbers truncated towards zero
+// (a frame query given no number reads frame 0); a frame that does not
+// exist reads as a delay of 0, and loop frames are clamped to the frames by
+// the animation itself.
 #include "engine/Engine_SpriteAnimation.h"
 #include "script/Script_Accessors.h"
 #include "script/Script_MethodTable.h"
@@ -14,7 +14,10 @@ namespace
 {
 
 using Engine::SpriteAnimation;
+using Script::HasNumber;
 using Script::Method;
+using Script::PushNumber;
+using Script::ToInt32;
 using namespace Script::Accessors;
 
 int GetFrameDelay(SpriteAnimation& animation, lua_State* state)
@@ -39,10 +42,10 @@ constexpr auto kSpriteAnimationMethods = Script::MakeMethods<11>(
     Method<&IntegerGetter<SpriteAnimation, &SpriteAnimation::GetFrameHeight>>("GetFrameHeight"),
     Method<&UnsignedGetter<SpriteAnimation, &SpriteAnimation::GetFramesCount>>("GetFramesCount"),
     Method<&GetFrameDelay>("GetFrameDelay"),
-    Method<&ArgumentSetter<SpriteAnimation, &SpriteAnimation::SetLoopStartingFrame, ToInt32>>(
+    Method<&ArgumentSetter<SpriteAnimation, &SpriteAnimation::SetLoopStartingFrame, ToInt32, HasNumber>>(
         "SetLoopStartingFrame"),
     Method<&IntegerGetter<SpriteAnimation, &SpriteAnimation::GetLoopStartingFrame>>("GetLoopStartingFrame"),
-    Method<&ArgumentSetter<SpriteAnimation, &SpriteAnimation::SetLoopEndingFrame, ToInt32>>(
+    Method<&ArgumentSetter<SpriteAnimation, &SpriteAnimation::SetLoopEndingFrame, ToInt32, HasNumber>>(
         "SetLoopEndingFrame"),
     Method<&IntegerGetter<SpriteAnimation, &SpriteAnimation::GetLoopEndingFrame>>("GetLoopEndingFrame"));
 const Script::MethodTableRegistrar g_spriteAnimationTable(SpriteAnimation::ScriptTypeName,

@@ -145,7 +145,7 @@ bool PositionArguments(lua_State* state, Math::Vector2D& position)
     }
     if (Needs(state, 2))
     {
-        position = {ToFloat(state, 1), ToFloat(state, 2)};
+        position = {ToNumber(state, 1), ToNumber(state, 2)};
         return true;
     }
     return false;
@@ -266,25 +266,25 @@ int SetScale(Object& object, lua_State* state)
 {
     if (Needs(state, 2))
     {
-        object.SetScale(ToFloat(state, 1), ToFloat(state, 2));
+        object.SetScale(ToNumber(state, 1), ToNumber(state, 2));
     }
     return 0;
 }
 
 int SetScaleX(Object& object, lua_State* state)
 {
-    if (Needs(state, 1))
+    if (HasNumber(state, 1))
     {
-        object.SetScale(ToFloat(state, 1), object.GetScaleY());
+        object.SetScale(ToNumber(state, 1), object.GetScaleY());
     }
     return 0;
 }
 
 int SetScaleY(Object& object, lua_State* state)
 {
-    if (Needs(state, 1))
+    if (HasNumber(state, 1))
     {
-        object.SetScale(object.GetScaleX(), ToFloat(state, 1));
+        object.SetScale(object.GetScaleX(), ToNumber(state, 1));
     }
     return 0;
 }
@@ -315,18 +315,18 @@ int SetCenter(Object& object, lua_State* state)
 
 int SetCenterX(Object& object, lua_State* state)
 {
-    if (Needs(state, 1))
+    if (HasNumber(state, 1))
     {
-        object.SetCenter({ToFloat(state, 1), object.GetCenter().y});
+        object.SetCenter({ToNumber(state, 1), object.GetCenter().y});
     }
     return 0;
 }
 
 int SetCenterY(Object& object, lua_State* state)
 {
-    if (Needs(state, 1))
+    if (HasNumber(state, 1))
     {
-        object.SetCenter({object.GetCenter().x, ToFloat(state, 1)});
+        object.SetCenter({object.GetCenter().x, ToNumber(state, 1)});
     }
     return 0;
 }
@@ -354,11 +354,11 @@ int SetModulationColor(Object& object, lua_State* state)
 // One channel of the modulation colour; the others stay.
 template <int Channel> int SetModulationChannel(Object& object, lua_State* state)
 {
-    if (Needs(state, 1))
+    if (HasNumber(state, 1))
     {
         Math::Vector4 color = object.GetModulationColor();
         float* channels[] = {&color.x, &color.y, &color.z};
-        *channels[Channel] = ToFloat(state, 1);
+        *channels[Channel] = ToNumber(state, 1);
         object.SetModulationColor(color.x, color.y, color.z, color.w);
     }
     return 0;

@@ -4,8 +4,8 @@
 #include "framework/Velkor_GameObjectScriptMethods.h"
 
 #include "collision/Collision_DynamicObject.h"
-#include "core/Core_File.h"
 #include "collision/Collision_TileMap.h"
+#include "core/Core_File.h"
 #include "framework/Velkor_Game.h"
 #include "framework/Velkor_NetPlayer.h"
 #include "framework/Velkor_ScriptSupport.h"
@@ -150,7 +150,7 @@ int GetVelocity(Object& object, lua_State* state)
 
 int SetAngularVelocity(Object& object, lua_State* state)
 {
-    return Needs(state, 1) ? PushBoolean(state, object.SetAngularVelocity(ToFloat(state, 1))) : 0;
+    return Needs(state, 1) ? PushBoolean(state, object.SetAngularVelocity(ToNumber(state, 1))) : 0;
 }
 
 int GetAngularVelocity(Object& object, lua_State* state)
@@ -160,7 +160,7 @@ int GetAngularVelocity(Object& object, lua_State* state)
 
 int SetSpeed(Object& object, lua_State* state)
 {
-    return Needs(state, 1) ? PushBoolean(state, object.SetSpeed(ToFloat(state, 1))) : 0;
+    return Needs(state, 1) ? PushBoolean(state, object.SetSpeed(ToNumber(state, 1))) : 0;
 }
 
 int GetSpeed(Object& object, lua_State* state)

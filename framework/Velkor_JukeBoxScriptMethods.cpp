@@ -39,7 +39,7 @@ int SetMusicVolume(JukeBox& jukeBox, lua_State* state)
 {
     if (Needs(state, 1))
     {
-        jukeBox.SetMusicVolume(ToFloat(state, 1), Needs(state, 2) ? ToFloat(state, 2) : 0.0f);
+        jukeBox.SetMusicVolume(ToNumber(state, 1), Needs(state, 2) ? ToNumber(state, 2) : 0.0f);
     }
     return 0;
 }

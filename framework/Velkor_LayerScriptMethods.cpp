@@ -17,7 +17,7 @@ int SetScale(Layer& layer, lua_State* state)
 {
     if (Needs(state, 2))
     {
-        layer.SetScale(ToFloat(state, 1), ToFloat(state, 2));
+        layer.SetScale(ToNumber(state, 1), ToNumber(state, 2));
     }
     return 0;
 }
@@ -81,7 +81,7 @@ int AddCollisionData(Layer& layer, lua_State* state)
     const std::uint32_t userId = Needs(state, 4) ? ToUInt32(state, 4) : 0;
     if (IsNumber(state, 2))
     {
-        layer.AddStaticCircle(first, ToFloat(state, 2), z, userId);
+        layer.AddStaticCircle(first, ToNumber(state, 2), z, userId);
     }
     else if (IsTable(state, 2))
     {

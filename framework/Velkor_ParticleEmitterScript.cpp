@@ -94,13 +94,13 @@ int ObjectFunction(ParticleEmitter& emitter, lua_State* state)
 
 int GetPositionAndDirection(ParticleEmitter& emitter, lua_State* state)
 {
-    if (!Needs(state, 1) || !IsNumber(state, 1))
+    if (!Needs(state, 1) || !HasNumber(state, 1))
     {
         return 0;
     }
     Math::Vector2D position;
     Math::Vector2D direction;
-    emitter.GetPositionAndDirection(ToFloat(state, 1), position, direction);
+    emitter.GetPositionAndDirection(ToNumber(state, 1), position, direction);
     PushPoint(state, position);
     return 1 + PushVector(state, direction);
 }

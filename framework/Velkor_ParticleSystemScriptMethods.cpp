@@ -81,7 +81,7 @@ int SetGravity(System& system, lua_State* state)
         lua_getfield(state, 1, "Y");
         if (IsNumber(state, -2) && IsNumber(state, -1))
         {
-            system.SetGravity({ToFloat(state, -2), ToFloat(state, -1)});
+            system.SetGravity({ToNumber(state, -2), ToNumber(state, -1)});
         }
         lua_pop(state, 2);
     }
@@ -95,9 +95,9 @@ int GetGravity(System& system, lua_State* state)
 
 template <void (System::*Set)(float, float)> int SetRange(System& system, lua_State* state)
 {
-    if (Needs(state, 2) && IsNumber(state, 1) && IsNumber(state, 2))
+    if (Needs(state, 2) && HasNumber(state, 1) && HasNumber(state, 2))
     {
-        (system.*Set)(ToFloat(state, 1), ToFloat(state, 2));
+        (system.*Set)(ToNumber(state, 1), ToNumber(state, 2));
     }
     return 0;
 }
@@ -162,9 +162,9 @@ int Reset(System& system, lua_State*)
 
 int WarmUp(System& system, lua_State* state)
 {
-    if (Needs(state, 1) && IsNumber(state, 1))
+    if (Needs(state, 1) && HasNumber(state, 1))
     {
-        system.WarmUp(ToFloat(state, 1));
+        system.WarmUp(ToNumber(state, 1));
     }
     return 0;
 }

@@ -4,14 +4,15 @@
 // Velkor_*ScriptMethods.cpp sources). Only those sources include it: it
 // brings the interpreter's headers in.
 //
-// Conventions of every framework method: arguments start at stack index 1
-// and are read by position; a method given fewer arguments than it needs,
-// or an argument of the wrong kind where a table or an object is needed,
-// does nothing and pushes nothing. Numbers are read without raising script
-// errors (a value that is no number reads as 0); ids, indices and counts
-// keep their low 32 bits and are pushed as non-negative numbers. Flags
-// follow the script's truth rule. Points, vectors and colours are tables made
-// by "CreatePoint", "CreateVector" and "CreateColor".
+// Every framework method keeps the rules of Script_Accessors.h: arguments
+// start at stack index 1 and are read by position; a method given fewer
+// arguments than it needs, or an argument of the wrong kind where a table,
+// an object or (for a setter of one number) a number is needed, does
+// nothing and pushes nothing. Nothing raises a script error: the other
+// numbers of a call read as 0 when they are none (Script::ToNumber); ids,
+// indices and counts keep their low 32 bits and are pushed as non-negative
+// numbers. Flags follow the script's truth rule. Points, vectors and colours
+// are tables made by "CreatePoint", "CreateVector" and "CreateColor".
 
 #include "collision/Collision_ScriptSupport.h"
 #include "core/Core_Object.h"
@@ -33,37 +34,41 @@ namespace Velkor::ScriptSupport
 {
 
 using Collision2D::ScriptSupport::ToLowByte;
+using Script::HasNumber;
+using Script::IsNumber;
+using Script::IsTable;
 using Script::Method;
+using Script::PushBoolean;
+using Script::PushColor;
+using Script::PushInteger;
+using Script::PushNumber;
+using Script::PushPoint;
+using Script::PushText;
+using Script::PushUnsigned;
+using Script::PushVector;
+using Script::ToColor;
+using Script::ToFlag;
+using Script::ToInt32;
+using Script::ToNumber;
+using Script::ToPoint;
+using Script::ToText;
+using Script::ToUInt32;
+using Script::ToVector;
 using Script::Accessors::ColorGetter;
 using Script::Accessors::ColorSetter;
 using Script::Accessors::FlagGetter;
 using Script::Accessors::FlagSetter;
 using Script::Accessors::IntegerGetter;
-using Script::Accessors::IsNumber;
-using Script::Accessors::IsTable;
 using Script::Accessors::Needs;
 using Script::Accessors::NumberGetter;
 using Script::Accessors::NumberSetter;
-using Script::Accessors::PushBoolean;
-using Script::Accessors::PushColor;
-using Script::Accessors::PushInteger;
-using Script::Accessors::PushNumber;
+using Script::Accessors::PointSetter;
 using Script::Accessors::PushObjectOrNil;
 using Script::Accessors::PushObjectOrNothing;
-using Script::Accessors::PushPoint;
-using Script::Accessors::PushText;
-using Script::Accessors::PushUnsigned;
-using Script::Accessors::PushVector;
 using Script::Accessors::TextGetter;
 using Script::Accessors::TextSetter;
-using Script::Accessors::ToColor;
-using Script::Accessors::ToFlag;
-using Script::Accessors::ToFloat;
-using Script::Accessors::ToInt32;
-using Script::Accessors::ToPoint;
-using Script::Accessors::ToText;
-using Script::Accessors::ToUInt32;
 using Script::Accessors::UnsignedGetter;
+using Script::Accessors::VectorSetter;
 
 // True for the script types whose handles hold a framework Core::Object
 // (game objects of every kind, levels, layers, viewports, jukeboxes and

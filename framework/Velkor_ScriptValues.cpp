@@ -213,14 +213,14 @@ int PushScriptValues(lua_State* state, const std::vector<ScriptValue>& values)
             lua_pushlstring(state, value.text.data(), value.text.size());
             break;
         case ScriptValue::Kind::Point:
-            LuaPushPoint2D(state, x, y);
+            Script::PushPoint(state, {x, y});
             break;
         case ScriptValue::Kind::Vector:
-            LuaPushVector2D(state, x, y);
+            Script::PushVector(state, {x, y});
             break;
         case ScriptValue::Kind::Color:
-            LuaPushColor(state, x, y, static_cast<float>(value.numbers[2]),
-                         static_cast<float>(value.numbers[3]));
+            Script::PushColor(
+                state, {x, y, static_cast<float>(value.numbers[2]), static_cast<float>(value.numbers[3])});
             break;
         default:
             lua_pushnil(state);

@@ -2,9 +2,10 @@
 // of buttons, radio buttons and forms (each repeating the control's), and
 // the "HUD" table.
 //
-// Arguments start at stack index 1. A method called with too few arguments
-// or with arguments of the wrong type does nothing and pushes nothing; a
-// getter that has nothing to give pushes nothing.
+// The methods keep the rules of Script_Accessors.h: a method called with
+// too few arguments or with arguments of the wrong kind does nothing and
+// pushes nothing; a getter that has nothing to give pushes nothing. Colours
+// come in as tables and go out as four numbers.
 
 #include "gui/GUI_Button.h"
 #include "gui/GUI_Control.h"
@@ -24,32 +25,25 @@ namespace GUI
 namespace
 {
 
+using Script::HasNumber;
+using Script::IsNumber;
+using Script::IsTable;
+using Script::PushColorComponents;
+using Script::PushNumber;
+using Script::ToNumber;
+using Script::Accessors::ArgumentSetter;
+using Script::Accessors::ColorSetter;
 using Script::Accessors::FlagGetter;
 using Script::Accessors::FlagSetter;
+using Script::Accessors::Getter;
 using Script::Accessors::IntegerGetter;
 using Script::Accessors::NumberGetter;
-using Script::Accessors::StrictNumberSetter;
+using Script::Accessors::NumberSetter;
+using Script::Accessors::PointSetter;
 using Script::Accessors::TextGetter;
+using Script::Accessors::TextSetter;
+using Script::Accessors::UnsignedGetter;
 using Script::Accessors::VectorGetter;
-
-bool IsNumber(lua_State* state, int index)
-{
-    return lua_type(state, index) == LUA_TNUMBER;
-}
-
-float NumberAt(lua_State* state, int index)
-{
-    return static_cast<float>(lua_tonumber(state, index));
-}
-
-// A number field of the table at `table`, or `fallback` when it is none.
-float Field(lua_State* state, int table, const char* name, float fallback = 0.0f)
-{
-    lua_getfield(state, table, name);
-    const float value = IsNumber(state, -1) ? NumberAt(state, -1) : fallback;
-    lua_pop(state, 1);
-    return value;
-}
 
 // A control held by the value at `index`: user data of a control class.
 Control* ControlAt(lua_State* state, int index)
@@ -73,69 +67,47 @@ Control* ControlAt(lua_State* state, int index)
     return nullptr;
 }
 
-// A pair (x, y) from a table with X and Y or from two numbers.
-bool PairAt(lua_State* state, const char* first, const char* second, float& a, float& b)
+// A pair from a table (read by ReadTable: X and Y, or Width and Height) or
+// from two numbers.
+template <auto ReadTable> bool PairAt(lua_State* state, Math::Vector2D& pair)
 {
-    if (lua_istable(state, 1) != 0)
+    if (IsTable(state, 1))
     {
-        a = Field(state, 1, first);
-        b = Field(state, 1, second);
+        pair = ReadTable(state, 1);
         return true;
     }
-    if (IsNumber(state, 1) && IsNumber(state, 2))
+    if (HasNumber(state, 1) && HasNumber(state, 2))
     {
-        a = NumberAt(state, 1);
-        b = NumberAt(state, 2);
+        pair = Math::Vector2D(ToNumber(state, 1), ToNumber(state, 2));
         return true;
     }
     return false;
 }
 
-bool ColorAt(lua_State* state, Math::Vector4& color)
-{
-    if (lua_istable(state, 1) == 0)
-    {
-        return false;
-    }
-    color = Math::Vector4(Field(state, 1, "R"), Field(state, 1, "G"), Field(state, 1, "B"),
-                          Field(state, 1, "A", 1.0f));
-    return true;
-}
-
-int PushColor(lua_State* state, const Math::Vector4& color)
-{
-    lua_pushnumber(state, color.x);
-    lua_pushnumber(state, color.y);
-    lua_pushnumber(state, color.z);
-    lua_pushnumber(state, color.w);
-    return 4;
-}
-
 int SetPosition(Control& c, lua_State* state)
 {
-    float x = 0.0f;
-    float y = 0.0f;
-    if (PairAt(state, "X", "Y", x, y))
+    Math::Vector2D position;
+    if (PairAt<Script::ToPoint>(state, position))
     {
-        c.SetPosition(Math::Vector2D(x, y));
+        c.SetPosition(position);
     }
     return 0;
 }
 
 int SetPositionX(Control& c, lua_State* state)
 {
-    if (IsNumber(state, 1))
+    if (HasNumber(state, 1))
     {
-        c.SetPosition(Math::Vector2D(NumberAt(state, 1), c.GetPosition().y));
+        c.SetPosition(Math::Vector2D(ToNumber(state, 1), c.GetPosition().y));
     }
     return 0;
 }
 
 int SetPositionY(Control& c, lua_State* state)
 {
-    if (IsNumber(state, 1))
+    if (HasNumber(state, 1))
     {
-        c.SetPosition(Math::Vector2D(c.GetPosition().x, NumberAt(state, 1)));
+        c.SetPosition(Math::Vector2D(c.GetPosition().x, ToNumber(state, 1)));
     }
     return 0;
 }
@@ -144,65 +116,42 @@ constexpr auto& GetPosition = VectorGetter<Control, &Control::GetPosition>;
 
 int GetPositionX(Control& c, lua_State* state)
 {
-    lua_pushnumber(state, c.GetPosition().x);
-    return 1;
+    return PushNumber(state, c.GetPosition().x);
 }
 
 int GetPositionY(Control& c, lua_State* state)
 {
-    lua_pushnumber(state, c.GetPosition().y);
-    return 1;
+    return PushNumber(state, c.GetPosition().y);
 }
 
-constexpr auto& SetWidth = StrictNumberSetter<Control, &Control::SetWidth>;
+constexpr auto& SetWidth = NumberSetter<Control, &Control::SetWidth>;
 
 constexpr auto& GetWidth = NumberGetter<Control, &Control::GetWidth>;
 
-constexpr auto& SetHeight = StrictNumberSetter<Control, &Control::SetHeight>;
+constexpr auto& SetHeight = NumberSetter<Control, &Control::SetHeight>;
 
 constexpr auto& GetHeight = NumberGetter<Control, &Control::GetHeight>;
 
 int SetControlSize(Control& c, lua_State* state)
 {
-    float width = 0.0f;
-    float height = 0.0f;
-    if (PairAt(state, "Width", "Height", width, height))
+    Math::Vector2D size;
+    if (PairAt<Script::ToSize>(state, size))
     {
-        c.SetControlSize(width, height);
+        c.SetControlSize(size.x, size.y);
     }
     return 0;
 }
 
 int GetControlSize(Control& c, lua_State* state)
 {
-    PushSize(state, c.GetWidth(), c.GetHeight());
-    return 1;
+    return Script::PushSize(state, c.GetWidth(), c.GetHeight());
 }
 
-template <void (Control::*Setter)(const std::string&)> int SetString(Control& c, lua_State* state)
-{
-    if (lua_type(state, 1) == LUA_TSTRING)
-    {
-        (c.*Setter)(lua_tostring(state, 1));
-    }
-    return 0;
-}
-
-int SetSkin(Control& c, lua_State* state)
-{
-    return SetString<&Control::SetSkin>(c, state);
-}
+constexpr auto& SetSkin = TextSetter<Control, &Control::SetSkin>;
 
 constexpr auto& GetSkin = TextGetter<Control, &Control::GetSkin>;
 
-int SetText(Control& c, lua_State* state)
-{
-    if (lua_type(state, 1) == LUA_TSTRING)
-    {
-        c.SetText(lua_tostring(state, 1));
-    }
-    return 0;
-}
+constexpr auto& SetText = TextSetter<Control, &Control::SetText>;
 
 constexpr auto& GetText = TextGetter<Control, &Control::GetText>;
 
@@ -210,48 +159,25 @@ constexpr auto& SetVisible = FlagSetter<Control, &Control::SetVisible>;
 
 constexpr auto& GetVisible = FlagGetter<Control, &Control::IsVisible>;
 
-int SetFont(Control& c, lua_State* state)
-{
-    if (lua_type(state, 1) == LUA_TSTRING)
-    {
-        c.SetFont(lua_tostring(state, 1));
-    }
-    return 0;
-}
+constexpr auto& SetFont = TextSetter<Control, &Control::SetFont>;
 
 constexpr auto& GetFont = TextGetter<Control, &Control::GetFontName>;
 
-int SetModulationColor(Control& c, lua_State* state)
+// Colours are read from a table and given back as four numbers.
+template <class T, auto Get> int ColorComponentsGetter(T& object, lua_State* state)
 {
-    Math::Vector4 color;
-    if (ColorAt(state, color))
-    {
-        c.SetModulationColor(color);
-    }
-    return 0;
+    return Getter<T, Get, PushColorComponents>(object, state);
 }
 
-int GetModulationColor(Control& c, lua_State* state)
-{
-    return PushColor(state, c.GetModulationColor());
-}
+constexpr auto& SetModulationColor = ColorSetter<Control, &Control::SetModulationColor>;
 
-int SetTextModulationColor(Control& c, lua_State* state)
-{
-    Math::Vector4 color;
-    if (ColorAt(state, color))
-    {
-        c.SetTextModulationColor(color);
-    }
-    return 0;
-}
+constexpr auto& GetModulationColor = ColorComponentsGetter<Control, &Control::GetModulationColor>;
 
-int GetTextModulationColor(Control& c, lua_State* state)
-{
-    return PushColor(state, c.GetTextModulationColor());
-}
+constexpr auto& SetTextModulationColor = ColorSetter<Control, &Control::SetTextModulationColor>;
 
-constexpr auto& SetOpacity = StrictNumberSetter<Control, &Control::SetOpacity>;
+constexpr auto& GetTextModulationColor = ColorComponentsGetter<Control, &Control::GetTextModulationColor>;
+
+constexpr auto& SetOpacity = NumberSetter<Control, &Control::SetOpacity>;
 
 constexpr auto& GetOpacity = NumberGetter<Control, &Control::GetOpacity>;
 
@@ -259,14 +185,7 @@ constexpr auto& SetEnabled = FlagSetter<Control, &Control::SetEnabled>;
 
 constexpr auto& GetEnabled = FlagGetter<Control, &Control::IsEnabled>;
 
-int SetName(Control& c, lua_State* state)
-{
-    if (lua_type(state, 1) == LUA_TSTRING)
-    {
-        c.SetName(lua_tostring(state, 1));
-    }
-    return 0;
-}
+constexpr auto& SetName = TextSetter<Control, &Control::SetName>;
 
 constexpr auto& GetName = TextGetter<Control, &Control::GetName>;
 
@@ -274,14 +193,7 @@ constexpr auto& SetTabStop = FlagSetter<Control, &Control::SetTabStop>;
 
 constexpr auto& GetTabStop = FlagGetter<Control, &Control::GetTabStop>;
 
-int SetTabIndex(Control& c, lua_State* state)
-{
-    if (IsNumber(state, 1))
-    {
-        c.SetTabIndex(static_cast<std::int32_t>(lua_tointeger(state, 1)));
-    }
-    return 0;
-}
+constexpr auto& SetTabIndex = ArgumentSetter<Control, &Control::SetTabIndex, Script::ToInt32, HasNumber>;
 
 constexpr auto& GetTabIndex = IntegerGetter<Control, &Control::GetTabIndex>;
 
@@ -375,11 +287,7 @@ int GetParent(Control& c, lua_State* state)
     return 1;
 }
 
-int GetControlsCount(Control& c, lua_State* state)
-{
-    lua_pushinteger(state, c.GetControlCount());
-    return 1;
-}
+constexpr auto& GetControlsCount = UnsignedGetter<Control, &Control::GetControlCount>;
 
 int UpdatePosition(Control& c, lua_State*)
 {
@@ -422,15 +330,8 @@ const Script::MethodTableRegistrar g_controlTable(Control::ScriptTypeName, kCont
 // its end; the slots they reach (SetPosition, SetVisible, SetModulationColor,
 // opacity and enabled) carry the image along.
 
-// A Point2D (a table with X and Y) at 1.
-int SetPointPosition(Control& c, lua_State* state)
-{
-    if (lua_istable(state, 1) != 0)
-    {
-        c.SetPosition(Math::Vector2D(Field(state, 1, "X"), Field(state, 1, "Y")));
-    }
-    return 0;
-}
+// A Point2D (a table with X and Y) at 1, never two numbers.
+constexpr auto& SetPointPosition = PointSetter<Control, &Control::SetPosition>;
 
 constexpr const char* kImageMethodNames[] = {"SetModulationColor", "SetPosition", "SetVisible",
                                              "SetEnabled",         "SetOpacity",  "UpdatePosition"};
@@ -475,31 +376,13 @@ constexpr auto& SetShowOnlyControls = FlagSetter<Form, &Form::SetShowOnlyControl
 
 constexpr auto& GetShowOnlyControls = FlagGetter<Form, &Form::GetShowOnlyControls>;
 
-int SetPicture(Form& f, lua_State* state)
-{
-    if (lua_type(state, 1) == LUA_TSTRING)
-    {
-        f.SetPicture(lua_tostring(state, 1));
-    }
-    return 0;
-}
+constexpr auto& SetPicture = TextSetter<Form, &Form::SetPicture>;
 
 constexpr auto& GetPicture = TextGetter<Form, &Form::GetPicture>;
 
-int SetInactiveModulationColor(Form& f, lua_State* state)
-{
-    Math::Vector4 color;
-    if (ColorAt(state, color))
-    {
-        f.SetInactiveModulationColor(color);
-    }
-    return 0;
-}
+constexpr auto& SetInactiveModulationColor = ColorSetter<Form, &Form::SetInactiveModulationColor>;
 
-int GetInactiveModulationColor(Form& f, lua_State* state)
-{
-    return PushColor(state, f.GetInactiveModulationColor());
-}
+constexpr auto& GetInactiveModulationColor = ColorComponentsGetter<Form, &Form::GetInactiveModulationColor>;
 
 constexpr auto& SetCloseButtonVisible = FlagSetter<Form, &Form::SetCloseButtonVisible>;
 
@@ -516,13 +399,13 @@ constexpr auto kFormMethods = Script::MakeMethods<63>(
     Script::Method<&GetInactiveModulationColor>("GetInactiveModulationColor"),
     Script::Method<&SetCloseButtonVisible>("SetCloseButtonVisible"),
     Script::Method<&GetCloseButtonVisible>("GetCloseButtonVisible"),
-    Script::Method<&StrictNumberSetter<Form, &Form::SetCaptionHeight>>("SetCaptionHeight"),
+    Script::Method<&NumberSetter<Form, &Form::SetCaptionHeight>>("SetCaptionHeight"),
     Script::Method<&NumberGetter<Form, &Form::GetCaptionHeight>>("GetCaptionHeight"),
-    Script::Method<&StrictNumberSetter<Form, &Form::SetBottomBorderHeight>>("SetBottomBorderHeight"),
+    Script::Method<&NumberSetter<Form, &Form::SetBottomBorderHeight>>("SetBottomBorderHeight"),
     Script::Method<&NumberGetter<Form, &Form::GetBottomBorderHeight>>("GetBottomBorderHeight"),
-    Script::Method<&StrictNumberSetter<Form, &Form::SetLeftBorderWidth>>("SetLeftBorderWidth"),
+    Script::Method<&NumberSetter<Form, &Form::SetLeftBorderWidth>>("SetLeftBorderWidth"),
     Script::Method<&NumberGetter<Form, &Form::GetLeftBorderWidth>>("GetLeftBorderWidth"),
-    Script::Method<&StrictNumberSetter<Form, &Form::SetRightBorderWidth>>("SetRightBorderWidth"),
+    Script::Method<&NumberSetter<Form, &Form::SetRightBorderWidth>>("SetRightBorderWidth"),
     Script::Method<&NumberGetter<Form, &Form::GetRightBorderWidth>>("GetRightBorderWidth"),
     Script::Without<41>(kControlMethods, {"SetPosition", "SetVisible", "SetOpacity", "UpdatePosition"}));
 

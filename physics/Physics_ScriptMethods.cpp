@@ -1,10 +1,11 @@
 // Script methods of the physics classes: "PhysicsEngine", "RigidBody",
 // "MassProperties", "Force" (and its kinds), "Forces" and "Joint" (and its
-// kinds). Arguments start at stack index 1 and are read by position; a
-// method marked "needs n" in Physics_ScriptTables.h does nothing and pushes
-// nothing with fewer arguments. Numbers are read without raising errors (a
-// value that is no number reads as 0), so no call unwinds past a counted
-// reference. Ids and counts are pushed as unsigned 32-bit values.
+// kinds). They keep the rules of Script_Accessors.h: a method marked "needs
+// n" in Physics_ScriptTables.h does nothing and pushes nothing with fewer
+// arguments; setters of one value take only a value of their kind; nothing
+// raises a script error, so no call unwinds past a counted reference. Ids
+// keep their low 32 bits; ids and counts are pushed as unsigned 32-bit
+// values, flags as 1 or 0.
 #include "physics/Physics_Contact.h"
 #include "physics/Physics_Force.h"
 #include "physics/Physics_Forces.h"
@@ -26,29 +27,50 @@ namespace
 
 using namespace Physics2D;
 using Math::Vector2D;
+using Script::HasNumber;
+using Script::IsTable;
+using Script::PushNumber;
+using Script::PushUnsigned;
+using Script::ToNumber;
+using Script::ToUInt32;
+using Script::ToVector;
+using Script::Accessors::Getter;
+using Script::Accessors::MatrixGetter;
 using Script::Accessors::Needs;
 using Script::Accessors::NumberGetter;
 using Script::Accessors::NumberSetter;
-using Script::Accessors::PushNumber;
+using Script::Accessors::PointGetter;
+using Script::Accessors::PointSetter;
 using Script::Accessors::PushObjectOrNil;
-using Script::Accessors::PushUnsigned;
-using Script::Accessors::ToFloat;
+using Script::Accessors::UnsignedGetter;
+using Script::Accessors::VectorGetter;
+using Script::Accessors::VectorSetter;
 
 constexpr const char* JointTypeNames[] = {"Joint",       "JointNail",  "JointHinge",        "JointSpring",
                                           "JointSlider", "JointFixed", "JointAngularMotor", "Contact"};
 constexpr const char* ForceTypeNames[] = {"Force", "ConstantForce", "GravityForce", "DragForce"};
 
-// Truncated towards 0; anything outside the u32 range, or no number, is 0.
-std::uint32_t ToU32(lua_State* state, int index)
-{
-    const lua_Number value = lua_tonumber(state, index);
-    return value >= 0.0 && value <= 4294967295.0 ? static_cast<std::uint32_t>(value) : 0u;
-}
-
 int PushFlag(lua_State* state, bool value)
 {
     lua_pushinteger(state, value ? 1 : 0);
     return 1;
+}
+
+// The shapes of this module's own results: flags as 1 or 0, bodies as
+// themselves (nil for none).
+template <class T, auto Get> int FlagNumberGetter(T& object, lua_State* state)
+{
+    return Getter<T, Get, PushFlag>(object, state);
+}
+
+template <class T, auto Get> int BodyGetter(T& object, lua_State* state)
+{
+    return Getter<T, Get, PushObjectOrNil<RigidBody>>(object, state);
+}
+
+template <class T> int DoesNothing(T&, lua_State*)
+{
+    return 0;
 }
 
 template <class T, std::size_t N> T* ToAnyOf(lua_State* state, int index, const char* const (&names)[N])
@@ -91,7 +113,7 @@ Force* ToForce(lua_State* state, int index)
 // Writes X and Y into the table argument at `index`.
 void FillVector(lua_State* state, int index, const Vector2D& value)
 {
-    if (!lua_istable(state, index))
+    if (!IsTable(state, index))
     {
         return;
     }
@@ -109,14 +131,9 @@ int EngineAddRigidBody(PhysicsEngine& engine, lua_State* state)
     return 0;
 }
 
-int DoesNothing(PhysicsEngine&, lua_State*)
-{
-    return 0;
-}
-
 int EngineRemoveRigidBody(PhysicsEngine& engine, lua_State* state)
 {
-    engine.RemoveRigidBody(ToU32(state, 1));
+    engine.RemoveRigidBody(ToUInt32(state, 1));
     return 0;
 }
 
@@ -126,7 +143,7 @@ int EngineAddJoint(PhysicsEngine& engine, lua_State* state)
     {
         return 0;
     }
-    Joint* joint = engine.AddJoint(ToU32(state, 1), ToU32(state, 2), ToJoint(state, 3));
+    Joint* joint = engine.AddJoint(ToUInt32(state, 1), ToUInt32(state, 2), ToJoint(state, 3));
     if (joint == nullptr)
     {
         lua_pushnil(state);
@@ -151,8 +168,8 @@ int EngineAddContact(PhysicsEngine& engine, lua_State* state)
     {
         return 0;
     }
-    Contact* contact =
-        engine.AddContact(ToU32(state, 1), ToU32(state, 2), Script::ToObject<Contact>(state, 3, "Contact"));
+    Contact* contact = engine.AddContact(ToUInt32(state, 1), ToUInt32(state, 2),
+                                         Script::ToObject<Contact>(state, 3, "Contact"));
     if (contact == nullptr)
     {
         lua_pushnil(state);
@@ -177,7 +194,7 @@ int EngineGetRigidBody(PhysicsEngine& engine, lua_State* state)
     {
         return 0;
     }
-    return PushObjectOrNil(state, engine.GetRigidBody(ToU32(state, 1)).Get());
+    return PushObjectOrNil(state, engine.GetRigidBody(ToUInt32(state, 1)).Get());
 }
 
 int EngineGetRigidBodyList(PhysicsEngine& engine, lua_State* state)
@@ -199,7 +216,7 @@ int EngineSetMassProperties(PhysicsEngine& engine, lua_State* state)
         return 0;
     }
     const MassProperties* mass = ToMass(state, 2);
-    return PushFlag(state, mass != nullptr && engine.SetMassProperties(ToU32(state, 1), *mass));
+    return PushFlag(state, mass != nullptr && engine.SetMassProperties(ToUInt32(state, 1), *mass));
 }
 
 int EngineGetMassProperties(PhysicsEngine& engine, lua_State* state)
@@ -209,7 +226,7 @@ int EngineGetMassProperties(PhysicsEngine& engine, lua_State* state)
         return 0;
     }
     MassProperties* mass = ToMass(state, 2);
-    return PushFlag(state, mass != nullptr && engine.GetMassProperties(ToU32(state, 1), *mass));
+    return PushFlag(state, mass != nullptr && engine.GetMassProperties(ToUInt32(state, 1), *mass));
 }
 
 int EngineSetRigidBodyOrientation(PhysicsEngine& engine, lua_State* state)
@@ -218,7 +235,7 @@ int EngineSetRigidBodyOrientation(PhysicsEngine& engine, lua_State* state)
     {
         return 0;
     }
-    return PushFlag(state, engine.SetRigidBodyOrientation(ToU32(state, 1), ToFloat(state, 2)));
+    return PushFlag(state, engine.SetRigidBodyOrientation(ToUInt32(state, 1), ToNumber(state, 2)));
 }
 
 int EngineSetRigidBodyVelocity(PhysicsEngine& engine, lua_State* state)
@@ -227,8 +244,12 @@ int EngineSetRigidBodyVelocity(PhysicsEngine& engine, lua_State* state)
     {
         return 0;
     }
-    const Vector2D velocity = LuaToVector2D(state, 2);
-    return PushFlag(state, engine.SetRigidBodyVelocity(ToU32(state, 1), velocity));
+    if (!IsTable(state, 2))
+    {
+        return PushFlag(state, false);
+    }
+    const Vector2D velocity = ToVector(state, 2);
+    return PushFlag(state, engine.SetRigidBodyVelocity(ToUInt32(state, 1), velocity));
 }
 
 int EngineGetRigidBodyVelocity(PhysicsEngine& engine, lua_State* state)
@@ -238,7 +259,7 @@ int EngineGetRigidBodyVelocity(PhysicsEngine& engine, lua_State* state)
         return 0;
     }
     Vector2D velocity;
-    const bool found = engine.GetRigidBodyVelocity(ToU32(state, 1), velocity);
+    const bool found = engine.GetRigidBodyVelocity(ToUInt32(state, 1), velocity);
     if (found)
     {
         FillVector(state, 2, velocity);
@@ -252,7 +273,7 @@ int EngineSetRigidBodyAngularVelocity(PhysicsEngine& engine, lua_State* state)
     {
         return 0;
     }
-    return PushFlag(state, engine.SetRigidBodyAngularVelocity(ToU32(state, 1), ToFloat(state, 2)));
+    return PushFlag(state, engine.SetRigidBodyAngularVelocity(ToUInt32(state, 1), ToNumber(state, 2)));
 }
 
 int EngineGetRigidBodyCenterOfMass(PhysicsEngine& engine, lua_State* state)
@@ -262,7 +283,7 @@ int EngineGetRigidBodyCenterOfMass(PhysicsEngine& engine, lua_State* state)
         return 0;
     }
     Vector2D center;
-    const bool found = engine.GetRigidBodyCenterOfMass(ToU32(state, 1), center);
+    const bool found = engine.GetRigidBodyCenterOfMass(ToUInt32(state, 1), center);
     if (found)
     {
         FillVector(state, 2, center);
@@ -276,7 +297,7 @@ int EngineRemoveRigidBodyForce(PhysicsEngine& engine, lua_State* state)
     {
         return 0;
     }
-    return PushFlag(state, engine.RemoveRigidBodyForce(ToU32(state, 1), ToU32(state, 2)));
+    return PushFlag(state, engine.RemoveRigidBodyForce(ToUInt32(state, 1), ToUInt32(state, 2)));
 }
 
 int EngineRemoveAllRigidBodyForces(PhysicsEngine& engine, lua_State* state)
@@ -285,7 +306,7 @@ int EngineRemoveAllRigidBodyForces(PhysicsEngine& engine, lua_State* state)
     {
         return 0;
     }
-    return PushFlag(state, engine.RemoveAllRigidBodyForces(ToU32(state, 1)));
+    return PushFlag(state, engine.RemoveAllRigidBodyForces(ToUInt32(state, 1)));
 }
 
 int EngineReset(PhysicsEngine& engine, lua_State*)
@@ -318,7 +339,7 @@ int EngineSetMaximumSimulationStep(PhysicsEngine&, lua_State* state)
 {
     if (Needs(state, 1))
     {
-        PhysicsEngine::SetMaximumSimulationStep(ToFloat(state, 1));
+        PhysicsEngine::SetMaximumSimulationStep(ToNumber(state, 1));
     }
     return 0;
 }
@@ -332,14 +353,9 @@ int EngineSetAccuracy(PhysicsEngine& engine, lua_State* state)
 {
     if (Needs(state, 1))
     {
-        engine.SetAccuracy(ToU32(state, 1));
+        engine.SetAccuracy(ToUInt32(state, 1));
     }
     return 0;
-}
-
-int EngineGetAccuracy(PhysicsEngine& engine, lua_State* state)
-{
-    return PushUnsigned(state, engine.GetAccuracy());
 }
 
 int EngineGetScale(PhysicsEngine&, lua_State* state)
@@ -360,7 +376,7 @@ int EngineGetStaticBody(PhysicsEngine&, lua_State* state)
 using Script::Method;
 
 constexpr auto kEngineMethods = Script::MakeMethods<39>(
-    Method<&EngineAddRigidBody>("AddRigidBody"), Method<&DoesNothing>("CloneRigidBody"),
+    Method<&EngineAddRigidBody>("AddRigidBody"), Method<&DoesNothing<PhysicsEngine>>("CloneRigidBody"),
     Method<&EngineRemoveRigidBody>("RemoveRigidBody"), Method<&EngineAddJoint>("AddJoint"),
     Method<&EngineRemoveJoint>("RemoveJoint"), Method<&EngineAddContact>("AddContact"),
     Method<&EngineRemoveContact>("RemoveContact"), Method<&EngineGetRigidBody>("GetRigidBody"),
@@ -368,24 +384,27 @@ constexpr auto kEngineMethods = Script::MakeMethods<39>(
     Method<&EngineSetMassProperties>("SetMassProperties"),
     Method<&EngineGetMassProperties>("GetMassProperties"),
     Method<&EngineSetRigidBodyOrientation>("SetRigidBodyOrientation"),
-    Method<&DoesNothing>("GetRigidBodyOrientation"),
+    Method<&DoesNothing<PhysicsEngine>>("GetRigidBodyOrientation"),
     Method<&EngineSetRigidBodyVelocity>("SetRigidBodyVelocity"),
     Method<&EngineGetRigidBodyVelocity>("GetRigidBodyVelocity"),
     Method<&EngineSetRigidBodyAngularVelocity>("SetRigidBodyAngularVelocity"),
-    Method<&DoesNothing>("GetRigidBodyAngularVelocity"),
+    Method<&DoesNothing<PhysicsEngine>>("GetRigidBodyAngularVelocity"),
     Method<&EngineGetRigidBodyCenterOfMass>("GetRigidBodyCenterOfMass"),
-    Method<&DoesNothing>("AddRigidBodyForce"), Method<&EngineRemoveRigidBodyForce>("RemoveRigidBodyForce"),
+    Method<&DoesNothing<PhysicsEngine>>("AddRigidBodyForce"),
+    Method<&EngineRemoveRigidBodyForce>("RemoveRigidBodyForce"),
     Method<&EngineRemoveAllRigidBodyForces>("RemoveAllRigidBodyForces"),
     Method<&NumberSetter<PhysicsEngine, &PhysicsEngine::Update>>("Update"),
     Method<&NumberSetter<PhysicsEngine, &PhysicsEngine::PostCollisionUpdate>>("PostCollisionUpdate"),
-    Method<&DoesNothing>("SetContactListUpdate"), Method<&DoesNothing>("SetContactListUpdateData"),
-    Method<&DoesNothing>("GetContactListUpdateData"), Method<&EngineReset>("Reset"),
+    Method<&DoesNothing<PhysicsEngine>>("SetContactListUpdate"),
+    Method<&DoesNothing<PhysicsEngine>>("SetContactListUpdateData"),
+    Method<&DoesNothing<PhysicsEngine>>("GetContactListUpdateData"), Method<&EngineReset>("Reset"),
     Method<&EngineGetPlusInfinity>("GetPlusInfinity"), Method<&EngineGetMinusInfinity>("GetMinusInfinity"),
     Method<&EngineGetSimulationStep>("GetSimulationStep"),
     Method<&EngineGetSimulationInverseStep>("GetSimulationInverseStep"),
     Method<&EngineSetMaximumSimulationStep>("SetMaximumSimulationStep"),
     Method<&EngineGetMaximumSimulationStep>("GetMaximumSimulationStep"),
-    Method<&EngineSetAccuracy>("SetAccuracy"), Method<&EngineGetAccuracy>("GetAccuracy"),
+    Method<&EngineSetAccuracy>("SetAccuracy"),
+    Method<&UnsignedGetter<PhysicsEngine, &PhysicsEngine::GetAccuracy>>("GetAccuracy"),
     Method<&NumberSetter<PhysicsEngine, &PhysicsEngine::SetScale>>("SetScale"),
     Method<&EngineGetScale>("GetScale"), Method<&EngineGetEpsilon>("GetEpsilon"),
     Method<&EngineGetStaticBody>("GetStaticBody"));
@@ -409,65 +428,6 @@ int BodyGetMassProperties(RigidBody& body, lua_State* state)
     return 1;
 }
 
-int BodySetVelocity(RigidBody& body, lua_State* state)
-{
-    if (lua_istable(state, 1))
-    {
-        body.SetVelocity(LuaToVector2D(state, 1));
-    }
-    return 0;
-}
-
-int BodyGetVelocity(RigidBody& body, lua_State* state)
-{
-    LuaPushVector2D(state, body.GetVelocity());
-    return 1;
-}
-
-int BodySetPosition(RigidBody& body, lua_State* state)
-{
-    if (lua_istable(state, 1))
-    {
-        body.SetPosition(LuaToPoint2D(state, 1));
-    }
-    return 0;
-}
-
-int BodyGetPosition(RigidBody& body, lua_State* state)
-{
-    LuaPushPoint2D(state, body.GetPosition());
-    return 1;
-}
-
-int BodyGetMatrix(RigidBody& body, lua_State* state)
-{
-    LuaPushMatrix3(state, body.GetMatrix());
-    return 1;
-}
-
-int BodyGetRotationMatrix(RigidBody& body, lua_State* state)
-{
-    LuaPushMatrix3(state, body.GetRotationMatrix());
-    return 1;
-}
-
-int BodyGetInverseMatrix(RigidBody& body, lua_State* state)
-{
-    LuaPushMatrix3(state, body.GetInverseMatrix());
-    return 1;
-}
-
-int BodyGetCenterOfMass(RigidBody& body, lua_State* state)
-{
-    LuaPushPoint2D(state, body.GetCenterOfMass());
-    return 1;
-}
-
-int BodyDoesNothing(RigidBody&, lua_State*)
-{
-    return 0;
-}
-
 int BodyAddForce(RigidBody& body, lua_State* state)
 {
     return PushUnsigned(state, body.AddForce(ToForce(state, 1)));
@@ -475,7 +435,7 @@ int BodyAddForce(RigidBody& body, lua_State* state)
 
 int BodyRemoveForce(RigidBody& body, lua_State* state)
 {
-    return PushFlag(state, body.RemoveForce(ToU32(state, 1)));
+    return PushFlag(state, body.RemoveForce(ToUInt32(state, 1)));
 }
 
 int BodyRemoveAllForces(RigidBody& body, lua_State* state)
@@ -485,35 +445,24 @@ int BodyRemoveAllForces(RigidBody& body, lua_State* state)
 
 constexpr auto kBodyMethods = Script::MakeMethods<19>(
     Method<&BodySetMassProperties>("SetMassProperties"), Method<&BodyGetMassProperties>("GetMassProperties"),
-    Method<&BodySetVelocity>("SetVelocity"), Method<&BodyGetVelocity>("GetVelocity"),
+    Method<&VectorSetter<RigidBody, &RigidBody::SetVelocity>>("SetVelocity"),
+    Method<&VectorGetter<RigidBody, &RigidBody::GetVelocity>>("GetVelocity"),
     Method<&NumberSetter<RigidBody, &RigidBody::SetAngularVelocity>>("SetAngularVelocity"),
     Method<&NumberGetter<RigidBody, &RigidBody::GetAngularVelocity>>("GetAngularVelocity"),
-    Method<&BodySetPosition>("SetPosition"), Method<&BodyGetPosition>("GetPosition"),
+    Method<&PointSetter<RigidBody, &RigidBody::SetPosition>>("SetPosition"),
+    Method<&PointGetter<RigidBody, &RigidBody::GetPosition>>("GetPosition"),
     Method<&NumberSetter<RigidBody, &RigidBody::SetOrientation>>("SetOrientation"),
     Method<&NumberGetter<RigidBody, &RigidBody::GetOrientation>>("GetOrientation"),
-    Method<&BodyGetMatrix>("GetMatrix"), Method<&BodyGetRotationMatrix>("GetRotationMatrix"),
-    Method<&BodyGetInverseMatrix>("GetInverseMatrix"), Method<&BodyGetCenterOfMass>("GetCenterOfMass"),
-    Method<&BodyDoesNothing>("SetData"), Method<&BodyDoesNothing>("GetData"),
+    Method<&MatrixGetter<RigidBody, &RigidBody::GetMatrix>>("GetMatrix"),
+    Method<&MatrixGetter<RigidBody, &RigidBody::GetRotationMatrix>>("GetRotationMatrix"),
+    Method<&MatrixGetter<RigidBody, &RigidBody::GetInverseMatrix>>("GetInverseMatrix"),
+    Method<&PointGetter<RigidBody, &RigidBody::GetCenterOfMass>>("GetCenterOfMass"),
+    Method<&DoesNothing<RigidBody>>("SetData"), Method<&DoesNothing<RigidBody>>("GetData"),
     Method<&BodyAddForce>("AddForce"), Method<&BodyRemoveForce>("RemoveForce"),
     Method<&BodyRemoveAllForces>("RemoveAllForces"));
 const Script::MethodTableRegistrar g_bodyTable("RigidBody", kBodyMethods);
 
 // --- MassProperties -----------------------------------------------------------
-
-int MassSetCenterOfMass(MassProperties& mass, lua_State* state)
-{
-    if (lua_istable(state, 1))
-    {
-        mass.SetCenterOfMass(LuaToPoint2D(state, 1));
-    }
-    return 0;
-}
-
-int MassGetCenterOfMass(MassProperties& mass, lua_State* state)
-{
-    LuaPushPoint2D(state, mass.GetCenterOfMass());
-    return 1;
-}
 
 constexpr auto kMassMethods = Script::MakeMethods<8>(
     Method<&NumberSetter<MassProperties, &MassProperties::SetMass>>("SetMass"),
@@ -522,7 +471,8 @@ constexpr auto kMassMethods = Script::MakeMethods<8>(
     Method<&NumberSetter<MassProperties, &MassProperties::SetInertia>>("SetInertia"),
     Method<&NumberGetter<MassProperties, &MassProperties::GetInertia>>("GetInertia"),
     Method<&NumberGetter<MassProperties, &MassProperties::GetInverseInertia>>("GetInverseInertia"),
-    Method<&MassSetCenterOfMass>("SetCenterOfMass"), Method<&MassGetCenterOfMass>("GetCenterOfMass"));
+    Method<&PointSetter<MassProperties, &MassProperties::SetCenterOfMass>>("SetCenterOfMass"),
+    Method<&PointGetter<MassProperties, &MassProperties::GetCenterOfMass>>("GetCenterOfMass"));
 const Script::MethodTableRegistrar g_massTable(MassProperties::ScriptTypeName, kMassMethods);
 
 // --- Force and its kinds -------------------------------------------------------
@@ -535,57 +485,27 @@ int ForceInitialize(Force& force, lua_State* state)
 
 int ForceEvaluate(Force& force, lua_State* state)
 {
-    force.Evaluate(ToFloat(state, 1));
+    force.Evaluate(ToNumber(state, 1));
     return 0;
 }
 
 int ForceUpdate(Force& force, lua_State* state)
 {
-    force.Update(ToFloat(state, 1));
+    force.Update(ToNumber(state, 1));
     return 0;
-}
-
-int ForceSetPosition(Force& force, lua_State* state)
-{
-    if (lua_istable(state, 1))
-    {
-        force.SetPosition(LuaToPoint2D(state, 1));
-    }
-    return 0;
-}
-
-int ForceGetPosition(Force& force, lua_State* state)
-{
-    LuaPushPoint2D(state, force.GetPosition());
-    return 1;
-}
-
-int ForceGetVector(Force& force, lua_State* state)
-{
-    LuaPushVector2D(state, force.GetVector());
-    return 1;
-}
-
-int ForceGetBody(Force& force, lua_State* state)
-{
-    return PushObjectOrNil(state, force.GetBody());
-}
-
-int ForceGetEvaluatedForce(Force& force, lua_State* state)
-{
-    LuaPushVector2D(state, force.GetEvaluatedForce());
-    return 1;
 }
 
 constexpr auto kForceMethods = Script::MakeMethods<12>(
     Method<&ForceInitialize>("Initialize"), Method<&ForceEvaluate>("Evaluate"),
-    Method<&ForceUpdate>("Update"), Method<&ForceSetPosition>("SetPosition"),
-    Method<&ForceGetPosition>("GetPosition"), Method<&ForceGetVector>("GetVector"),
-    Method<&ForceGetBody>("GetBody"), Method<&NumberGetter<Force, &Force::GetTime>>("GetTime"),
+    Method<&ForceUpdate>("Update"), Method<&PointSetter<Force, &Force::SetPosition>>("SetPosition"),
+    Method<&PointGetter<Force, &Force::GetPosition>>("GetPosition"),
+    Method<&VectorGetter<Force, &Force::GetVector>>("GetVector"),
+    Method<&BodyGetter<Force, &Force::GetBody>>("GetBody"),
+    Method<&NumberGetter<Force, &Force::GetTime>>("GetTime"),
     Method<&NumberGetter<Force, &Force::GetTimeToLive>>("GetTimeToLive"),
     Method<&NumberGetter<Force, &Force::GetEvaluatedTorque>>("GetEvaluatedTorque"),
     Method<&NumberSetter<Force, &Force::SetTimeToLive>>("SetTimeToLive"),
-    Method<&ForceGetEvaluatedForce>("GetEvaluatedForce"));
+    Method<&VectorGetter<Force, &Force::GetEvaluatedForce>>("GetEvaluatedForce"));
 const Script::MethodTableRegistrar g_forceTable("Force", kForceMethods);
 const Script::MethodTableRegistrar g_constantForceTable("ConstantForce", kForceMethods);
 const Script::MethodTableRegistrar g_gravityForceTable("GravityForce", kForceMethods);
@@ -599,11 +519,6 @@ int ForcesSetBody(Forces& forces, lua_State* state)
     return 0;
 }
 
-int ForcesGetBody(Forces& forces, lua_State* state)
-{
-    return PushObjectOrNil(state, forces.GetBody());
-}
-
 int ForcesAddForce(Forces& forces, lua_State* state)
 {
     return PushUnsigned(state, forces.Add(ToForce(state, 1)));
@@ -611,7 +526,7 @@ int ForcesAddForce(Forces& forces, lua_State* state)
 
 int ForcesRemoveForce(Forces& forces, lua_State* state)
 {
-    return PushFlag(state, forces.RemoveForce(ToU32(state, 1)));
+    return PushFlag(state, forces.RemoveForce(ToUInt32(state, 1)));
 }
 
 int ForcesRemoveAllForces(Forces& forces, lua_State* state)
@@ -619,45 +534,26 @@ int ForcesRemoveAllForces(Forces& forces, lua_State* state)
     return PushFlag(state, forces.RemoveAllForces());
 }
 
-int ForcesUpdateForces(Forces&, lua_State*)
-{
-    return 0;
-}
-
 constexpr auto kForcesMethods = Script::MakeMethods<6>(
-    Method<&ForcesSetBody>("SetBody"), Method<&ForcesGetBody>("GetBody"), Method<&ForcesAddForce>("AddForce"),
-    Method<&ForcesRemoveForce>("RemoveForce"), Method<&ForcesRemoveAllForces>("RemoveAllForces"),
-    Method<&ForcesUpdateForces>("UpdateForces"));
+    Method<&ForcesSetBody>("SetBody"), Method<&BodyGetter<Forces, &Forces::GetBody>>("GetBody"),
+    Method<&ForcesAddForce>("AddForce"), Method<&ForcesRemoveForce>("RemoveForce"),
+    Method<&ForcesRemoveAllForces>("RemoveAllForces"), Method<&DoesNothing<Forces>>("UpdateForces"));
 const Script::MethodTableRegistrar g_forcesTable(Forces::ScriptTypeName, kForcesMethods);
 
 // --- Joint and its kinds ----------------------------------------------------------
 
 int JointSetActive(Joint& joint, lua_State* state)
 {
-    joint.SetActive(lua_tonumber(state, 1) != 0.0);
+    joint.SetActive(ToNumber(state, 1) != 0.0f);
     return 0;
 }
 
-int JointIsActive(Joint& joint, lua_State* state)
-{
-    return PushFlag(state, joint.IsActive());
-}
-
-int JointGetBody1(Joint& joint, lua_State* state)
-{
-    return PushObjectOrNil(state, joint.GetBody1());
-}
-
-int JointGetBody2(Joint& joint, lua_State* state)
-{
-    return PushObjectOrNil(state, joint.GetBody2());
-}
-
 // "IsLimit" answers the active flag, as "IsActive" does.
-constexpr auto kJointMethods =
-    Script::MakeMethods<5>(Method<&JointSetActive>("SetActive"), Method<&JointIsActive>("IsActive"),
-                           Method<&JointIsActive>("IsLimit"), Method<&JointGetBody1>("GetBody1"),
-                           Method<&JointGetBody2>("GetBody2"));
+constexpr auto kJointMethods = Script::MakeMethods<5>(
+    Method<&JointSetActive>("SetActive"), Method<&FlagNumberGetter<Joint, &Joint::IsActive>>("IsActive"),
+    Method<&FlagNumberGetter<Joint, &Joint::IsActive>>("IsLimit"),
+    Method<&BodyGetter<Joint, &Joint::GetBody1>>("GetBody1"),
+    Method<&BodyGetter<Joint, &Joint::GetBody2>>("GetBody2"));
 const Script::MethodTableRegistrar g_jointTable(JointTypeNames[0], kJointMethods);
 const Script::MethodTableRegistrar g_jointNailTable(JointTypeNames[1], kJointMethods);
 const Script::MethodTableRegistrar g_jointHingeTable(JointTypeNames[2], kJointMethods);

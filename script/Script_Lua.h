@@ -42,7 +42,7 @@ inline int StackTopForAssert([[maybe_unused]] lua_State* state)
 // A script number as a 32-bit integer, truncated towards zero. Numbers past
 // the range saturate and NaN gives 0, so no script value makes the
 // conversion undefined.
-inline std::int32_t ToInt32(lua_Number value)
+inline std::int32_t Int32OfScriptNumber(lua_Number value)
 {
     if (!(value == value))
     {
@@ -57,13 +57,6 @@ inline std::int32_t ToInt32(lua_Number value)
         return -2147483647 - 1;
     }
     return static_cast<std::int32_t>(value);
-}
-
-// The argument at `index` through ToInt32; a script error when it is no
-// number.
-inline std::int32_t CheckInt32(lua_State* state, int index)
-{
-    return ToInt32(luaL_checknumber(state, index));
 }
 
 } // namespace Script

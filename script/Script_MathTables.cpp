@@ -154,7 +154,7 @@ int CircleSetRadius(Circle2D& circle, lua_State* state)
 {
     if (HasArgument(state))
     {
-        circle.radius = static_cast<float>(luaL_checknumber(state, 1));
+        circle.radius = Script::CheckNumber(state, 1);
     }
     return 0;
 }
@@ -174,7 +174,7 @@ int CircleClassifyToCircle(Circle2D& circle, lua_State* state)
     else
     {
         other.center = LuaToPoint2D(state, 1);
-        other.radius = static_cast<float>(luaL_checknumber(state, 2));
+        other.radius = Script::CheckNumber(state, 2);
     }
     Vector2D first;
     Vector2D second;

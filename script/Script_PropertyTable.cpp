@@ -1,6 +1,7 @@
 #include "script/Script_PropertyTable.h"
 
 #include "script/Script_Lua.h"
+#include "script/Script_Values.h"
 
 namespace Script
 {
@@ -15,32 +16,29 @@ constexpr int AssignedValue = 3;
 
 int GetFloatField(lua_State* state, const float* field)
 {
-    lua_pushnumber(state, static_cast<lua_Number>(*field));
-    return 1;
+    return PushNumber(state, *field);
 }
 
 int SetFloatField(lua_State* state, float* field)
 {
-    *field = static_cast<float>(luaL_checknumber(state, AssignedValue));
+    *field = CheckNumber(state, AssignedValue);
     return 0;
 }
 
 int GetBoolField(lua_State* state, const bool* field)
 {
-    lua_pushboolean(state, *field ? 1 : 0);
-    return 1;
+    return PushBoolean(state, *field);
 }
 
 int SetBoolField(lua_State* state, bool* field)
 {
-    *field = lua_toboolean(state, AssignedValue) != 0;
+    *field = ToFlag(state, AssignedValue);
     return 0;
 }
 
 int GetIntField(lua_State* state, const std::int32_t* field)
 {
-    lua_pushinteger(state, static_cast<lua_Integer>(*field));
-    return 1;
+    return PushInteger(state, *field);
 }
 
 int SetIntField(lua_State* state, std::int32_t* field)

@@ -15,10 +15,11 @@ namespace Script
 
 // Typed field accessors. A getter pushes the field and returns 1. A setter
 // stores the value at stack index 3, the assigned value as a __newindex
-// handler sees it (object, key, value), and returns 0. The float and integer
-// setters raise a script error when that value is no number; the integer
-// setter truncates towards zero and saturates (NaN gives 0); the bool setter
-// takes the script's truth rule (only nil and false are false).
+// handler sees it (object, key, value), and returns 0. They read through
+// Script_Values.h: the float setter is CheckNumber (a script error for no
+// number, NaN included), the integer setter CheckInt32 (a script error for
+// no number; truncated towards zero, saturating, NaN gives 0), the bool
+// setter ToFlag (only nil and false are false).
 int GetFloatField(lua_State* state, const float* field);
 int SetFloatField(lua_State* state, float* field);
 int GetBoolField(lua_State* state, const bool* field);

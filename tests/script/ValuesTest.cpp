@@ -153,4 +153,115 @@ TEST(ScriptValues, AFailingConstructorIsReportedAndLeavesNil)
     }
 }
 
+// Each reader of the conversion set as a global function of its argument,
+// answering what it read as text, so a table of script values drives them.
+std::string Text(const Math::Vector2D& v)
+{
+    return std::to_string(v.x) + " " + std::to_string(v.y);
+}
+
+std::string Text(const Math::Vector4& c)
+{
+    return std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.z) + " " +
+           std::to_string(c.w);
+}
+
+template <auto Read> int Reader(lua_State* L)
+{
+    const std::string text = Text(Read(L, 1));
+    lua_pushlstring(L, text.data(), text.size());
+    return 1;
+}
+
+Math::Vector2D OptPointOrNine(lua_State* L, int index)
+{
+    return Script::OptPoint(L, index, {9.0f, 9.0f});
+}
+
+int NumberReader(lua_State* L)
+{
+    lua_pushstring(
+        L, (std::to_string(Script::ToNumber(L, 1)) + (Script::HasNumber(L, 1) ? " has" : " none")).c_str());
+    return 1;
+}
+
+int CheckedNumberReader(lua_State* L)
+{
+    lua_pushnumber(L, Script::CheckNumber(L, 1));
+    return 1;
+}
+
+TEST(ScriptValues, CheckRaisesOptAndToGiveTheirDefaults)
+{
+    ScriptTestState script;
+    lua_State* L = script.Get();
+    lua_register(L, "CheckPoint", &Reader<&Script::CheckPoint>);
+    lua_register(L, "OptPoint", &Reader<&OptPointOrNine>);
+    lua_register(L, "ToPoint", &Reader<&Script::ToPoint>);
+    lua_register(L, "ToColor", &Reader<&Script::ToColor>);
+    lua_register(L, "CheckColor", &Reader<&Script::CheckColor>);
+    lua_register(L, "ToNumber", &NumberReader);
+    lua_register(L, "CheckNumber", &CheckedNumberReader);
+    struct Case
+    {
+        const char* call;
+        const char* result; // the text read, or a piece of the error raised
+    };
+    const Case cases[] = {
+        {"CheckPoint(CreatePoint(1, 2))", "1.000000 2.000000"},
+        {"CheckPoint({X = '3', Y = 4})", "3.000000 4.000000"},
+        {"CheckPoint(5)", "Point2D expected, got number"},
+        {"CheckPoint()", "Point2D expected, got no value"},
+        {"CheckPoint({X = 1})", "field 'Y' of a Point2D is not a number (nil)"},
+        {"CheckPoint({X = 0/0, Y = 1})", "field 'X' of a Point2D is not a number (number)"},
+        {"OptPoint()", "9.000000 9.000000"},
+        {"OptPoint(nil)", "9.000000 9.000000"},
+        {"OptPoint({X = 1, Y = 2})", "1.000000 2.000000"},
+        {"OptPoint('x')", "Point2D expected, got string"},
+        {"ToPoint('x')", "0.000000 0.000000"},
+        {"ToPoint({X = 1})", "1.000000 0.000000"},
+        {"ToPoint({X = 0/0, Y = 'y'})", "0.000000 0.000000"},
+        // To... reads raw: a metamethod that raises never runs.
+        {"ToPoint(setmetatable({X = 1}, {__index = function() error('no Y here') end}))",
+         "1.000000 0.000000"},
+        {"CheckPoint(setmetatable({X = 1}, {__index = function() error('no Y here') end}))", "no Y here"},
+        {"ToColor({R = 1, G = 0.5, B = 0})", "1.000000 0.500000 0.000000 1.000000"},
+        {"ToColor(true)", "0.000000 0.000000 0.000000 1.000000"},
+        {"CheckColor({R = 1, G = 1, B = 1})", "field 'A' of a Color is not a number (nil)"},
+        {"ToNumber(2.5)", "2.500000 has"},
+        {"ToNumber('7')", "7.000000 has"},
+        {"ToNumber('seven')", "0.000000 none"},
+        {"ToNumber(0/0)", "0.000000 none"},
+        {"ToNumber({})", "0.000000 none"},
+        {"CheckNumber(0/0)", "number expected, got number"},
+        {"CheckNumber(nil)", "number expected, got nil"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string error = script.Run(std::string("result = ") + c.call);
+        const std::string read = error.empty() ? script.String("result") : error;
+        EXPECT_NE(read.find(c.result), std::string::npos) << c.call << " gave " << read;
+        EXPECT_EQ(lua_gettop(L), 0) << c.call;
+    }
+}
+
+TEST(ScriptValues, PushersGrowTheStackByWhatTheyReturn)
+{
+    ScriptTestState script;
+    lua_State* L = script.Get();
+    EXPECT_EQ(Script::PushSize(L, 75, 25), 1);
+    EXPECT_EQ(StringField(L, -1, "className"), "Size");
+    EXPECT_EQ(Field(L, -1, "Height"), 25);
+    const Math::Vector2D size = Script::ToSize(L, -1);
+    EXPECT_EQ(size, Math::Vector2D(75, 25));
+    EXPECT_EQ(Script::PushColorComponents(L, {0.5f, 0.25f, 1.0f, 0.0f}), 4);
+    EXPECT_EQ(lua_gettop(L), 5);
+    EXPECT_EQ(lua_tonumber(L, -3), 0.25);
+    EXPECT_EQ(Script::PushUnsigned(L, 4294967295u), 1);
+    EXPECT_EQ(lua_tonumber(L, -1), 4294967295.0);
+    EXPECT_EQ(Script::ToUInt32(L, -1), 4294967295u);
+    lua_pushnumber(L, -1);
+    EXPECT_EQ(Script::ToUInt32(L, -1), 4294967295u);
+}
+
 } // namespace
