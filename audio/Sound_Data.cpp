@@ -3,6 +3,7 @@
 #include "audio/Sound_AL.h"
 #include "audio/Sound_Vorbis.h"
 #include "core/Core_DiskFile.h"
+#include "pal/PAL_FileSystem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,6 +29,7 @@ bool SameId(const std::uint8_t* id, const char* name)
     return strncasecmp(reinterpret_cast<const char*>(id), name, 4) == 0;
 }
 
+constexpr std::uint16_t TagNone = 0;
 constexpr std::uint16_t TagPcm = 1;
 constexpr std::uint16_t TagFloat = 3;
 constexpr std::uint16_t TagExtensible = 0xFFFE;
@@ -35,6 +37,67 @@ constexpr std::uint16_t TagExtensible = 0xFFFE;
 constexpr std::uint32_t PcmFormatBytes = 16;
 constexpr std::uint32_t ExtensibleFormatBytes = 40;
 constexpr std::uint32_t LargestFormatChunk = 44;
+
+// The names that the tools writing compressed WAV files give their formats.
+const char* CompressionName(std::uint16_t tag)
+{
+    switch (tag)
+    {
+    case 0x0002:
+        return "MS-ADPCM";
+    case 0x0006:
+        return "A-law";
+    case 0x0007:
+        return "mu-law";
+    case 0x0011:
+        return "IMA ADPCM";
+    case 0x0031:
+        return "GSM 6.10";
+    case 0x0055:
+        return "MP3";
+    default:
+        return nullptr;
+    }
+}
+
+// Why a file named as Ogg Vorbis does not open as one: the sound that its
+// first bytes show it holds, where they show one.
+std::string DescribeNoVorbis(const std::string& nativeName)
+{
+    std::uint8_t start[64] = {};
+    std::size_t got = 0;
+    if (std::FILE* file = std::fopen(nativeName.c_str(), "rb"))
+    {
+        got = std::fread(start, 1, sizeof start, file);
+        std::fclose(file);
+    }
+    const auto holds = [&](const char* text, std::size_t length)
+    { return std::search(start, start + got, text, text + length) != start + got; };
+    if (got == 0)
+    {
+        return "the file is empty";
+    }
+    if (got >= 12 && SameId(start, "RIFF") && SameId(start + 8, "WAVE"))
+    {
+        return "it is a WAV file named as an Ogg file";
+    }
+    if (got >= 4 && SameId(start, "OggS"))
+    {
+        if (holds("OpusHead", 8))
+        {
+            return "it holds Opus sound; only Ogg Vorbis is played";
+        }
+        if (holds("\177FLAC", 5))
+        {
+            return "it holds FLAC sound; only Ogg Vorbis is played";
+        }
+        if (holds("Speex   ", 8))
+        {
+            return "it holds Speex sound; only Ogg Vorbis is played";
+        }
+    }
+    return "it is no Ogg Vorbis file, or its first pages are damaged";
+}
 
 } // namespace
 
@@ -115,6 +178,11 @@ std::int32_t SoundEngine::SoundData::Open(const std::string& fileName)
     }
 
     const std::string nativeName = Core::ToNativePath(fileName);
+    if (PAL::IsDirectory(nativeName))
+    {
+        problem_ = "it is a folder";
+        return BadFile;
+    }
     std::int32_t result = kind_ == Wav ? OpenWav(nativeName) : OpenOgg(nativeName);
     if (result != Ok)
     {
@@ -199,10 +267,15 @@ std::int32_t SoundEngine::SoundData::OpenWav(const std::string& nativeName)
             }
         }
 
-        if (SameId(chunk, "fmt ") && size <= LargestFormatChunk)
+        if (SameId(chunk, "fmt "))
         {
+            // Compressed formats carry their codec's fields after the
+            // common ones (MS-ADPCM's coefficient table makes 50 bytes):
+            // what lies past the fields read here is skipped.
             std::uint8_t bytes[LargestFormatChunk] = {};
-            if (size < 2 || std::fread(bytes, 1, size, file_) != size)
+            const std::uint32_t kept = std::min(size, LargestFormatChunk);
+            if (size < 2 || std::fread(bytes, 1, kept, file_) != kept ||
+                (size > kept && fseeko(file_, size - kept, SEEK_CUR) != 0))
             {
                 return fail(Damaged);
             }
@@ -263,10 +336,17 @@ std::int32_t SoundEngine::SoundData::OpenWav(const std::string& nativeName)
     {
         return fail("its samples are floating-point numbers; 8- and 16-bit whole-number samples are played");
     }
+    if (format_.tag == TagNone)
+    {
+        return fail("its WAV format chunk is damaged (it names no format)");
+    }
     if (format_.tag != TagPcm && format_.tag != TagExtensible)
     {
-        return fail("its samples are compressed (WAV format " + std::to_string(format_.tag) +
-                    "); only uncompressed PCM is played");
+        const char* codec = CompressionName(format_.tag);
+        return fail("its samples are compressed" +
+                    (codec != nullptr ? " as " + std::string(codec)
+                                      : " (WAV format " + std::to_string(format_.tag) + ")") +
+                    "; only uncompressed PCM is played");
     }
     if (format_.blockAlign == 0 || format_.byteRate == 0)
     {
@@ -303,7 +383,7 @@ std::int32_t SoundEngine::SoundData::OpenOgg(const std::string& nativeName)
     {
         // A failed open leaves the file to its caller.
         std::fclose(file);
-        problem_ = "it is no Ogg Vorbis file, or its first pages are damaged";
+        problem_ = DescribeNoVorbis(nativeName);
         return BadFile;
     }
     vorbis_info* info = vorbis->info(ogg_, -1);

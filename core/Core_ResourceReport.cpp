@@ -20,7 +20,21 @@ struct Reported
 {
     std::mutex mutex;
     std::set<std::string> paths;
+    // Folders reported missing, each with a trailing '/'.
+    std::set<std::string> missingFolders;
 };
+
+bool InMissingFolder(const Reported& reported, const std::string& nativePath)
+{
+    for (const std::string& folder : reported.missingFolders)
+    {
+        if (nativePath.compare(0, folder.size(), folder) == 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
 
 Reported& GetReported()
 {
@@ -46,7 +60,7 @@ void ReportUnreadableResource(const std::string& path, const std::string& proble
     const std::string nativePath = ToNativePath(path);
     Reported& reported = GetReported();
     const std::lock_guard<std::mutex> lock(reported.mutex);
-    if (!reported.paths.insert(nativePath).second)
+    if (InMissingFolder(reported, nativePath) || !reported.paths.insert(nativePath).second)
     {
         return;
     }
@@ -56,11 +70,30 @@ void ReportUnreadableResource(const std::string& path, const std::string& proble
     std::fflush(stderr);
 }
 
+void ReportMissingResourceFolder(const std::string& path, const std::string& what, const std::string& advice)
+{
+    std::string nativePath = ToNativePath(path);
+    while (nativePath.size() > 1 && nativePath.back() == '/')
+    {
+        nativePath.pop_back();
+    }
+    Reported& reported = GetReported();
+    const std::lock_guard<std::mutex> lock(reported.mutex);
+    if (!reported.missingFolders.insert(nativePath + "/").second)
+    {
+        return;
+    }
+    std::fprintf(stderr, "%s: cannot find the folder \"%s\" (%s); %s\n", program_invocation_short_name,
+                 nativePath.c_str(), what.c_str(), advice.c_str());
+    std::fflush(stderr);
+}
+
 void ForgetReportedResources()
 {
     Reported& reported = GetReported();
     const std::lock_guard<std::mutex> lock(reported.mutex);
     reported.paths.clear();
+    reported.missingFolders.clear();
 }
 
 } // namespace Core

@@ -17,7 +17,15 @@ namespace Core
 // texture is used instead"). Safe from any thread.
 void ReportUnreadableResource(const std::string& path, const std::string& problem, const std::string& fallback);
 
-// Forgets which files were reported, so a test can see a report again.
+// Tells the person running the program, in one line, that a whole folder of
+// resources is missing, and keeps the reports of the files under it quiet
+// (each would only repeat that line):
+//   <program>: cannot find the folder "<native path>" (<what>); <advice>
+// `path` is an engine path. Once per folder for the whole process.
+void ReportMissingResourceFolder(const std::string& path, const std::string& what, const std::string& advice);
+
+// Forgets which files and folders were reported, so a test can see a report
+// again.
 void ForgetReportedResources();
 
 } // namespace Core

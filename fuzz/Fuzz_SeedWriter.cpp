@@ -15,11 +15,12 @@
 #include "framework/Velkor_NetWire.h"
 #include "framework/Velkor_NetworkFile.h"
 #include "framework/Velkor_ParticleEmitter.h"
-#include "framework/Velkor_Sprite.h"
 #include "framework/Velkor_ParticleSystem.h"
 #include "framework/Velkor_ReplayRecord.h"
 #include "framework/Velkor_ScriptValues.h"
+#include "framework/Velkor_Sprite.h"
 #include "fuzz/Fuzz_SavedGame.h"
+#include "game/Brillow_MyGame.h"
 #include "gui/GUI_Button.h"
 #include "gui/GUI_Form.h"
 #include "gui/GUI_GuiImage.h"
@@ -901,6 +902,38 @@ void ScriptedRecordSeeds()
     Save("particle_system", "scripted", Written([&](Core::File& file) { file.WriteObject(system.Get()); }));
 }
 
+// The game's record of a saved game: a fresh game's level machine with game
+// data in the middle of a run, and one at the start.
+void GameStateSeeds()
+{
+    const Core::RefPtr<MyGame::LevelMachine> machine = MyGame::MakeLevelSM(nullptr);
+    const auto record = [&](std::int32_t total, std::int32_t level, std::int32_t needed, std::uint8_t started,
+                            std::int32_t stage)
+    {
+        return Written(
+            [&](Core::File& file)
+            {
+                machine->Write(file);
+                file << total << level << needed << started << stage;
+                for (std::uint8_t request = 0; request < 8; ++request)
+                {
+                    file << static_cast<std::uint8_t>(request == 0 ? started : 0);
+                }
+            });
+    };
+    Save("game_state", "fresh", record(0, 0, 10, 0, 1));
+    Save("game_state", "stage3", record(480, 12, 30, 1, 3));
+}
+
+// Input scripts of the run harness: one line of each kind, and a comment.
+void InputScriptSeeds()
+{
+    SaveText("input_script", "every_kind",
+             "# one of each\n2 move 512 384\n3 press left\n4 release left\n"
+             "5 key-down escape\n6 key-up 27\n7 press right\n8 release right\n");
+    SaveText("input_script", "moves", "1 move 0 0\n10 move 1023 767\n10 move 5 5\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -931,5 +964,7 @@ int main(int argc, char** argv)
     SavedGameSeeds();
     NetworkRecordSeeds();
     ScriptedRecordSeeds();
+    GameStateSeeds();
+    InputScriptSeeds();
     return 0;
 }

@@ -12,7 +12,8 @@
 // no black hole is open (the level drops the player's balls at the offset
 // from the enemy to the player), otherwise the player eats it for 100. A
 // player resting on the enemy counts as touching it unless it is still
-// blinking from a hit.
+// blinking from a hit. One hit a frame: once an enemy has hurt the player,
+// the others touching it in the same frame cost it nothing more.
 template <class Player> void TouchPlayer(Velkor::GameObject& enemy)
 {
     Damaged* damageSound = FindObject<Damaged>("damaged");
@@ -29,6 +30,11 @@ template <class Player> void TouchPlayer(Velkor::GameObject& enemy)
     }
     if (player->powered == 0 && PlayLevelFlags::Read(PlayFlag::BlackHoleActive) == 0)
     {
+        if (player->hitTaken != 0)
+        {
+            return;
+        }
+        player->hitTaken = 1;
         ObjectRules::Play(damageSound);
         PlayLevelFlags::DropBalls(player->GetPositionX() - enemy.GetPositionX(),
                                   player->GetPositionY() - enemy.GetPositionY());

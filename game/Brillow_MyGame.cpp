@@ -1,15 +1,33 @@
 #include "game/Brillow_MyGame.h"
 
 #include "core/Core_File.h"
+#include "core/Core_ResourceReport.h"
 #include "game/Brillow_Level_Class0.h"
 #include "game/Brillow_PlayLevelFlags.h"
 #include "game/Brillow_TutorialClass.h"
+#include "pal/PAL_FileSystem.h"
 #include "physics/Physics_PhysicsEngine.h"
 
 namespace
 {
 
 constexpr std::int32_t StageThresholds[] = {10, 20, 30, 30, 40};
+
+// Without its resources every picture, sound and font would be reported on a
+// line of its own; one line says what is missing instead. Called before the
+// engine is built, which loads the first of them.
+const Core::RefPtr<Velkor::LevelFactory>&
+CheckResourceFolder(const Core::RefPtr<Velkor::LevelFactory>& factory)
+{
+    const std::string resources = PAL::GetExecutableDirectory() + "\\Resources";
+    if (!PAL::IsDirectory(resources))
+    {
+        Core::ReportMissingResourceFolder(
+            resources, "the game's pictures, sounds and fonts, looked for beside the program",
+            "scripts/play builds the game with it; the game runs on without them");
+    }
+    return factory;
+}
 
 } // namespace
 
@@ -25,7 +43,7 @@ std::int32_t MyGame::GetStageThreshold(std::int32_t stage)
 
 MyGame::MyGame(const Core::RefPtr<Velkor::LevelFactory>& levelFactory, const Engine::DisplayRequest& request,
                std::uint32_t startingLevel)
-    : Velkor::Game(levelFactory, request, startingLevel)
+    : Velkor::Game(CheckResourceFolder(levelFactory), request, startingLevel)
 {
     SetDesiredFrameRate(60.0);
     LockFrameRate(true);

@@ -156,7 +156,7 @@ PlayerBall::BallState PlayerBall::GetBallState() const
 
 PlayerBall::PlayerBall(const PlayerBall& other)
     : Velkor::Sprite(other), blinkFrames(other.blinkFrames), powered(other.powered), damaged(other.damaged),
-      shieldRequested(other.shieldRequested), damageTimer(other.damageTimer),
+      hitTaken(other.hitTaken), shieldRequested(other.shieldRequested), damageTimer(other.damageTimer),
       pauseVelocityScale(other.pauseVelocityScale), pauseVelocity(other.pauseVelocity),
       stateSM(GameClass::CloneMachine(other.stateSM, this)), order_(other.order_)
 {
@@ -214,6 +214,7 @@ void PlayerBall::OnStart()
     blinkFrames = 0;
     powered = 0;
     damaged = 0;
+    hitTaken = 0;
     shieldRequested = 0;
     pauseVelocityScale = 0.0f;
     pauseVelocity = Math::Vector2D(0.0f, 0.0f);
@@ -236,6 +237,7 @@ void PlayerBall::FollowTheMouse(float dt)
     {
         stateSM->Update(dt);
     }
+    hitTaken = 0;
     const bool blackHole = PlayLevelFlags::Read(PlayFlag::BlackHoleActive) != 0;
     if (blackHole)
     {

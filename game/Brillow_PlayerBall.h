@@ -56,6 +56,10 @@ public:
     std::uint8_t powered = 0;
     // 1 in the damaged state.
     std::uint8_t damaged = 0;
+    // 1 from an enemy's hit until the machine's next update: the ball has
+    // lost one hit's points, and other enemies touching it in the same frame
+    // take none.
+    std::uint8_t hitTaken = 0;
     // Set by the shield pick-up; cleared when the shield state ends.
     std::uint8_t shieldRequested = 0;
     // Frames of damage still to go.

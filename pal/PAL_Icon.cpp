@@ -134,13 +134,21 @@ bool DecodeBitmap(const std::uint8_t* dib, std::size_t size, IconImage& image)
 
 bool DecodeIcon(const std::uint8_t* data, std::size_t size, IconImage& image)
 {
+    std::string problem;
+    return DecodeIcon(data, size, image, problem);
+}
+
+bool DecodeIcon(const std::uint8_t* data, std::size_t size, IconImage& image, std::string& problem)
+{
     if (data == nullptr || size < kHeaderSize || Read16(data) != 0 || Read16(data + 2) != 1)
     {
+        problem = size == 0 ? "the file is empty" : "it is no ICO icon file (its first bytes say otherwise)";
         return false;
     }
     const std::uint32_t count = Read16(data + 4);
     if (count == 0 || count > (size - kHeaderSize) / kEntrySize)
     {
+        problem = "its list of icon images is damaged or cut off";
         return false;
     }
 
@@ -171,6 +179,7 @@ bool DecodeIcon(const std::uint8_t* data, std::size_t size, IconImage& image)
     }
     if (best == count)
     {
+        problem = "it is cut off or damaged: none of its images lies inside the file";
         return false;
     }
     const std::uint8_t* entry = data + kHeaderSize + kEntrySize * best;
@@ -185,6 +194,7 @@ bool DecodeIcon(const std::uint8_t* data, std::size_t size, IconImage& image)
         png ? DecodeToIcon(payload, bytes, decoded) : DecodeBitmap(payload, bytes, decoded);
     if (!decodedOk)
     {
+        problem = "its icon image is damaged";
         return false;
     }
     image = std::move(decoded);
@@ -193,7 +203,20 @@ bool DecodeIcon(const std::uint8_t* data, std::size_t size, IconImage& image)
 
 bool ReadIconFile(const std::string& path, IconImage& image)
 {
-    std::FILE* stream = std::fopen(ToNativePath(path).c_str(), "rb");
+    std::string problem;
+    return ReadIconFile(path, image, problem);
+}
+
+bool ReadIconFile(const std::string& path, IconImage& image, std::string& problem)
+{
+    problem.clear();
+    const std::string native = ToNativePath(path);
+    if (IsDirectory(native))
+    {
+        problem = "it is a folder";
+        return false;
+    }
+    std::FILE* stream = std::fopen(native.c_str(), "rb");
     if (stream == nullptr)
     {
         return false;
@@ -206,9 +229,14 @@ bool ReadIconFile(const std::string& path, IconImage& image)
     {
         data.insert(data.end(), buffer, buffer + read);
     }
-    const bool failed = std::ferror(stream) != 0 || data.size() >= (16u << 20);
+    const bool unread = std::ferror(stream) != 0;
     std::fclose(stream);
-    return !failed && DecodeIcon(data.data(), data.size(), image);
+    if (unread || data.size() >= (16u << 20))
+    {
+        problem = unread ? "the file cannot be read to its end" : "it is larger than 16 MiB";
+        return false;
+    }
+    return DecodeIcon(data.data(), data.size(), image, problem);
 }
 
 } // namespace PAL

@@ -1,5 +1,7 @@
 #include "pal/PAL_Window.h"
 
+#include "core/Core_ResourceReport.h"
+
 #include "pal/PAL_ErrorReport.h"
 #include "pal/PAL_Icon.h"
 
@@ -274,9 +276,15 @@ void Window::SetTitle(const std::string& title)
 bool Window::SetIcon(const std::string& path)
 {
     iconPath_ = path;
-    IconImage image;
-    if (handle_ == nullptr || !ReadIconFile(path, image))
+    if (handle_ == nullptr)
     {
+        return false;
+    }
+    IconImage image;
+    std::string problem;
+    if (!ReadIconFile(path, image, problem))
+    {
+        Core::ReportUnreadableResource(path, problem, "the window has no icon");
         return false;
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), image.width, image.height,

@@ -38,14 +38,19 @@ bool IsDecodedImageName(const std::string& fileName)
 
 std::string DescribeUndecodedName(const std::string& fileName)
 {
+    // Image kinds that drawing tools save, named as the person knows them.
+    static const char* const kinds[][2] = {{".TGA", "TGA"},   {".GIF", "GIF"},   {".TIF", "TIFF"},
+                                           {".TIFF", "TIFF"}, {".WEBP", "WebP"}, {".PSD", "Photoshop"}};
     std::string upper = fileName;
     Core::ToUpper(upper);
-    const std::string raw = "it is no raw surface dump either (the form files with other names are read in)";
-    if (Core::EndsWith(upper, ".TGA"))
+    for (const auto& kind : kinds)
     {
-        return "TGA images are not read, only PNG, BMP and JPEG; " + raw;
+        if (Core::EndsWith(upper, kind[0]))
+        {
+            return std::string(kind[1]) + " images are not read; PNG, BMP and JPEG are";
+        }
     }
-    return "its name does not end in .png, .bmp, .jpg or .jpeg, the images that are decoded; " + raw;
+    return "its name does not end in .png, .bmp, .jpg or .jpeg, the images that are read";
 }
 
 bool DecodeImageFile(const std::string& fileName, Image& image)
@@ -62,6 +67,12 @@ bool DecodeImageFile(const std::string& fileName, Image& image, std::string& pro
         return false;
     }
     const std::string path = PAL::ToNativePath(fileName);
+    // A folder opens, and its size reads as the largest offset there is.
+    if (PAL::IsDirectory(path))
+    {
+        problem = "it is a folder";
+        return false;
+    }
     std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(path.c_str(), "rb"));
     if (!stream || std::fseek(stream.get(), 0, SEEK_END) != 0)
     {

@@ -22,14 +22,16 @@ struct Image
 bool IsDecodedImageName(const std::string& fileName);
 
 // Why a file whose name IsDecodedImageName refuses, and which is no raw
-// surface either, gives no picture: for the person who named it.
+// surface either, gives no picture: for the person who named it, in one
+// clause ("TGA images are not read; PNG, BMP and JPEG are").
 std::string DescribeUndecodedName(const std::string& fileName);
 
 // Decodes a PNG, BMP or JPEG file (an engine path) into `image`. False, with
 // `image` untouched, when the name is not one the decoder takes, or the file
 // fails PAL::DecodeImage's checks (its content, not its name, says which of
 // the three formats it is) or cannot be decoded. `problem` then says why,
-// and stays empty for a name not decoded and a file that does not open.
+// and stays empty for a name not decoded and a file that does not open (a
+// folder says it is one).
 [[nodiscard]] bool DecodeImageFile(const std::string& fileName, Image& image, std::string& problem);
 [[nodiscard]] bool DecodeImageFile(const std::string& fileName, Image& image);
 

@@ -62,7 +62,11 @@ Surface::Surface(const std::string& fileName)
     // that opens says what is wrong with it.
     const bool opens = std::unique_ptr<std::FILE, FileCloser>(
                            std::fopen(PAL::ToNativePath(fileName).c_str(), "rb")) != nullptr;
-    if (opens && problem.empty() && !IsDecodedImageName(fileName))
+    if (opens && PAL::IsDirectory(fileName))
+    {
+        problem = "it is a folder";
+    }
+    else if (opens && problem.empty() && !IsDecodedImageName(fileName))
     {
         problem = DescribeUndecodedName(fileName);
     }

@@ -172,6 +172,50 @@ TEST_F(BrillowProgramDisplayTest, WithoutASoundDeviceOneLineSaysItRunsSilent)
     EXPECT_NE(asked.err.find("AL lib: "), std::string::npos) << asked.err;
 }
 
+// A damaged install: the program copied away from its resources says so in
+// one line, and an emptied window icon is named like any other resource;
+// either way the run goes on to its last frame.
+TEST_F(BrillowProgramDisplayTest, ADamagedInstallIsNamedInOneLineAndTheRunGoesOn)
+{
+    const fs::path install = folder_ / "install";
+    fs::create_directories(install);
+    const fs::path program = install / "brillow";
+    std::error_code error;
+    fs::create_hard_link(BRILLOW_PATH, program, error);
+    if (error)
+    {
+        fs::copy_file(BRILLOW_PATH, program);
+    }
+    const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+
+    const Outcome bare = Run(program.string(), {"--fixed-step", "--frames", "3"});
+    EXPECT_EQ(bare.status, 0) << bare.err;
+    EXPECT_EQ(
+        bare.err.rfind("brillow: cannot find the folder \"" + (install / "Resources").string() + "\" (", 0),
+        0u)
+        << bare.err;
+    EXPECT_NE(bare.err.find("scripts/play"), std::string::npos) << bare.err;
+    EXPECT_EQ(lines(bare.err), 1) << bare.err;
+
+    // The resources again, but the icon emptied.
+    const fs::path resources = fs::path(BRILLOW_PATH).parent_path() / "Resources";
+    fs::create_directories(install / "Resources" / "GameIcon");
+    for (const fs::directory_entry& entry : fs::directory_iterator(resources))
+    {
+        if (entry.path().filename() != "GameIcon")
+        {
+            fs::create_directory_symlink(fs::canonical(entry.path()),
+                                         install / "Resources" / entry.path().filename());
+        }
+    }
+    const fs::path icon = install / "Resources" / "GameIcon" / "GameIcon.ico";
+    std::ofstream(icon, std::ios::binary).close();
+    const Outcome noIcon = Run(program.string(), {"--fixed-step", "--frames", "3"});
+    EXPECT_EQ(noIcon.status, 0) << noIcon.err;
+    EXPECT_EQ(noIcon.err,
+              "brillow: cannot read \"" + icon.string() + "\" (the file is empty); the window has no icon\n");
+}
+
 TEST_F(BrillowProgramDisplayTest, TwoRunsWithTheSameSeedAndInputWriteTheSameLog)
 {
     Write("input.txt", "2 move 512 384\n3 press left\n4 release left\n5 key-down escape\n6 key-up 22\n");

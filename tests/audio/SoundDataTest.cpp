@@ -9,6 +9,9 @@
 #include <AL/alext.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 using SoundTest::Bytes;
 using SoundTest::Chunk;
 using SoundTest::FmtExtensible;
@@ -159,7 +162,8 @@ TEST_F(SoundDataTest, MalformedWavFilesAnswerBadFile)
     const Case cases[] = {
         {"header_short", header, "it is no WAV file"},
         {"not_wave", notWave, "it is no WAV file"},
-        {"fmt_50_bytes_only", Riff({Chunk("fmt ", Bytes(50, 0)), data}), "it has no WAV format chunk"},
+        {"fmt_50_bytes_of_zeros", Riff({Chunk("fmt ", Bytes(50, 0)), data}),
+         "its WAV format chunk is damaged (it names no format)"},
         {"fmt_short_pcm", Riff({Chunk("fmt ", Bytes(fmt.begin(), fmt.begin() + 14)), data}), damaged},
         {"fmt_short_extensible",
          Riff({Chunk("fmt ", Bytes(extensible.begin(), extensible.begin() + 24)), data}), damaged},
@@ -174,7 +178,7 @@ TEST_F(SoundDataTest, MalformedWavFilesAnswerBadFile)
         {"no_fmt", Riff({data}), "it has no WAV format chunk"},
         {"float_tag", Riff({Chunk("fmt ", floatTag), data}), "its samples are floating-point numbers"},
         {"adpcm_tag", Riff({Chunk("fmt ", adpcm), data}),
-         "its samples are compressed (WAV format 17); only uncompressed PCM is played"},
+         "its samples are compressed as IMA ADPCM; only uncompressed PCM is played"},
         {"bits_24", Riff({Chunk("fmt ", FmtPcm(1, 8000, 24)), data}),
          "its samples are 24-bit; 8- and 16-bit samples are played"},
         {"three_channels", Riff({Chunk("fmt ", FmtPcm(3, 8000, 16)), data}),
@@ -193,6 +197,78 @@ TEST_F(SoundDataTest, MalformedWavFilesAnswerBadFile)
         EXPECT_EQ(record.GetFileName(), "");
         EXPECT_NE(record.GetProblem().find(c.reason), std::string::npos) << record.GetProblem();
     }
+}
+
+// What common tools write that is not played: compressed WAV formats (each
+// with the format chunk its tool writes: MS-ADPCM's carries a 32-byte
+// coefficient table, 50 bytes in all), other sound in an Ogg file, a file
+// named as the other kind, and a folder. Each refusal names the reason as the
+// person who made the file knows it.
+TEST_F(SoundDataTest, RefusalsSayWhatTheFileIsInWordsItsMakerKnows)
+{
+    // A format chunk of `tag` with `extra` codec bytes after the common
+    // fields (and their size word when there are any).
+    const auto compressed = [](std::uint16_t tag, std::uint16_t extra)
+    {
+        Bytes fmt;
+        SoundTest::Append16(fmt, tag);
+        SoundTest::Append16(fmt, 1);
+        SoundTest::Append32(fmt, 8000);
+        SoundTest::Append32(fmt, 4096);
+        SoundTest::Append16(fmt, 256);
+        SoundTest::Append16(fmt, 4);
+        if (extra > 0)
+        {
+            SoundTest::Append16(fmt, extra);
+            fmt.resize(fmt.size() + extra, 0x07);
+        }
+        return Riff({Chunk("fmt ", fmt), Chunk("fact", Bytes(4, 1)), Chunk("data", Frames(512))});
+    };
+    const auto ogg = [](const char* codecId)
+    {
+        Bytes page = {'O', 'g', 'g', 'S', 0, 2};
+        page.resize(28, 0);
+        page.insert(page.end(), codecId, codecId + std::char_traits<char>::length(codecId));
+        page.resize(80, 0);
+        return page;
+    };
+    const Bytes wav = Riff({Chunk("fmt ", FmtPcm(1, 8000, 16)), Chunk("data", Frames(200))});
+    const std::string wavFile = "played.wav";
+    const std::string folder = SoundTest::Directory() + "/folder.wav";
+    std::filesystem::create_directories(folder);
+    struct Case
+    {
+        std::string name;
+        Bytes file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"ms_adpcm.wav", compressed(2, 32),
+         "its samples are compressed as MS-ADPCM; only uncompressed PCM is played"},
+        {"ima_adpcm.wav", compressed(0x11, 2), "its samples are compressed as IMA ADPCM"},
+        {"gsm.wav", compressed(0x31, 2), "its samples are compressed as GSM 6.10"},
+        {"alaw.wav", compressed(6, 0), "its samples are compressed as A-law"},
+        {"mulaw.wav", compressed(7, 0), "its samples are compressed as mu-law"},
+        {"unknown_codec.wav", compressed(0x1234, 0), "its samples are compressed (WAV format 4660)"},
+        {"opus.ogg", ogg("OpusHead"), "it holds Opus sound; only Ogg Vorbis is played"},
+        {"flac.oga", ogg("\177FLAC"), "it holds FLAC sound; only Ogg Vorbis is played"},
+        {"wave.ogg", wav, "it is a WAV file named as an Ogg file"},
+        {"empty.ogg", Bytes(), "the file is empty"},
+        {"folder.wav", Bytes(), "it is a folder"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.name == "folder.wav" ? folder : SoundTest::WriteFile(c.name, c.file);
+        Data record;
+        EXPECT_EQ(record.Open(path), Data::BadFile);
+        EXPECT_FALSE(record.IsOpen());
+        EXPECT_EQ(record.GetProblem().find('\n'), std::string::npos);
+        EXPECT_NE(record.GetProblem().find(c.reason), std::string::npos) << record.GetProblem();
+    }
+    // The same file under its own name plays.
+    Data played;
+    EXPECT_EQ(played.Open(SoundTest::WriteFile(wavFile, wav)), Data::Ok);
 }
 
 // A cut-off download, or a file written to a pipe with its length unknown

@@ -444,6 +444,65 @@ TEST_F(PlayObjectsDisplayTest, APoweredPlayerOrAnOpenHoleEatsTheEnemyElseTheEnem
     }
 }
 
+// Five white balls come to rest on the player in one frame: the first that
+// hurts it marks it hit, so the frame costs it one hit's points, not five.
+TEST_F(PlayObjectsDisplayTest, FiveEnemiesOnThePlayerInOneFrameCostItOneHit)
+{
+    for (const bool tutorial : {false, true})
+    {
+        SCOPED_TRACE(tutorial ? "tutorial" : "play");
+        game.Reset();
+        Start(tutorial);
+        Data().stage = 4;
+        // The player's machine runs (no menu intro holds it).
+        Data().introRunning = 0;
+        Velkor::Sprite* player = tutorial
+                                     ? static_cast<Velkor::Sprite*>(AddPlayer<SpriteMouseClassT>(0.0f, 0.0f))
+                                     : AddPlayer<SpriteMouseClass>(0.0f, 0.0f);
+        std::vector<Velkor::Sprite*> enemies;
+        for (int i = 0; i < 5; ++i)
+        {
+            // A ring around the player, each over its circle but clear of
+            // the others.
+            const float angle = static_cast<float>(i) * 1.2566f;
+            const float x = 20.0f * std::cos(angle);
+            const float y = 20.0f * std::sin(angle);
+            enemies.push_back(
+                tutorial ? static_cast<Velkor::Sprite*>(AddActive<whiteballT>("whiteball", "wb", x, y))
+                         : AddActive<whiteball>("whiteball", "wb", x, y));
+        }
+        const auto holdStill = [&]
+        {
+            for (Velkor::Sprite* enemy : enemies)
+            {
+                WhiteBallState& state =
+                    tutorial ? static_cast<whiteballT*>(enemy)->state : static_cast<whiteball*>(enemy)->state;
+                state.spawning = 0;
+                state.behaviour = 1;
+                state.headingChosen = 1;
+                state.baseSpeed = 0.0f;
+                state.fastSpeed = 0.0f;
+                enemy->SetCurrentAnimationIndex(1, false);
+                enemy->SetVelocity(Math::Vector2D(0.0f, 0.0f));
+            }
+        };
+        holdStill();
+        for (int frame = 0; frame < 5 && level->drops == 0; ++frame)
+        {
+            Tick();
+            holdStill();
+        }
+        EXPECT_EQ(level->drops, 1);
+        // Hurt and blinking: the rest of the frame and the next ones take nothing.
+        Tick();
+        EXPECT_EQ(level->drops, 1);
+        auto* hurt = dynamic_cast<PlayerBall*>(player);
+        ASSERT_NE(hurt, nullptr);
+        EXPECT_EQ(hurt->damaged, 1);
+        EXPECT_EQ(hurt->hitTaken, 0);
+    }
+}
+
 // --- Lasers --------------------------------------------------------------------------------
 
 struct ZapRow

@@ -15,7 +15,9 @@
 #include "game/Brillow_whiteball.h"
 #include "input/Input_KeyCodes.h"
 
+#include <cmath>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -357,6 +359,63 @@ TEST_F(GameLevelDisplayTest, APlayerBallRestingOnABallEatsItOrIsHurtWithinASecon
         }
         TearDown();
         SetUp();
+    }
+}
+
+// A player left still at stage 4 among hunting white balls: they come to
+// rest on it together, but each hit costs one hit's points and the next can
+// only come once the blinking of the last is over.
+TEST_F(GameLevelDisplayTest, APlayerLeftStillAmongHuntersLosesItsPointsHitByHit)
+{
+    EnterPlay();
+    game->introRunning = 0;
+    GameLevel& level = FreshPlay(4);
+    DestroyAll<SpikeBall>("ss");
+    const Math::Vector2D rest(-300.0f, -200.0f);
+    PointerAt(rest.x, rest.y);
+    Frame(3);
+    game->levelScore = 9;
+    game->playerLost = 0;
+    // Five hunters around the player, out of their spawn phase.
+    for (int i = 0; i < 5; ++i)
+    {
+        const float angle = static_cast<float>(i) * 1.2566f;
+        whiteball* hunter = AddClones<whiteball>("whiteball", "wb", 1, rest.x + 60.0f * std::cos(angle),
+                                                 rest.y + 60.0f * std::sin(angle))
+                                .at(0);
+        hunter->SetCurrentAnimationIndex(1, false);
+        hunter->state.spawning = 0;
+        hunter->state.behaviour = WhiteBallRules::Hunt;
+        hunter->state.baseSpeed = hunter->state.fastSpeed = hunter->state.speed = 4.0f;
+        hunter->state.nearDistance = 40.0f;
+    }
+    struct Hit
+    {
+        std::uint32_t frame;
+        std::int32_t lost;
+    };
+    std::vector<Hit> hits;
+    std::int32_t score = game->levelScore;
+    for (std::uint32_t frame = 0; frame < 700 && game->playerLost == 0; ++frame)
+    {
+        // The points the player drops stay out of its way.
+        DestroyAll<ball>("bgc");
+        level.spawnCounter = 1;
+        Frame();
+        if (game->levelScore < score || game->playerLost != 0)
+        {
+            hits.push_back({frame, score - game->levelScore});
+        }
+        score = game->levelScore;
+    }
+    // 9 points: 5, then 4, then the hit that loses.
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].lost, 5);
+    EXPECT_EQ(hits[1].lost, 4);
+    EXPECT_EQ(game->playerLost, 1);
+    for (std::size_t i = 1; i < hits.size(); ++i)
+    {
+        EXPECT_GE(hits[i].frame - hits[i - 1].frame, 180u) << i;
     }
 }
 

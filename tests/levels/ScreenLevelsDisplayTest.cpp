@@ -18,7 +18,9 @@
 #define STB_IMAGE_STATIC
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 namespace
 {
@@ -294,6 +296,107 @@ TEST_F(ScreenPicturesDisplayTest, WinningAndLosingShowTheirScreensAndTheButtonsL
     RunUntil([this] { return game->GetCurrentLevelIndex() == 0; }, 10);
     EXPECT_EQ(game->GetCurrentLevelIndex(), 0u);
     EXPECT_EQ(game->levelSM->GetCurrentState()->name, "S0");
+}
+
+// The final score stands centred under each end screen's title: its box on
+// the screen (the pixels that the score changes, found by drawing the frame
+// with the text hidden and shown) has its middle at the screen's middle, for
+// short and long scores alike.
+TEST_F(ScreenPicturesDisplayTest, TheFinalScoreIsCentredOnEveryEndScreen)
+{
+    // The pixels of one frame, drawn without advancing the game.
+    const auto picture = [this](const std::string& name, int& width, int& height)
+    {
+        harness->BeginFrame();
+        harness->RunFrame();
+        const std::string path = (Folder() / name).string();
+        EXPECT_TRUE(Harness::WriteScreenshotPng(*game->GetRenderer(), path));
+        harness->EndFrame();
+        int channels = 0;
+        unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
+        std::vector<unsigned char> copy;
+        if (pixels != nullptr)
+        {
+            copy.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 3);
+            stbi_image_free(pixels);
+        }
+        return copy;
+    };
+    // Left and right edges of what the score text adds to the screen; the
+    // moving parts (the pointer ball, the death animation) are hidden.
+    const auto scoreColumns = [&](const std::string& name, int& left, int& right, int& width)
+    {
+        for (const char* moving : {"playerball", "sprite0"})
+        {
+            if (auto* sprite = FindObject<Velkor::GameObject>(moving))
+            {
+                sprite->SetVisible(false);
+            }
+        }
+        auto* text = FindObject<Velkor::Text>("scoreText");
+        ASSERT_NE(text, nullptr);
+        text->SetVisible(false);
+        int height = 0;
+        const std::vector<unsigned char> without = picture(name + "_without.png", width, height);
+        text->SetVisible(true);
+        const std::vector<unsigned char> with = picture(name + ".png", width, height);
+        ASSERT_EQ(with.size(), without.size());
+        ASSERT_FALSE(with.empty());
+        left = width;
+        right = -1;
+        for (std::size_t i = 0; i < with.size(); ++i)
+        {
+            if (with[i] != without[i])
+            {
+                const int x = static_cast<int>((i / 3) % static_cast<std::size_t>(width));
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        ASSERT_GE(right, left) << name << ": the score draws nothing";
+    };
+    // A few pixels: the glyphs' own margins.
+    constexpr int Tolerance = 4;
+    Start();
+    Frame(MenuBuilt);
+    game->introRunning = 0;
+    for (const std::int32_t score : {0, 1234567})
+    {
+        SCOPED_TRACE(score);
+        Play();
+        game->stage = 6;
+        RunUntil([this] { return game->GetCurrentLevelIndex() == 3; }, 10);
+        ASSERT_EQ(game->GetCurrentLevel()->GetName(), "WIN");
+        game->totalScore = score;
+        Frame();
+        int left = 0;
+        int right = 0;
+        int width = 0;
+        scoreColumns("win_" + std::to_string(score), left, right, width);
+        EXPECT_NEAR((left + right) / 2.0, width / 2.0, Tolerance) << "win: " << left << " to " << right;
+        ClickAt(6.0f, -292.0f);
+        RunUntil([this] { return game->GetCurrentLevelIndex() == 0; }, 10);
+        ASSERT_EQ(game->GetCurrentLevelIndex(), 0u);
+    }
+    Play();
+    game->totalScore = 1230;
+    game->playStarted = 1;
+    game->playerLost = 1;
+    RunUntil([this] { return game->GetCurrentLevelIndex() == 2; }, 10);
+    ASSERT_EQ(game->GetCurrentLevel()->GetName(), "Lose");
+    game->totalScore = 1230;
+    Frame();
+    int left = 0;
+    int right = 0;
+    int width = 0;
+    scoreColumns("lose", left, right, width);
+    EXPECT_NEAR((left + right) / 2.0, width / 2.0, Tolerance) << "lose: " << left << " to " << right;
+    RunUntil([this] { return game->GetCurrentLevelIndex() == 8; }, 100);
+    ASSERT_EQ(game->GetCurrentLevel()->GetName(), "copy0Lose");
+    game->totalScore = 1230;
+    Frame();
+    scoreColumns("lose2", left, right, width);
+    EXPECT_NEAR((left + right) / 2.0, width / 2.0, Tolerance) << "lose2: " << left << " to " << right;
 }
 
 } // namespace

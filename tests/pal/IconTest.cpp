@@ -6,7 +6,12 @@
 #include <stb/stb_image_write.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -138,12 +143,52 @@ TEST(Icon, DamagedFilesAreRefused)
             ico[c.at] = static_cast<std::uint8_t>(c.value);
         }
         PAL::IconImage image;
-        EXPECT_FALSE(PAL::DecodeIcon(ico.data(), ico.size(), image)) << c.what;
+        std::string problem;
+        EXPECT_FALSE(PAL::DecodeIcon(ico.data(), ico.size(), image, problem)) << c.what;
         EXPECT_EQ(image.width, 0) << c.what;
+        EXPECT_FALSE(problem.empty()) << c.what;
     }
     PAL::IconImage image;
     EXPECT_FALSE(PAL::DecodeIcon(nullptr, 0, image));
     EXPECT_FALSE(PAL::ReadIconFile("/nonexistent/brillow/icon.ico", image));
+}
+
+// A file given as the window's icon that gives none says why, in words for
+// the person who installed it; one that does not open leaves the reason to
+// the system.
+TEST(Icon, AnUnreadableIconFileSaysWhy)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("brillow-icons-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "folder.ico");
+    const auto write = [&](const char* name, const Bytes& bytes)
+    {
+        std::ofstream(folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return (folder / name).string();
+    };
+    Bytes cut = IconBuilder::Ico({{2, 2, 8, IconBuilder::PalettedBitmap()}});
+    cut.resize(cut.size() - 20);
+    const struct
+    {
+        std::string path;
+        const char* problem;
+    } cases[] = {
+        {write("empty.ico", {}), "the file is empty"},
+        {write("text.ico", {'h', 'e', 'l', 'l', 'o', '\n', 'x'}), "it is no ICO icon file"},
+        {write("cut.ico", cut), "it is cut off or damaged"},
+        {(folder / "folder.ico").string(), "it is a folder"},
+        {(folder / "missing.ico").string(), ""},
+    };
+    for (const auto& c : cases)
+    {
+        PAL::IconImage image;
+        std::string problem = "before";
+        EXPECT_FALSE(PAL::ReadIconFile(c.path, image, problem)) << c.path;
+        EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << c.path << ": " << problem;
+        EXPECT_EQ(problem.empty(), c.problem[0] == '\0') << c.path << ": " << problem;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <utility>
 
 namespace
@@ -187,25 +189,47 @@ TEST(SurfaceTest, AnImageThatGivesThePatternSaysWhy)
     ASSERT_EQ(decoded.GetWidth(), 8u);
     EXPECT_GT(PixelAt(decoded, 3, 2)[0], 180);
 
+    // Folders named as images open, and their size reads as the largest
+    // offset there is.
+    const std::string folder = directory.File("x.png");
+    const std::string tgaFolder = directory.File("y.tga");
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(tgaFolder);
+    const std::string other = directory.File("notes.txt");
+    ASSERT_TRUE(RendererTest::WriteBytes(other, {'h', 'i', '\n'}));
+
     Core::ForgetReportedResources();
     testing::internal::CaptureStderr();
-    for (const std::string& name : {tga, gif, deep})
+    for (const std::string& name : {tga, gif, deep, folder, tgaFolder, other})
     {
         ExpectPattern(Surface(name));
     }
     const std::string reports = testing::internal::GetCapturedStderr();
-    const std::string fallback = "; the pattern texture is used instead\n";
-    for (const std::string& line :
-         {"\"" + tga +
-              "\" (TGA images are not read, only PNG, BMP and JPEG; it is no raw surface dump either",
-          "\"" + gif +
-              "\" (its name does not end in .png, .bmp, .jpg or .jpeg, the images that are decoded; "
-              "it is no raw surface dump either",
-          "\"" + deep + "\" (it is a BMP of 2 bits a pixel; 1, 4, 8, 16, 24 and 32 are supported)" +
-              fallback})
+    // One line for each file, naming it and the reason.
+    const struct
     {
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        {tga, "TGA images are not read; PNG, BMP and JPEG are"},
+        {gif, "GIF images are not read; PNG, BMP and JPEG are"},
+        {deep, "it is a BMP of 2 bits a pixel; 1, 4, 8, 16, 24 and 32 are supported"},
+        {folder, "it is a folder"},
+        {tgaFolder, "it is a folder"},
+        {other, "its name does not end in .png, .bmp, .jpg or .jpeg, the images that are read"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string line =
+            "cannot read \"" + c.file + "\" (" + c.reason + "); the pattern texture is used instead\n";
         EXPECT_NE(reports.find(line), std::string::npos) << line << "\n" << reports;
     }
+    std::size_t lines = 0;
+    for (const char c : reports)
+    {
+        lines += c == '\n' ? 1 : 0;
+    }
+    EXPECT_EQ(lines, std::size(cases)) << reports;
 }
 
 TEST(SurfaceTest, UnreadableFilesGiveTheTestPattern)
