@@ -6,6 +6,7 @@
 #include "physics/Physics_Force.h"
 #include "physics/Physics_Forces.h"
 #include "physics/Physics_JointAngularMotor.h"
+#include "physics/Physics_Prefetch.h"
 #include "physics/Physics_Simulation.h"
 
 #include <algorithm>
@@ -718,9 +719,10 @@ void PhysicsEngine::Update(float dt)
     const float step = Simulation::step;
     BuildConstraintList(false);
     // Summing forces calls nothing back: the slots stay as they are.
-    for (const Core::RefPtr<RigidBody>& body : bodies_)
+    for (std::size_t i = 0; i < bodies_.size(); ++i)
     {
-        if (body)
+        PrefetchAheadOf(bodies_, i);
+        if (const Core::RefPtr<RigidBody>& body = bodies_[i])
         {
             body->AccumulateForces(step);
         }
@@ -749,6 +751,7 @@ void PhysicsEngine::Update(float dt)
     // held while it steps, and the slots are read afresh.
     for (std::size_t i = 0; i < bodies_.size(); ++i)
     {
+        PrefetchAheadOf(bodies_, i);
         if (const Core::RefPtr<RigidBody> body = bodies_[i])
         {
             body->Integrate(step);
@@ -768,6 +771,7 @@ bool PhysicsEngine::HoldSpinsPastLimit(float step)
     bool added = false;
     for (std::uint32_t k = 0; k < stepBodies_.size(); ++k)
     {
+        PrefetchAheadOf(stepBodies_, k);
         const RigidBody& body = *stepBodies_[k];
         const float inverseInertia = body.GetMassProperties().GetInverseInertia();
         if (body.heldSpinStamp_ == passStamp_ || inverseInertia == 0.0f || !body.GetVelocityIntegrator())
@@ -796,8 +800,10 @@ void PhysicsEngine::ApplyCorrections()
     // The accumulators hold accelerations; over one step they move a body
     // by a x step^2.
     const float squared = Simulation::step * Simulation::step;
-    for (const Core::RefPtr<RigidBody>& body : stepBodies_)
+    for (std::size_t k = 0; k < stepBodies_.size(); ++k)
     {
+        PrefetchAheadOf(stepBodies_, k);
+        const Core::RefPtr<RigidBody>& body = stepBodies_[k];
         const float* a = body->GetSolverAccumulator();
         if (a == nullptr)
         {
@@ -888,9 +894,10 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
     previousContacts_.clear();
 
     BuildConstraintList(true);
-    for (const Core::RefPtr<RigidBody>& body : bodies_)
+    for (std::size_t i = 0; i < bodies_.size(); ++i)
     {
-        if (body)
+        PrefetchAheadOf(bodies_, i);
+        if (const Core::RefPtr<RigidBody>& body = bodies_[i])
         {
             body->SetForce({});
             body->SetTorque(0.0f);
@@ -905,6 +912,7 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
     // callback may change the engine: each body is held while it runs).
     for (std::size_t i = 0; i < correctedBodies_.size(); ++i)
     {
+        PrefetchAheadOf(correctedBodies_, i);
         const Core::RefPtr<RigidBody> body = correctedBodies_[i];
         body->UpdateTransform(RigidBody::TransformUpdate::PostCollision);
     }
