@@ -379,6 +379,7 @@ void PhysicsEngine::BuildConstraintList(bool postCollision)
         {
             for (std::size_t i = from; i < to; ++i)
             {
+                PrefetchAheadOf(contacts_, i);
                 // The repeat first: it lies beside the bodies, which listing
                 // reads anyway, while the switch is a cache line of its own.
                 Contact* contact = contacts_[i].Get();
@@ -625,6 +626,14 @@ static void FillAndLink(ConstraintSolver& solver, const std::vector<Joint*>& con
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
         }
+        // The fill reads both bodies' placement and velocities: those of the
+        // constraint half as far ahead, whose bodies are at hand by now.
+        if (c + Ahead / 2 < constraints.size())
+        {
+            const Joint* ahead = constraints[c + Ahead / 2];
+            PrefetchObject(ahead->GetBody1());
+            PrefetchObject(ahead->GetBody2());
+        }
         Joint* constraint = constraints[c];
         const std::uint32_t rows = constraint->GetRows();
         if (rows == 0)
@@ -700,6 +709,12 @@ void PhysicsEngine::KeepMultipliers()
     const float* lambda = solver_.GetMultipliers();
     for (std::size_t c = 0; c < constraints_.size(); ++c)
     {
+        // The row count and the kept multipliers share a constraint's first
+        // cache line.
+        if (c + PrefetchAhead < constraints_.size())
+        {
+            __builtin_prefetch(constraints_[c + PrefetchAhead], 1);
+        }
         const std::uint32_t rows = constraints_[c]->GetRows();
         float* kept = constraints_[c]->GetKeptMultipliers(position);
         const float* solved = lambda + firstRows_[c];

@@ -1,5 +1,6 @@
 #include "physics/Physics_PhysicsEngine.h"
 
+#include "physics/Physics_Prefetch.h"
 #include "physics/Physics_Simulation.h"
 
 #include <algorithm>
@@ -265,6 +266,10 @@ void PhysicsEngine::SeedNewContacts()
     Reach(pairKeys_, count);
     for (std::uint32_t i = count; i-- > 0;)
     {
+        if (i >= PrefetchAhead)
+        {
+            PrefetchObject(contacts_[i - PrefetchAhead].Get());
+        }
         const Contact& contact = *contacts_[i];
         const RigidBody* body1 = contact.GetBody1();
         const RigidBody* body2 = contact.GetBody2();
@@ -276,9 +281,10 @@ void PhysicsEngine::SeedNewContacts()
         head = i;
     }
     seededContacts_ = count;
-    for (const Core::RefPtr<Contact>& held : previousContacts_)
+    for (std::size_t k = 0; k < previousContacts_.size(); ++k)
     {
-        Contact* previous = held.Get();
+        PrefetchAheadOf(previousContacts_, k);
+        Contact* previous = previousContacts_[k].Get();
         if (previous->repeated_)
         {
             continue;
