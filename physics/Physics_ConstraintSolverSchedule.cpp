@@ -687,6 +687,35 @@ void PrepareBatch(const BatchPreparation& p, std::uint32_t b)
         }
     }
 }
+
+// A batch's rows lie anywhere in the row arrays (the schedule packs rows by
+// what they wait for, not by where they are stored), and in a large world
+// those arrays are past the processor's caches: each batch asks for what its
+// rows' preparation reads this many batches ahead.
+constexpr std::uint32_t PrepareAhead = 4;
+
+void PrefetchBatchRows(const BatchPreparation& p, std::uint32_t b)
+{
+    const std::int32_t* const batchRows = p.batchRows + 4 * std::size_t{b};
+    for (std::uint32_t lane = 0; lane < 4; ++lane)
+    {
+        if (batchRows[lane] < 0)
+        {
+            continue;
+        }
+        const std::size_t row = static_cast<std::size_t>(batchRows[lane]);
+        __builtin_prefetch(p.jacobian + 6 * row);
+        __builtin_prefetch(p.jacobian + 6 * row + 5);
+        __builtin_prefetch(p.records + row);
+        __builtin_prefetch(p.entries + 2 * row);
+        __builtin_prefetch(p.rowSlots + 2 * row);
+        __builtin_prefetch(p.target + row);
+        __builtin_prefetch(p.softness + row);
+        __builtin_prefetch(p.lower + row);
+        __builtin_prefetch(p.upper + row);
+        __builtin_prefetch(p.lambda + row);
+    }
+}
 } // namespace
 #endif
 
@@ -731,6 +760,10 @@ void ConstraintSolver::PrepareBatches(bool warmStart)
     preparation.twoApart = twoApart_;
     for (std::uint32_t b = 0; b < batches; ++b)
     {
+        if (b + PrepareAhead < batches)
+        {
+            PrefetchBatchRows(preparation, b + PrepareAhead);
+        }
         PrepareBatch(preparation, b);
     }
 
