@@ -22,18 +22,24 @@ namespace
 {
 // The lanes' clamping as the row-by-row test finds it: below the lower bound
 // first, then above the upper one. The lanes take the clamping they took in
-// the last sweep (`guess`: below and above as masks, `code`: as bits), and
-// the test only confirms it: a row's clamping seldom changes from one sweep
-// to the next, and a confirmed guess keeps the comparisons out of the chain
-// of updates that runs from batch to batch.
+// the last sweep (`code`: below in bits 0-3, above in bits 4-7, made into
+// masks), and the test only confirms it: a row's clamping seldom changes
+// from one sweep to the next, and a confirmed guess keeps the comparisons
+// out of the chain of updates that runs from batch to batch. The masks are
+// made from the code rather than kept beside it, which spares the sweeps
+// reading them: a large world's batches are read from beyond the caches.
 template <class L>
-[[gnu::always_inline]] inline void GuessClamping(float* const guess, int& code, typename L::Value next,
-                                                 typename L::Value lower, typename L::Value upper,
-                                                 typename L::Value& below, typename L::Value& above)
+[[gnu::always_inline]] inline void GuessClamping(int& code, typename L::Value next, typename L::Value lower,
+                                                 typename L::Value upper, typename L::Value& below,
+                                                 typename L::Value& above)
 {
     using Value = typename L::Value;
-    below = L::Load(guess);
-    above = L::Load(guess + 4);
+    using I = Ints4;
+    const I::Value bits = I::Splat(code);
+    const I::Value belowBits = I::Set(1, 2, 4, 8);
+    const I::Value aboveBits = I::Set(16, 32, 64, 128);
+    below = L::FromInts(I::Equal(I::And(bits, belowBits), belowBits));
+    above = L::FromInts(I::Equal(I::And(bits, aboveBits), aboveBits));
     const Value belowFound = L::Less(next, lower);
     const Value aboveFound = L::AndNot(belowFound, L::Greater(next, upper));
     const int found = L::Bits(belowFound) | (L::Bits(aboveFound) << 4);
@@ -42,8 +48,6 @@ template <class L>
         code = found;
         below = belowFound;
         above = aboveFound;
-        L::Store(guess, below);
-        L::Store(guess + 4, above);
     }
 }
 
@@ -63,7 +67,7 @@ template <class L> struct MultiplierUpdate
 template <class L, bool KeepBounds>
 [[gnu::always_inline]] inline MultiplierUpdate<L>
 UpdateMultipliers(float* const batchData, float* const lambda, const typename L::Value dot,
-                  const typename L::Value followed, float* const guess, int& code)
+                  const typename L::Value followed, int& code)
 {
     using Value = typename L::Value;
     const Value old = L::Load(lambda);
@@ -86,7 +90,7 @@ UpdateMultipliers(float* const batchData, float* const lambda, const typename L:
     const Value next = L::Add(old, delta);
     Value below;
     Value above;
-    GuessClamping<L>(guess, code, next, lower, upper, below, above);
+    GuessClamping<L>(code, next, lower, upper, below, above);
     const Value clamped = L::Or(below, above);
     const Value bound = L::Select(upper, lower, below);
     const Value moved = L::Sub(bound, old);
@@ -162,9 +166,9 @@ template <class L>
 // One sweep over the packed batches, four lanes at a time. The slots' fourth
 // floats are not used.
 template <bool KeepBounds>
-[[gnu::always_inline]] inline void
-SweepPackedBody(std::uint32_t batches, float* const data, const std::int32_t* const indices,
-                float* const lanes, float* const slots, float* const guesses, int* const guessCodes)
+[[gnu::always_inline]] inline void SweepPackedBody(std::uint32_t batches, float* const data,
+                                                   const std::int32_t* const indices, float* const lanes,
+                                                   float* const slots, int* const guessCodes)
 {
     using L = SseLanes;
     using Value = L::Value;
@@ -181,9 +185,9 @@ SweepPackedBody(std::uint32_t batches, float* const data, const std::int32_t* co
         // them).
         const Value dot = L::Add(SideDot<L>(d + BatchJ + BatchRowEntry(0), a1x, a1y, a1w),
                                  SideDot<L>(d + BatchJ + BatchRowEntry(3), a2x, a2y, a2w));
-        const MultiplierUpdate<L> update = UpdateMultipliers<L, KeepBounds>(
-            d, lanes + 4 * std::size_t{batch}, dot, L::Gather(lanes, index + BatchFollowed),
-            guesses + 8 * std::size_t{batch}, guessCodes[batch]);
+        const MultiplierUpdate<L> update =
+            UpdateMultipliers<L, KeepBounds>(d, lanes + 4 * std::size_t{batch}, dot,
+                                             L::Gather(lanes, index + BatchFollowed), guessCodes[batch]);
         const Value delta = update.delta;
 
         const Value n1x = L::Add(a1x, L::Mul(L::Load(d + BatchW + BatchRowEntry(0)), delta));
@@ -201,9 +205,9 @@ SweepPackedBody(std::uint32_t batches, float* const data, const std::int32_t* co
 
 template <bool KeepBounds>
 void SweepPackedBaseline(std::uint32_t batches, float* const data, const std::int32_t* const indices,
-                         float* const lanes, float* const slots, float* const guesses, int* const guessCodes)
+                         float* const lanes, float* const slots, int* const guessCodes)
 {
-    SweepPackedBody<KeepBounds>(batches, data, indices, lanes, slots, guesses, guessCodes);
+    SweepPackedBody<KeepBounds>(batches, data, indices, lanes, slots, guessCodes);
 }
 
 // The same operations in the three-operand encoding, which needs fewer
@@ -211,9 +215,9 @@ void SweepPackedBaseline(std::uint32_t batches, float* const data, const std::in
 template <bool KeepBounds>
 [[gnu::target("avx")]] void SweepPackedAvx(std::uint32_t batches, float* const data,
                                            const std::int32_t* const indices, float* const lanes,
-                                           float* const slots, float* const guesses, int* const guessCodes)
+                                           float* const slots, int* const guessCodes)
 {
-    SweepPackedBody<KeepBounds>(batches, data, indices, lanes, slots, guesses, guessCodes);
+    SweepPackedBody<KeepBounds>(batches, data, indices, lanes, slots, guessCodes);
 }
 
 // Four slots (x, y, angle, unused) as x, y and angle lanes: each half of
@@ -282,7 +286,7 @@ ForwardedFollowed(const std::int32_t* const index, const float* const lanes, Ble
 template <bool KeepBounds, bool Forwarding>
 [[gnu::target("avx2")]] void SweepPackedAvx2(std::uint32_t batches, float* const data,
                                              const std::int32_t* const indices, float* const lanes,
-                                             float* const slots, float* const guesses, int* const guessCodes)
+                                             float* const slots, int* const guessCodes)
 {
     using L = BlendLanes;
     using L8 = Lanes8;
@@ -295,11 +299,12 @@ template <bool KeepBounds, bool Forwarding>
         float* const d = data + BatchFloats * batch;
         const std::int32_t* index = indices + BatchIndices * batch;
         // Lane k's body 1 slot in the low half, its body 2 slot in the high.
+        // Without forwarding the slots read are the ones stored, which lie
+        // beside the rest of what such a batch reads of its index.
+        const std::int32_t* const read = index + (Forwarding ? BatchReadSlotPairs : BatchSlotPairs);
         L8::Value ax, ay, aw;
-        SlotsToLanes<L8>(L8::LoadPair(slots, index + BatchReadSlotPairs + 0),
-                         L8::LoadPair(slots, index + BatchReadSlotPairs + 2),
-                         L8::LoadPair(slots, index + BatchReadSlotPairs + 4),
-                         L8::LoadPair(slots, index + BatchReadSlotPairs + 6), ax, ay, aw);
+        SlotsToLanes<L8>(L8::LoadPair(slots, read + 0), L8::LoadPair(slots, read + 2),
+                         L8::LoadPair(slots, read + 4), L8::LoadPair(slots, read + 6), ax, ay, aw);
         if constexpr (Forwarding)
         {
             const Ints8::Value forward = Ints8::Load(index + BatchForwardSlot);
@@ -325,9 +330,8 @@ template <bool KeepBounds, bool Forwarding>
         {
             followed = L::Gather(lanes, index + BatchReadFollowed);
         }
-        const MultiplierUpdate<L> update =
-            UpdateMultipliers<L, KeepBounds>(d, lanes + 4 * std::size_t{batch}, dot, followed,
-                                             guesses + 8 * std::size_t{batch}, guessCodes[batch]);
+        const MultiplierUpdate<L> update = UpdateMultipliers<L, KeepBounds>(d, lanes + 4 * std::size_t{batch},
+                                                                            dot, followed, guessCodes[batch]);
         lastLambda = update.multipliers;
 
         const L8::Value delta = L8::Join(update.delta, update.delta);
@@ -385,7 +389,7 @@ StoreSlots(float* const slots, const std::int32_t* const pairs, MaskedLanes4::Va
 template <bool KeepBounds>
 [[gnu::target("avx2,avx512f,avx512vl")]] void
 SweepPackedAvx512(std::uint32_t batches, float* const data, const std::int32_t* const indices,
-                  float* const lanes, float* const slots, float* const guesses, int* const guessCodes)
+                  float* const lanes, float* const slots, int* const guessCodes)
 {
     using L = MaskedLanes4;
     L::Value last1x = L::Zero(), last1y = L::Zero(), last1w = L::Zero();
@@ -413,9 +417,8 @@ SweepPackedAvx512(std::uint32_t batches, float* const data, const std::int32_t* 
                                     SideDot<L>(d + BatchJ + BatchRowEntry(3), a2x, a2y, a2w));
 
         const L::Value followed = ForwardedFollowed(index, lanes, lastLambda);
-        const MultiplierUpdate<L> update =
-            UpdateMultipliers<L, KeepBounds>(d, lanes + 4 * std::size_t{batch}, dot, followed,
-                                             guesses + 8 * std::size_t{batch}, guessCodes[batch]);
+        const MultiplierUpdate<L> update = UpdateMultipliers<L, KeepBounds>(d, lanes + 4 * std::size_t{batch},
+                                                                            dot, followed, guessCodes[batch]);
         lastLambda = update.multipliers;
         const L::Value delta = update.delta;
 
@@ -436,7 +439,7 @@ std::atomic<int> sweepKernelLimit{static_cast<int>(ConstraintSolver::SweepKernel
 // `forwarding`: some batch reads what the batch before it wrote.
 template <bool KeepBounds>
 void SweepPacked(bool forwarding, std::uint32_t batches, float* const data, const std::int32_t* const indices,
-                 float* const lanes, float* const slots, float* const guesses, int* const guessCodes)
+                 float* const lanes, float* const slots, int* const guessCodes)
 {
     static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
     static const bool avx2 = __builtin_cpu_supports("avx2");
@@ -445,26 +448,26 @@ void SweepPacked(bool forwarding, std::uint32_t batches, float* const data, cons
     if (avx512 && forwarding && limit >= static_cast<int>(ConstraintSolver::SweepKernel::Avx512))
     {
         // Without forwarding the AVX2 kernel's batches overlap already.
-        SweepPackedAvx512<KeepBounds>(batches, data, indices, lanes, slots, guesses, guessCodes);
+        SweepPackedAvx512<KeepBounds>(batches, data, indices, lanes, slots, guessCodes);
     }
     else if (avx2 && limit >= static_cast<int>(ConstraintSolver::SweepKernel::Avx2))
     {
         if (forwarding)
         {
-            SweepPackedAvx2<KeepBounds, true>(batches, data, indices, lanes, slots, guesses, guessCodes);
+            SweepPackedAvx2<KeepBounds, true>(batches, data, indices, lanes, slots, guessCodes);
         }
         else
         {
-            SweepPackedAvx2<KeepBounds, false>(batches, data, indices, lanes, slots, guesses, guessCodes);
+            SweepPackedAvx2<KeepBounds, false>(batches, data, indices, lanes, slots, guessCodes);
         }
     }
     else if (avx && limit >= static_cast<int>(ConstraintSolver::SweepKernel::Avx))
     {
-        SweepPackedAvx<KeepBounds>(batches, data, indices, lanes, slots, guesses, guessCodes);
+        SweepPackedAvx<KeepBounds>(batches, data, indices, lanes, slots, guessCodes);
     }
     else
     {
-        SweepPackedBaseline<KeepBounds>(batches, data, indices, lanes, slots, guesses, guessCodes);
+        SweepPackedBaseline<KeepBounds>(batches, data, indices, lanes, slots, guessCodes);
     }
 }
 } // namespace
@@ -496,17 +499,16 @@ bool ConstraintSolver::SweepBatches(std::uint32_t sweeps, bool warmStart)
     const std::uint32_t batches = batchCount_;
     float* const lanes = laneMultipliers_.data();
     float* const slots = laneAccumulators_.data();
-    // Per batch: each lane's last clamping below and above (as masks), and
-    // the two as bits (below 0-3, above 4-7). No lane is clamped at first.
-    laneClamps_.assign(8 * std::size_t{batches}, 0.0f);
+    // Per batch: its lanes' last clamping below and above, as bits (below
+    // 0-3, above 4-7). No lane is clamped at first.
     clampCodes_.assign(batches, 0);
     for (std::uint32_t sweep = 1; sweep < sweeps; ++sweep)
     {
         SweepPacked<false>(!twoApart_, batches, batchData_.data(), batchIndex_.data(), lanes, slots,
-                           laneClamps_.data(), clampCodes_.data());
+                           clampCodes_.data());
     }
     SweepPacked<true>(!twoApart_, batches, batchData_.data(), batchIndex_.data(), lanes, slots,
-                      laneClamps_.data(), clampCodes_.data());
+                      clampCodes_.data());
     // Sides the rows never move read the zero slots, and a finite change
     // leaves them +0; one that is not makes one NaN for good.
     const float* const zeroSlots = slots + 4 * std::size_t{bodyCapacity_};
