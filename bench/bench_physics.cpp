@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -215,6 +216,96 @@ int FewestSweepsAsGoodAsDefaults(const Scene& scene)
     return sweeps;
 }
 
+// The step of a pile at rest, per body, for piles of different sizes: each
+// pile is built and left to land (untimed, once per process), then every
+// iteration steps it once more. A pile of 10,000 circles takes seconds to
+// land, so it is measured here only, at the solver's default sweeps, and
+// not in the scene runs above.
+constexpr int SettledPileSmall = 1000;
+constexpr int SettledPileLarge = 10000;
+// Steps before the timing: the large pile's last rows have landed and its
+// contacts per body hold steady by then.
+constexpr int SettlingSteps = 240;
+
+std::string SettledPileName(int circles)
+{
+    return "BM_OurSettledPile/" + std::to_string(circles) + "/sweeps:" + std::to_string(bench::Iterations);
+}
+
+void RegisterSettledPile(int circles)
+{
+    // Kept across repetitions: a later one steps on from where the last
+    // left the pile.
+    auto world = std::make_shared<std::unique_ptr<bench::World>>();
+    benchmark::RegisterBenchmark(SettledPileName(circles).c_str(),
+                                 [circles, world](benchmark::State& state)
+                                 {
+                                     if (!*world)
+                                     {
+                                         *world = bench::MakeOurPile(circles, true, bench::Iterations);
+                                         for (int step = 0; step < SettlingSteps; ++step)
+                                         {
+                                             (*world)->Step();
+                                         }
+                                     }
+                                     for (auto _ : state)
+                                     {
+                                         (*world)->Step();
+                                     }
+                                     state.counters["us_per_body"] =
+                                         benchmark::Counter(static_cast<double>(circles),
+                                                            benchmark::Counter::kIsIterationInvariantRate |
+                                                                benchmark::Counter::kInvert);
+                                 })
+        ->Unit(benchmark::kMillisecond);
+}
+
+// The ratio reporter, which also takes the median of each settled pile's
+// repetitions (the machine may be busy) and prints the cost per body of the
+// large pile over that of the small one.
+class PhysicsReporter : public bench::RatioReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+        {
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration && run.iterations > 0)
+            {
+                settled_[run.benchmark_name()].push_back(run.GetAdjustedCPUTime());
+            }
+        }
+        RatioReporter::ReportRuns(runs);
+    }
+
+    void PrintPerBodyRatio()
+    {
+        const double small = Median(settled_[SettledPileName(SettledPileSmall)]);
+        const double large = Median(settled_[SettledPileName(SettledPileLarge)]);
+        if (small > 0.0 && large > 0.0)
+        {
+            PrintRatio("step time per body, pile of " + std::to_string(SettledPileLarge) +
+                           " circles / pile of " + std::to_string(SettledPileSmall) + ", at rest, ours " +
+                           std::to_string(bench::Iterations),
+                       (large / SettledPileLarge) / (small / SettledPileSmall));
+        }
+    }
+
+private:
+    static double Median(std::vector<double> times)
+    {
+        if (times.empty())
+        {
+            return 0.0;
+        }
+        std::sort(times.begin(), times.end());
+        const std::size_t half = times.size() / 2;
+        return times.size() % 2 != 0 ? times[half] : 0.5 * (times[half - 1] + times[half]);
+    }
+
+    std::map<std::string, std::vector<double>> settled_;
+};
+
 void Register(bench::RatioReporter& reporter, const Scene& scene, int sweeps)
 {
     const std::string ours75 = "BM_Our" + scene.name + "/sweeps:" + std::to_string(bench::Iterations);
@@ -255,15 +346,18 @@ void Register(bench::RatioReporter& reporter, const Scene& scene, int sweeps)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter;
+    PhysicsReporter reporter;
     for (const Scene& scene : Scenes())
     {
         PrintQualityAtDefault(scene);
         Register(reporter, scene, FewestSweepsAsGoodAsDefaults(scene));
     }
+    RegisterSettledPile(SettledPileSmall);
+    RegisterSettledPile(SettledPileLarge);
     std::fflush(stdout);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
+    reporter.PrintPerBodyRatio();
     benchmark::Shutdown();
     return 0;
 }

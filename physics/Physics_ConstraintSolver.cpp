@@ -9,10 +9,6 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
-
 namespace Physics2D
 {
 
@@ -117,25 +113,26 @@ std::uint32_t AccumulatorOffset(const RigidBody* body, const float* acc, std::ui
 #if defined(__SSE2__)
 // Four consecutive rows of six floats as six lanes of four: entry k of row
 // `lane` in lane `lane` of rows[k]; and back.
-[[gnu::always_inline]] inline void LoadRows(const float* at, __m128 (&rows)[6])
+[[gnu::always_inline]] inline void LoadRows(const float* at, SseLanes::Value (&rows)[6])
 {
     const float* const four[4] = {at, at + 6, at + 12, at + 18};
     GatherRows(four, rows);
 }
-[[gnu::always_inline]] inline void StoreRows(const __m128 (&rows)[6], float* at)
+[[gnu::always_inline]] inline void StoreRows(const SseLanes::Value (&rows)[6], float* at)
 {
-    __m128 a0 = rows[0], a1 = rows[1], a2 = rows[2], a3 = rows[3];
-    _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
-    _mm_storeu_ps(at, a0);
-    _mm_storeu_ps(at + 6, a1);
-    _mm_storeu_ps(at + 12, a2);
-    _mm_storeu_ps(at + 18, a3);
-    const __m128 lo = _mm_unpacklo_ps(rows[4], rows[5]); // row 0 and 1's pairs
-    const __m128 hi = _mm_unpackhi_ps(rows[4], rows[5]); // row 2 and 3's pairs
-    _mm_storel_pi(reinterpret_cast<__m64*>(at + 4), lo);
-    _mm_storeh_pi(reinterpret_cast<__m64*>(at + 10), lo);
-    _mm_storel_pi(reinterpret_cast<__m64*>(at + 16), hi);
-    _mm_storeh_pi(reinterpret_cast<__m64*>(at + 22), hi);
+    using L = SseLanes;
+    L::Value a0 = rows[0], a1 = rows[1], a2 = rows[2], a3 = rows[3];
+    L::Transpose(a0, a1, a2, a3);
+    L::StoreUnaligned(at, a0);
+    L::StoreUnaligned(at + 6, a1);
+    L::StoreUnaligned(at + 12, a2);
+    L::StoreUnaligned(at + 18, a3);
+    const L::Value low = L::UnpackLow(rows[4], rows[5]);   // row 0 and 1's pairs
+    const L::Value high = L::UnpackHigh(rows[4], rows[5]); // row 2 and 3's pairs
+    L::StorePair(at + 4, low);
+    L::StoreHighPair(at + 10, low);
+    L::StorePair(at + 16, high);
+    L::StoreHighPair(at + 22, high);
 }
 #endif
 // A row's multiplier x (or its change) on its sides' accumulators: body 1
@@ -320,13 +317,14 @@ void ConstraintSolver::PrepareRows(bool warmStart)
     // the rest one by one.
     std::uint32_t i = 0;
 #if defined(__SSE2__)
-    const __m128 hs = _mm_set1_ps(h);
-    const __m128 relaxations = _mm_set1_ps(relaxation);
+    using L = SseLanes;
+    const L::Value hs = L::Splat(h);
+    const L::Value relaxations = L::Splat(relaxation);
     for (; i + 4 <= rows; i += 4)
     {
         const std::uint32_t* const e = entries + 2 * std::size_t{i};
-        __m128 side1[5];
-        __m128 side2[5];
+        L::Value side1[5];
+        L::Value side2[5];
 #pragma GCC unroll 8
         for (std::size_t side = 0; side < 2; ++side)
         {
@@ -336,11 +334,12 @@ void ConstraintSolver::PrepareRows(bool warmStart)
             LoadSideTerms(sideTerms, side == 0 ? side1 : side2);
         }
         float* const j = J + 6 * std::size_t{i};
-        __m128 jv[6];
+        L::Value jv[6];
         LoadRows(j, jv);
-        const FourRows prepared = PrepareFourRows(jv, side1, side2, _mm_loadu_ps(target + i),
-                                                  _mm_loadu_ps(s + i), hs, relaxations, positionCorrection);
-        _mm_storeu_ps(s + i, prepared.softness);
+        const FourRows prepared =
+            PrepareFourRows(jv, side1, side2, L::LoadUnaligned(target + i), L::LoadUnaligned(s + i), hs,
+                            relaxations, positionCorrection);
+        L::StoreUnaligned(s + i, prepared.softness);
         float* const w = B + 6 * std::size_t{i};
         StoreRows(prepared.weighted, w);
         if (warmStart)
@@ -352,13 +351,13 @@ void ConstraintSolver::PrepareRows(bool warmStart)
             }
         }
 #pragma GCC unroll 8
-        for (__m128& entry : jv)
+        for (L::Value& entry : jv)
         {
-            entry = _mm_mul_ps(entry, prepared.factor);
+            entry = L::Mul(entry, prepared.factor);
         }
         StoreRows(jv, j);
-        _mm_storeu_ps(b + i, _mm_mul_ps(prepared.rhs, prepared.factor));
-        _mm_storeu_ps(t + i, _mm_mul_ps(prepared.softness, prepared.factor));
+        L::StoreUnaligned(b + i, L::Mul(prepared.rhs, prepared.factor));
+        L::StoreUnaligned(t + i, L::Mul(prepared.softness, prepared.factor));
     }
 #endif
     for (; i < rows; ++i)
@@ -434,13 +433,13 @@ class FlushSubnormals
 {
 public:
 #if defined(__SSE2__)
-    FlushSubnormals() : saved_(_mm_getcsr())
+    FlushSubnormals() : saved_(GetFloatControl())
     {
-        _mm_setcsr(saved_ | FlushToZero | SubnormalsAreZero);
+        SetFloatControl(saved_ | FlushToZero | SubnormalsAreZero);
     }
     ~FlushSubnormals()
     {
-        _mm_setcsr(saved_);
+        SetFloatControl(saved_);
     }
 
 private:

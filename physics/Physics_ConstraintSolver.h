@@ -32,6 +32,19 @@ template <class T> struct Aligned16Allocator
 };
 using AlignedFloats = std::vector<float, Aligned16Allocator<float>>;
 
+// Storage on cache-line boundaries, for entries read a cache line at a time.
+template <class T> struct CacheLineAllocator
+{
+    using value_type = T;
+    static constexpr std::align_val_t Alignment{64};
+
+    CacheLineAllocator() = default;
+    template <class U> CacheLineAllocator(const CacheLineAllocator<U>&) noexcept {}
+    T* allocate(std::size_t count) { return static_cast<T*>(::operator new(count * sizeof(T), Alignment)); }
+    void deallocate(T* block, std::size_t) noexcept { ::operator delete(block, Alignment); }
+    template <class U> bool operator==(const CacheLineAllocator<U>&) const noexcept { return true; }
+};
+
 // Bookkeeping of one constraint row: the two bodies it couples and, for a
 // row whose bounds follow another row (friction), that row and the factor:
 // while iterating, the row stays within +-coefficient x the other row's
@@ -308,7 +321,8 @@ private:
     // across batches.
     std::uint32_t batchCount_ = 0;
     AlignedFloats batchData_;                  // per batch: the lanes' values (Physics_SolverBatches.h)
-    std::vector<std::int32_t> batchIndex_;     // per batch: accumulator slots and link lanes
+    // Per batch: accumulator slots and link lanes.
+    std::vector<std::int32_t, CacheLineAllocator<std::int32_t>> batchIndex_;
     std::vector<std::int32_t> rowLane_;        // per row: batch x 4 + lane
     std::vector<std::int32_t> batchRows_;      // per batch: each lane's row, -1 for none
     bool batchIndexCurrent_ = false;           // batchIndex_ was built for the schedule
@@ -342,7 +356,6 @@ private:
     std::vector<std::uint64_t> readyBits_;    // per rank: free to go
     std::vector<std::uint64_t> readySummary_; // per word of readyBits_: any set
     AlignedFloats laneMultipliers_;           // per lane
-    AlignedFloats laneClamps_;                // per batch, see SweepBatches
     std::vector<int> clampCodes_;
     AlignedFloats laneAccumulators_; // 4 per body, the zero slots, a spare
 };

@@ -5,13 +5,14 @@
 #include "physics/Physics_ConstraintSolver.h"
 #include "physics/Physics_SolverBatches.h"
 #include "physics/Physics_SolverLanes.h"
+#include "physics/Physics_SolverWideLanes.h"
 
 #include <atomic>
-#include <cstring>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
+// The operations written once for any lane type take 256-bit values when
+// they run on eight lanes; always inlined into the kernels built for AVX2,
+// they are never called (see Physics_SolverWideLanes.h).
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace Physics2D
 {
@@ -21,18 +22,24 @@ namespace
 {
 // The lanes' clamping as the row-by-row test finds it: below the lower bound
 // first, then above the upper one. The lanes take the clamping they took in
-// the last sweep (`guess`: below and above as masks, `code`: as bits), and
-// the test only confirms it: a row's clamping seldom changes from one sweep
-// to the next, and a confirmed guess keeps the comparisons out of the chain
-// of updates that runs from batch to batch.
+// the last sweep (`code`: below in bits 0-3, above in bits 4-7, made into
+// masks), and the test only confirms it: a row's clamping seldom changes
+// from one sweep to the next, and a confirmed guess keeps the comparisons
+// out of the chain of updates that runs from batch to batch. The masks are
+// made from the code rather than kept beside it, which spares the sweeps
+// reading them: a large world's batches are read from beyond the caches.
 template <class L>
-[[gnu::always_inline]] inline void GuessClamping(float* const guess, int& code, typename L::Value next,
-                                                 typename L::Value lower, typename L::Value upper,
-                                                 typename L::Value& below, typename L::Value& above)
+[[gnu::always_inline]] inline void GuessClamping(int& code, typename L::Value next, typename L::Value lower,
+                                                 typename L::Value upper, typename L::Value& below,
+                                                 typename L::Value& above)
 {
     using Value = typename L::Value;
-    below = L::Load(guess);
-    above = L::Load(guess + 4);
+    using I = Ints4;
+    const I::Value bits = I::Splat(code);
+    const I::Value belowBits = I::Set(1, 2, 4, 8);
+    const I::Value aboveBits = I::Set(16, 32, 64, 128);
+    below = L::FromInts(I::Equal(I::And(bits, belowBits), belowBits));
+    above = L::FromInts(I::Equal(I::And(bits, aboveBits), aboveBits));
     const Value belowFound = L::Less(next, lower);
     const Value aboveFound = L::AndNot(belowFound, L::Greater(next, upper));
     const int found = L::Bits(belowFound) | (L::Bits(aboveFound) << 4);
@@ -41,8 +48,6 @@ template <class L>
         code = found;
         below = belowFound;
         above = aboveFound;
-        L::Store(guess, below);
-        L::Store(guess + 4, above);
     }
 }
 
@@ -62,7 +67,7 @@ template <class L> struct MultiplierUpdate
 template <class L, bool KeepBounds>
 [[gnu::always_inline]] inline MultiplierUpdate<L>
 UpdateMultipliers(float* const batchData, float* const lambda, const typename L::Value dot,
-                  const typename L::Value followed, float* const guess, int& code)
+                  const typename L::Value followed, int& code)
 {
     using Value = typename L::Value;
     const Value old = L::Load(lambda);
@@ -85,7 +90,7 @@ UpdateMultipliers(float* const batchData, float* const lambda, const typename L:
     const Value next = L::Add(old, delta);
     Value below;
     Value above;
-    GuessClamping<L>(guess, code, next, lower, upper, below, above);
+    GuessClamping<L>(code, next, lower, upper, below, above);
     const Value clamped = L::Or(below, above);
     const Value bound = L::Select(upper, lower, below);
     const Value moved = L::Sub(bound, old);
@@ -161,9 +166,9 @@ template <class L>
 // One sweep over the packed batches, four lanes at a time. The slots' fourth
 // floats are not used.
 template <bool KeepBounds>
-[[gnu::always_inline]] inline void
-SweepPackedBody(std::uint32_t batches, float* const data, const std::int32_t* const indices,
-                float* const lanes, float* const slots, float* const guesses, int* const guessCodes)
+[[gnu::always_inline]] inline void SweepPackedBody(std::uint32_t batches, float* const data,
+                                                   const std::int32_t* const indices, float* const lanes,
+                                                   float* const slots, int* const guessCodes)
 {
     using L = SseLanes;
     using Value = L::Value;
@@ -180,9 +185,9 @@ SweepPackedBody(std::uint32_t batches, float* const data, const std::int32_t* co
         // them).
         const Value dot = L::Add(SideDot<L>(d + BatchJ + BatchRowEntry(0), a1x, a1y, a1w),
                                  SideDot<L>(d + BatchJ + BatchRowEntry(3), a2x, a2y, a2w));
-        const MultiplierUpdate<L> update = UpdateMultipliers<L, KeepBounds>(
-            d, lanes + 4 * std::size_t{batch}, dot, L::Gather(lanes, index + BatchFollowed),
-            guesses + 8 * std::size_t{batch}, guessCodes[batch]);
+        const MultiplierUpdate<L> update =
+            UpdateMultipliers<L, KeepBounds>(d, lanes + 4 * std::size_t{batch}, dot,
+                                             L::Gather(lanes, index + BatchFollowed), guessCodes[batch]);
         const Value delta = update.delta;
 
         const Value n1x = L::Add(a1x, L::Mul(L::Load(d + BatchW + BatchRowEntry(0)), delta));
@@ -200,9 +205,9 @@ SweepPackedBody(std::uint32_t batches, float* const data, const std::int32_t* co
 
 template <bool KeepBounds>
 void SweepPackedBaseline(std::uint32_t batches, float* const data, const std::int32_t* const indices,
-                         float* const lanes, float* const slots, float* const guesses, int* const guessCodes)
+                         float* const lanes, float* const slots, int* const guessCodes)
 {
-    SweepPackedBody<KeepBounds>(batches, data, indices, lanes, slots, guesses, guessCodes);
+    SweepPackedBody<KeepBounds>(batches, data, indices, lanes, slots, guessCodes);
 }
 
 // The same operations in the three-operand encoding, which needs fewer
@@ -210,60 +215,67 @@ void SweepPackedBaseline(std::uint32_t batches, float* const data, const std::in
 template <bool KeepBounds>
 [[gnu::target("avx")]] void SweepPackedAvx(std::uint32_t batches, float* const data,
                                            const std::int32_t* const indices, float* const lanes,
-                                           float* const slots, float* const guesses, int* const guessCodes)
+                                           float* const slots, int* const guessCodes)
 {
-    SweepPackedBody<KeepBounds>(batches, data, indices, lanes, slots, guesses, guessCodes);
+    SweepPackedBody<KeepBounds>(batches, data, indices, lanes, slots, guessCodes);
 }
 
-// The two slots whose offsets are at `pair`, one 64-bit read for both.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256 Pair(const float* slots, const std::int32_t* pair)
+// Four slots (x, y, angle, unused) as x, y and angle lanes: each half of
+// the lanes on its own, from the half of each slot of that width.
+template <class L>
+[[gnu::always_inline]] inline void
+SlotsToLanes(typename L::Value s0, typename L::Value s1, typename L::Value s2, typename L::Value s3,
+             typename L::Value& x, typename L::Value& y, typename L::Value& w)
 {
-    std::uint64_t offsets = 0;
-    std::memcpy(&offsets, pair, sizeof offsets);
-    return _mm256_insertf128_ps(
-        _mm256_castps128_ps256(_mm_load_ps(slots + static_cast<std::uint32_t>(offsets))),
-        _mm_load_ps(slots + (offsets >> 32)), 1);
+    const typename L::Value low01 = L::UnpackLow(s0, s1);
+    const typename L::Value low23 = L::UnpackLow(s2, s3);
+    x = L::template Shuffle<0, 1, 0, 1>(low01, low23);
+    y = L::template Shuffle<2, 3, 2, 3>(low01, low23);
+    w = L::template Shuffle<0, 1, 0, 1>(L::UnpackHigh(s0, s1), L::UnpackHigh(s2, s3));
 }
 
-// Stores the two halves to the slots whose offsets are at `pair`.
-[[gnu::target("avx2"), gnu::always_inline]] inline void StorePair(float* slots, const std::int32_t* pair,
-                                                                  __m256 value)
+// x, y and angle lanes back as four slots, each slot's fourth float the
+// angle (read by no one).
+template <class L>
+[[gnu::always_inline]] inline void LanesToSlots(typename L::Value x, typename L::Value y, typename L::Value w,
+                                                typename L::Value (&s)[4])
 {
-    std::uint64_t offsets = 0;
-    std::memcpy(&offsets, pair, sizeof offsets);
-    _mm_store_ps(slots + static_cast<std::uint32_t>(offsets), _mm256_castps256_ps128(value));
-    _mm_store_ps(slots + (offsets >> 32), _mm256_extractf128_ps(value, 1));
+    const typename L::Value low = L::UnpackLow(x, y);
+    const typename L::Value high = L::UnpackHigh(x, y);
+    s[0] = L::template Shuffle<0, 1, 0, 0>(low, w);
+    s[1] = L::template Shuffle<2, 3, 1, 1>(low, w);
+    s[2] = L::template Shuffle<0, 1, 2, 2>(high, w);
+    s[3] = L::template Shuffle<2, 3, 3, 3>(high, w);
+}
+
+// An accumulator component after the change: a + w x delta, `w` the
+// lanes' weighted row entries.
+template <class L>
+[[gnu::always_inline]] inline typename L::Value Moved(typename L::Value a, const float* const w,
+                                                      typename L::Value delta)
+{
+    return L::Add(a, L::Mul(L::Load(w), delta));
 }
 
 // The multipliers a batch's bounds follow, for the kernels that keep the
 // last batch's results in registers: from `lastLambda` where the last batch
 // holds them, read from `lanes` elsewhere.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m128
-ForwardedFollowed(const std::int32_t* const index, const float* const lanes, __m128 lastLambda)
+[[gnu::target("avx2"), gnu::always_inline]] inline BlendLanes::Value
+ForwardedFollowed(const std::int32_t* const index, const float* const lanes, BlendLanes::Value lastLambda)
 {
     using L = BlendLanes;
-    const __m128i forwardFollowed =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + BatchForwardFollowed));
-    __m128 followed = _mm_permutevar_ps(lastLambda, forwardFollowed);
+    const Ints4::Value forwardFollowed = Ints4::Load(index + BatchForwardFollowed);
+    L::Value followed = L::Permute(lastLambda, forwardFollowed);
     if (index[BatchReadsFollowed] != 0)
     {
-        followed = L::Select(L::Gather(lanes, index + BatchReadFollowed), followed,
-                             _mm_castsi128_ps(forwardFollowed));
+        followed =
+            L::Select(L::Gather(lanes, index + BatchReadFollowed), followed, L::FromInts(forwardFollowed));
     }
     return followed;
 }
 
-// b where the mask's lanes are set (all bits), a elsewhere: the eight-lane
-// form of BlendLanes::Select.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256 Select8(__m256 a, __m256 b, __m256 mask)
-{
-    __m256 selected;
-    asm("vblendvps %3, %2, %1, %0" : "=x"(selected) : "x"(a), "x"(b), "x"(mask));
-    return selected;
-}
-
 // The same operations with both bodies' halves of a batch side by side in
-// 256-bit registers. The last batch's new accumulators stay in registers, and
+// eight lanes. The last batch's new accumulators stay in registers, and
 // the slots it wrote are taken from them (a permute) rather than from memory,
 // which keeps the store, the reload and both transposes out of the chain of
 // updates that runs from batch to batch; so are the multipliers its rows'
@@ -274,51 +286,42 @@ ForwardedFollowed(const std::int32_t* const index, const float* const lanes, __m
 template <bool KeepBounds, bool Forwarding>
 [[gnu::target("avx2")]] void SweepPackedAvx2(std::uint32_t batches, float* const data,
                                              const std::int32_t* const indices, float* const lanes,
-                                             float* const slots, float* const guesses, int* const guessCodes)
+                                             float* const slots, int* const guessCodes)
 {
     using L = BlendLanes;
-    const __m256 zero8 = _mm256_setzero_ps();
-    __m256 lastX = zero8;
-    __m256 lastY = zero8;
-    __m256 lastW = zero8;
-    __m128 lastLambda = L::Zero();
+    using L8 = Lanes8;
+    L8::Value lastX = L8::Zero();
+    L8::Value lastY = L8::Zero();
+    L8::Value lastW = L8::Zero();
+    L::Value lastLambda = L::Zero();
     for (std::uint32_t batch = 0; batch < batches; ++batch)
     {
         float* const d = data + BatchFloats * batch;
         const std::int32_t* index = indices + BatchIndices * batch;
         // Lane k's body 1 slot in the low half, its body 2 slot in the high.
-        const __m256 r0 = Pair(slots, index + BatchReadSlotPairs + 0);
-        const __m256 r1 = Pair(slots, index + BatchReadSlotPairs + 2);
-        const __m256 r2 = Pair(slots, index + BatchReadSlotPairs + 4);
-        const __m256 r3 = Pair(slots, index + BatchReadSlotPairs + 6);
-        const __m256 t0 = _mm256_unpacklo_ps(r0, r1);
-        const __m256 t1 = _mm256_unpacklo_ps(r2, r3);
-        const __m256 t2 = _mm256_unpackhi_ps(r0, r1);
-        const __m256 t3 = _mm256_unpackhi_ps(r2, r3);
-        __m256 ax = _mm256_shuffle_ps(t0, t1, 0x44);
-        __m256 ay = _mm256_shuffle_ps(t0, t1, 0xEE);
-        __m256 aw = _mm256_shuffle_ps(t2, t3, 0x44);
+        // Without forwarding the slots read are the ones stored, which lie
+        // beside the rest of what such a batch reads of its index.
+        const std::int32_t* const read = index + (Forwarding ? BatchReadSlotPairs : BatchSlotPairs);
+        L8::Value ax, ay, aw;
+        SlotsToLanes<L8>(L8::LoadPair(slots, read + 0), L8::LoadPair(slots, read + 2),
+                         L8::LoadPair(slots, read + 4), L8::LoadPair(slots, read + 6), ax, ay, aw);
         if constexpr (Forwarding)
         {
-            const __m256i forward =
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + BatchForwardSlot));
-            const __m256 forwarded = _mm256_castsi256_ps(forward);
-            ax = Select8(ax, _mm256_permutevar8x32_ps(lastX, forward), forwarded);
-            ay = Select8(ay, _mm256_permutevar8x32_ps(lastY, forward), forwarded);
-            aw = Select8(aw, _mm256_permutevar8x32_ps(lastW, forward), forwarded);
+            const Ints8::Value forward = Ints8::Load(index + BatchForwardSlot);
+            const L8::Value forwarded = L8::FromInts(forward);
+            ax = L8::Select(ax, L8::Permute(lastX, forward), forwarded);
+            ay = L8::Select(ay, L8::Permute(lastY, forward), forwarded);
+            aw = L8::Select(aw, L8::Permute(lastW, forward), forwarded);
         }
 
-        const __m256 px = _mm256_mul_ps(_mm256_loadu_ps(d + BatchJ + 0), ax);
-        const __m256 py = _mm256_mul_ps(_mm256_loadu_ps(d + BatchJ + 8), ay);
-        const __m256 pw = _mm256_mul_ps(_mm256_loadu_ps(d + BatchJ + 16), aw);
         // The row's dot product: body 1's three products in turn in the low
         // half and body 2's in the high one, side by side, then the two sums.
-        const __m256 sums = _mm256_add_ps(_mm256_add_ps(px, py), pw);
-        const __m128 dot = _mm_add_ps(_mm256_castps256_ps128(sums), _mm256_extractf128_ps(sums, 1));
+        const L8::Value sums = SideDot<L8>(d + BatchJ, ax, ay, aw);
+        const L::Value dot = L::Add(L8::Low(sums), L8::High(sums));
 
         // The multipliers the bounds follow. Lanes whose bounds follow no
         // row take any value.
-        __m128 followed = L::Zero();
+        L::Value followed = L::Zero();
         if constexpr (Forwarding)
         {
             followed = ForwardedFollowed(index, lanes, lastLambda);
@@ -327,131 +330,104 @@ template <bool KeepBounds, bool Forwarding>
         {
             followed = L::Gather(lanes, index + BatchReadFollowed);
         }
-        const MultiplierUpdate<L> update =
-            UpdateMultipliers<L, KeepBounds>(d, lanes + 4 * std::size_t{batch}, dot, followed,
-                                             guesses + 8 * std::size_t{batch}, guessCodes[batch]);
+        const MultiplierUpdate<L> update = UpdateMultipliers<L, KeepBounds>(d, lanes + 4 * std::size_t{batch},
+                                                                            dot, followed, guessCodes[batch]);
         lastLambda = update.multipliers;
-        const __m128 delta = update.delta;
 
-        const __m256 delta8 = _mm256_insertf128_ps(_mm256_castps128_ps256(delta), delta, 1);
-        const __m256 nx = _mm256_add_ps(ax, _mm256_mul_ps(_mm256_loadu_ps(d + BatchW + 0), delta8));
-        const __m256 ny = _mm256_add_ps(ay, _mm256_mul_ps(_mm256_loadu_ps(d + BatchW + 8), delta8));
-        const __m256 nw = _mm256_add_ps(aw, _mm256_mul_ps(_mm256_loadu_ps(d + BatchW + 16), delta8));
-        lastX = nx;
-        lastY = ny;
-        lastW = nw;
+        const L8::Value delta = L8::Join(update.delta, update.delta);
+        lastX = Moved<L8>(ax, d + BatchW + 0, delta);
+        lastY = Moved<L8>(ay, d + BatchW + 8, delta);
+        lastW = Moved<L8>(aw, d + BatchW + 16, delta);
         // Every slot is stored, changed or not: the next batch takes what
         // it needs from the registers, and those further on seldom wait.
-        // The slots' fourth floats are read by no one; this kernel leaves
-        // the angle there too.
-        const __m256 u0 = _mm256_unpacklo_ps(nx, ny);
-        const __m256 u1 = _mm256_unpackhi_ps(nx, ny);
-        const __m256 s0 = _mm256_shuffle_ps(u0, nw, _MM_SHUFFLE(0, 0, 1, 0));
-        const __m256 s1 = _mm256_shuffle_ps(u0, nw, _MM_SHUFFLE(1, 1, 3, 2));
-        const __m256 s2 = _mm256_shuffle_ps(u1, nw, _MM_SHUFFLE(2, 2, 1, 0));
-        const __m256 s3 = _mm256_shuffle_ps(u1, nw, _MM_SHUFFLE(3, 3, 3, 2));
-        StorePair(slots, index + BatchSlotPairs + 0, s0);
-        StorePair(slots, index + BatchSlotPairs + 2, s1);
-        StorePair(slots, index + BatchSlotPairs + 4, s2);
-        StorePair(slots, index + BatchSlotPairs + 6, s3);
+        L8::Value stored[4];
+        LanesToSlots<L8>(lastX, lastY, lastW, stored);
+        L8::StorePair(slots, index + BatchSlotPairs + 0, stored[0]);
+        L8::StorePair(slots, index + BatchSlotPairs + 2, stored[1]);
+        L8::StorePair(slots, index + BatchSlotPairs + 4, stored[2]);
+        L8::StorePair(slots, index + BatchSlotPairs + 6, stored[3]);
     }
 }
 
 // One side's four slots (the lanes' offsets at `pairs`, every second entry)
 // as x, y and angle lanes.
 [[gnu::target("avx2,avx512f,avx512vl"), gnu::always_inline]] inline void
-LoadSlots(const float* const slots, const std::int32_t* const pairs, __m128& x, __m128& y, __m128& w)
+LoadSlots(const float* const slots, const std::int32_t* const pairs, MaskedLanes4::Value& x,
+          MaskedLanes4::Value& y, MaskedLanes4::Value& w)
 {
-    const __m128 s0 = _mm_load_ps(slots + pairs[0]);
-    const __m128 s1 = _mm_load_ps(slots + pairs[2]);
-    const __m128 s2 = _mm_load_ps(slots + pairs[4]);
-    const __m128 s3 = _mm_load_ps(slots + pairs[6]);
-    const __m128 low01 = _mm_unpacklo_ps(s0, s1);
-    const __m128 low23 = _mm_unpacklo_ps(s2, s3);
-    x = _mm_movelh_ps(low01, low23);
-    y = _mm_movehl_ps(low23, low01);
-    w = _mm_movelh_ps(_mm_unpackhi_ps(s0, s1), _mm_unpackhi_ps(s2, s3));
+    using L = MaskedLanes4;
+    SlotsToLanes<L>(L::Load(slots + pairs[0]), L::Load(slots + pairs[2]), L::Load(slots + pairs[4]),
+                    L::Load(slots + pairs[6]), x, y, w);
 }
 
 // Stores one side's new x, y and angle lanes to the lanes' slots at `pairs`
 // (every second entry), each slot's fourth float the angle, as the AVX2
 // kernel leaves it.
 [[gnu::target("avx2,avx512f,avx512vl"), gnu::always_inline]] inline void
-StoreSlots(float* const slots, const std::int32_t* const pairs, __m128 x, __m128 y, __m128 w)
+StoreSlots(float* const slots, const std::int32_t* const pairs, MaskedLanes4::Value x, MaskedLanes4::Value y,
+           MaskedLanes4::Value w)
 {
-    const __m128 low = _mm_unpacklo_ps(x, y);
-    const __m128 high = _mm_unpackhi_ps(x, y);
-    _mm_store_ps(slots + pairs[0], _mm_shuffle_ps(low, w, _MM_SHUFFLE(0, 0, 1, 0)));
-    _mm_store_ps(slots + pairs[2], _mm_shuffle_ps(low, w, _MM_SHUFFLE(1, 1, 3, 2)));
-    _mm_store_ps(slots + pairs[4], _mm_shuffle_ps(high, w, _MM_SHUFFLE(2, 2, 1, 0)));
-    _mm_store_ps(slots + pairs[6], _mm_shuffle_ps(high, w, _MM_SHUFFLE(3, 3, 3, 2)));
+    using L = MaskedLanes4;
+    L::Value stored[4];
+    LanesToSlots<L>(x, y, w, stored);
+    L::Store(slots + pairs[0], stored[0]);
+    L::Store(slots + pairs[2], stored[1]);
+    L::Store(slots + pairs[4], stored[2]);
+    L::Store(slots + pairs[6], stored[3]);
 }
 
-// One side's component for the four lanes: from the last batch's side-lanes
-// (`last1` its body 1 lanes, `last2` its body 2 lanes) where `from` is set,
-// else as `read` from memory. A lane taken from the batch before read its
-// writer's slot, which holds that side-lane's number as bits: the permute
-// takes it as its index, and leaves the other lanes as they were read.
-[[gnu::target("avx2,avx512f,avx512vl"), gnu::always_inline]] inline __m128
-TakeForwarded(__m128 read, __mmask8 from, __m128 last1, __m128 last2)
-{
-    return _mm_mask2_permutex2var_ps(last1, _mm_castps_si128(read), from, last2);
-}
-
-// The forwarding kernel again, each side of a batch in 128-bit registers of
-// its own. Most batches wait for the one before them, through the slots it
-// wrote; in the AVX2 kernel that chain crosses from one half of a 256-bit
-// register to the other twice (the sum of the two sides' products, the
-// change spread back to both sides) and takes a permute and a blend to
-// fetch a slot. Here it is the row's own operations and one two-table
-// permute from the batch before's registers, whose lanes that batch did not
-// write keep what was read from memory.
+// The forwarding kernel again, each side of a batch in four lanes of its
+// own. Most batches wait for the one before them, through the slots it
+// wrote; in the AVX2 kernel that chain crosses from one half of the eight
+// lanes to the other twice (the sum of the two sides' products, the change
+// spread back to both sides) and takes a permute and a blend to fetch a
+// slot. Here it is the row's own operations and one two-table permute from
+// the batch before's registers, whose lanes that batch did not write keep
+// what was read from memory: a lane taken from the batch before read its
+// writer's slot, which holds that side-lane's number as bits, the permute's
+// index.
 template <bool KeepBounds>
 [[gnu::target("avx2,avx512f,avx512vl")]] void
 SweepPackedAvx512(std::uint32_t batches, float* const data, const std::int32_t* const indices,
-                  float* const lanes, float* const slots, float* const guesses, int* const guessCodes)
+                  float* const lanes, float* const slots, int* const guessCodes)
 {
-    using L = BlendLanes;
-    const __m128i zero = _mm_setzero_si128();
-    __m128 last1x = L::Zero(), last1y = L::Zero(), last1w = L::Zero();
-    __m128 last2x = L::Zero(), last2y = L::Zero(), last2w = L::Zero();
-    __m128 lastLambda = L::Zero();
+    using L = MaskedLanes4;
+    L::Value last1x = L::Zero(), last1y = L::Zero(), last1w = L::Zero();
+    L::Value last2x = L::Zero(), last2y = L::Zero(), last2w = L::Zero();
+    L::Value lastLambda = L::Zero();
     for (std::uint32_t batch = 0; batch < batches; ++batch)
     {
         float* const d = data + BatchFloats * batch;
         const std::int32_t* index = indices + BatchIndices * batch;
-        __m128 r1x, r1y, r1w, r2x, r2y, r2w;
+        L::Value r1x, r1y, r1w, r2x, r2y, r2w;
         LoadSlots(slots, index + BatchReadSlotPairs, r1x, r1y, r1w);
         LoadSlots(slots, index + BatchReadSlotPairs + 1, r2x, r2y, r2w);
         // Per side, the lanes the batch before wrote: the sign bits of their
         // forwarding entries.
-        const __mmask8 from1 = _mm_cmplt_epi32_mask(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + BatchForwardSlot)), zero);
-        const __mmask8 from2 = _mm_cmplt_epi32_mask(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + BatchForwardSlot + 4)), zero);
-        const __m128 a1x = TakeForwarded(r1x, from1, last1x, last2x);
-        const __m128 a1y = TakeForwarded(r1y, from1, last1y, last2y);
-        const __m128 a1w = TakeForwarded(r1w, from1, last1w, last2w);
-        const __m128 a2x = TakeForwarded(r2x, from2, last1x, last2x);
-        const __m128 a2y = TakeForwarded(r2y, from2, last1y, last2y);
-        const __m128 a2w = TakeForwarded(r2w, from2, last1w, last2w);
+        const L::Mask from1 = L::Negative(Ints4::Load(index + BatchForwardSlot));
+        const L::Mask from2 = L::Negative(Ints4::Load(index + BatchForwardSlot + 4));
+        const L::Value a1x = L::PermuteTwo(last1x, r1x, from1, last2x);
+        const L::Value a1y = L::PermuteTwo(last1y, r1y, from1, last2y);
+        const L::Value a1w = L::PermuteTwo(last1w, r1w, from1, last2w);
+        const L::Value a2x = L::PermuteTwo(last1x, r2x, from2, last2x);
+        const L::Value a2y = L::PermuteTwo(last1y, r2y, from2, last2y);
+        const L::Value a2w = L::PermuteTwo(last1w, r2w, from2, last2w);
 
-        const __m128 dot = L::Add(SideDot<L>(d + BatchJ + BatchRowEntry(0), a1x, a1y, a1w),
-                                  SideDot<L>(d + BatchJ + BatchRowEntry(3), a2x, a2y, a2w));
+        const L::Value dot = L::Add(SideDot<L>(d + BatchJ + BatchRowEntry(0), a1x, a1y, a1w),
+                                    SideDot<L>(d + BatchJ + BatchRowEntry(3), a2x, a2y, a2w));
 
-        const __m128 followed = ForwardedFollowed(index, lanes, lastLambda);
-        const MultiplierUpdate<L> update =
-            UpdateMultipliers<L, KeepBounds>(d, lanes + 4 * std::size_t{batch}, dot, followed,
-                                             guesses + 8 * std::size_t{batch}, guessCodes[batch]);
+        const L::Value followed = ForwardedFollowed(index, lanes, lastLambda);
+        const MultiplierUpdate<L> update = UpdateMultipliers<L, KeepBounds>(d, lanes + 4 * std::size_t{batch},
+                                                                            dot, followed, guessCodes[batch]);
         lastLambda = update.multipliers;
-        const __m128 delta = update.delta;
+        const L::Value delta = update.delta;
 
-        last1x = L::Add(a1x, L::Mul(L::Load(d + BatchW + BatchRowEntry(0)), delta));
-        last1y = L::Add(a1y, L::Mul(L::Load(d + BatchW + BatchRowEntry(1)), delta));
-        last1w = L::Add(a1w, L::Mul(L::Load(d + BatchW + BatchRowEntry(2)), delta));
-        last2x = L::Add(a2x, L::Mul(L::Load(d + BatchW + BatchRowEntry(3)), delta));
-        last2y = L::Add(a2y, L::Mul(L::Load(d + BatchW + BatchRowEntry(4)), delta));
-        last2w = L::Add(a2w, L::Mul(L::Load(d + BatchW + BatchRowEntry(5)), delta));
+        last1x = Moved<L>(a1x, d + BatchW + BatchRowEntry(0), delta);
+        last1y = Moved<L>(a1y, d + BatchW + BatchRowEntry(1), delta);
+        last1w = Moved<L>(a1w, d + BatchW + BatchRowEntry(2), delta);
+        last2x = Moved<L>(a2x, d + BatchW + BatchRowEntry(3), delta);
+        last2y = Moved<L>(a2y, d + BatchW + BatchRowEntry(4), delta);
+        last2w = Moved<L>(a2w, d + BatchW + BatchRowEntry(5), delta);
         // Every slot is stored, changed or not.
         StoreSlots(slots, index + BatchSlotPairs, last1x, last1y, last1w);
         StoreSlots(slots, index + BatchSlotPairs + 1, last2x, last2y, last2w);
@@ -463,7 +439,7 @@ std::atomic<int> sweepKernelLimit{static_cast<int>(ConstraintSolver::SweepKernel
 // `forwarding`: some batch reads what the batch before it wrote.
 template <bool KeepBounds>
 void SweepPacked(bool forwarding, std::uint32_t batches, float* const data, const std::int32_t* const indices,
-                 float* const lanes, float* const slots, float* const guesses, int* const guessCodes)
+                 float* const lanes, float* const slots, int* const guessCodes)
 {
     static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
     static const bool avx2 = __builtin_cpu_supports("avx2");
@@ -472,26 +448,26 @@ void SweepPacked(bool forwarding, std::uint32_t batches, float* const data, cons
     if (avx512 && forwarding && limit >= static_cast<int>(ConstraintSolver::SweepKernel::Avx512))
     {
         // Without forwarding the AVX2 kernel's batches overlap already.
-        SweepPackedAvx512<KeepBounds>(batches, data, indices, lanes, slots, guesses, guessCodes);
+        SweepPackedAvx512<KeepBounds>(batches, data, indices, lanes, slots, guessCodes);
     }
     else if (avx2 && limit >= static_cast<int>(ConstraintSolver::SweepKernel::Avx2))
     {
         if (forwarding)
         {
-            SweepPackedAvx2<KeepBounds, true>(batches, data, indices, lanes, slots, guesses, guessCodes);
+            SweepPackedAvx2<KeepBounds, true>(batches, data, indices, lanes, slots, guessCodes);
         }
         else
         {
-            SweepPackedAvx2<KeepBounds, false>(batches, data, indices, lanes, slots, guesses, guessCodes);
+            SweepPackedAvx2<KeepBounds, false>(batches, data, indices, lanes, slots, guessCodes);
         }
     }
     else if (avx && limit >= static_cast<int>(ConstraintSolver::SweepKernel::Avx))
     {
-        SweepPackedAvx<KeepBounds>(batches, data, indices, lanes, slots, guesses, guessCodes);
+        SweepPackedAvx<KeepBounds>(batches, data, indices, lanes, slots, guessCodes);
     }
     else
     {
-        SweepPackedBaseline<KeepBounds>(batches, data, indices, lanes, slots, guesses, guessCodes);
+        SweepPackedBaseline<KeepBounds>(batches, data, indices, lanes, slots, guessCodes);
     }
 }
 } // namespace
@@ -523,17 +499,16 @@ bool ConstraintSolver::SweepBatches(std::uint32_t sweeps, bool warmStart)
     const std::uint32_t batches = batchCount_;
     float* const lanes = laneMultipliers_.data();
     float* const slots = laneAccumulators_.data();
-    // Per batch: each lane's last clamping below and above (as masks), and
-    // the two as bits (below 0-3, above 4-7). No lane is clamped at first.
-    laneClamps_.assign(8 * std::size_t{batches}, 0.0f);
+    // Per batch: its lanes' last clamping below and above, as bits (below
+    // 0-3, above 4-7). No lane is clamped at first.
     clampCodes_.assign(batches, 0);
     for (std::uint32_t sweep = 1; sweep < sweeps; ++sweep)
     {
         SweepPacked<false>(!twoApart_, batches, batchData_.data(), batchIndex_.data(), lanes, slots,
-                           laneClamps_.data(), clampCodes_.data());
+                           clampCodes_.data());
     }
     SweepPacked<true>(!twoApart_, batches, batchData_.data(), batchIndex_.data(), lanes, slots,
-                      laneClamps_.data(), clampCodes_.data());
+                      clampCodes_.data());
     // Sides the rows never move read the zero slots, and a finite change
     // leaves them +0; one that is not makes one NaN for good.
     const float* const zeroSlots = slots + 4 * std::size_t{bodyCapacity_};

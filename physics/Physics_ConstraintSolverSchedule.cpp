@@ -11,10 +11,6 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
-
 namespace Physics2D
 {
 
@@ -488,26 +484,24 @@ struct BatchPreparation
 // pairs. `linked`: the batch's linked-row mask.
 void ReadAllFromMemory(std::int32_t* const index, const float* const linked)
 {
-    const auto load = [index](std::size_t at)
-    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + at)); };
-    const auto store = [index](std::size_t at, __m128i value)
-    { _mm_storeu_si128(reinterpret_cast<__m128i*>(index + at), value); };
-    const __m128i side1 = load(BatchSlots);
-    const __m128i side2 = load(BatchSlots + 4);
-    const __m128i ownLanes = _mm_setr_epi32(0, 1, 2, 3);
+    using I = Ints4;
+    const auto load = [index](std::size_t at) { return I::Load(index + at); };
+    const auto store = [index](std::size_t at, I::Value value) { I::Store(index + at, value); };
+    const I::Value side1 = load(BatchSlots);
+    const I::Value side2 = load(BatchSlots + 4);
+    const I::Value ownLanes = I::Set(0, 1, 2, 3);
     store(BatchForwardSlot, ownLanes);
-    store(BatchForwardSlot + 4, _mm_setr_epi32(4, 5, 6, 7));
-    const __m128i pairsLow = _mm_unpacklo_epi32(side1, side2);
-    const __m128i pairsHigh = _mm_unpackhi_epi32(side1, side2);
+    store(BatchForwardSlot + 4, I::Set(4, 5, 6, 7));
+    const I::Value pairsLow = I::UnpackLow(side1, side2);
+    const I::Value pairsHigh = I::UnpackHigh(side1, side2);
     store(BatchSlotPairs, pairsLow);
     store(BatchSlotPairs + 4, pairsHigh);
     store(BatchReadSlotPairs, pairsLow);
     store(BatchReadSlotPairs + 4, pairsHigh);
     store(BatchForwardFollowed, ownLanes);
     store(BatchReadFollowed, load(BatchFollowed));
-    const __m128i linkedBits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(linked));
-    index[BatchReadsFollowed] =
-        _mm_movemask_epi8(_mm_cmpeq_epi32(linkedBits, _mm_setzero_si128())) != 0xFFFF ? 1 : 0;
+    const I::Value linkedBits = I::Load(linked);
+    index[BatchReadsFollowed] = I::ByteBits(I::Equal(linkedBits, I::Zero())) != 0xFFFF ? 1 : 0;
 }
 
 // A warm start begins every row from the multiplier it holds, whole: a
@@ -520,9 +514,10 @@ void ReadAllFromMemory(std::int32_t* const index, const float* const linked)
 // component. `slotOffsets`: the batch's slots (body 1 lanes, then body 2
 // lanes), `w`: its weighted rows, `x`: its multipliers.
 [[gnu::always_inline]] inline void WarmStartBatch(const BatchPreparation& p,
-                                                  const std::int32_t (&slotOffsets)[8], const __m128 (&w)[6],
-                                                  __m128 x)
+                                                  const std::int32_t (&slotOffsets)[8],
+                                                  const SseLanes::Value (&w)[6], SseLanes::Value x)
 {
+    using L = SseLanes;
 #pragma GCC unroll 8
     for (std::size_t side = 0; side < 2; ++side)
     {
@@ -530,19 +525,19 @@ void ReadAllFromMemory(std::int32_t* const index, const float* const linked)
         float* const a1 = p.slots + slotOffsets[4 * side + 1];
         float* const a2 = p.slots + slotOffsets[4 * side + 2];
         float* const a3 = p.slots + slotOffsets[4 * side + 3];
-        __m128 ax = _mm_load_ps(a0);
-        __m128 ay = _mm_load_ps(a1);
-        __m128 aw = _mm_load_ps(a2);
-        __m128 unused = _mm_load_ps(a3);
-        _MM_TRANSPOSE4_PS(ax, ay, aw, unused);
-        ax = _mm_add_ps(ax, _mm_mul_ps(w[3 * side], x));
-        ay = _mm_add_ps(ay, _mm_mul_ps(w[3 * side + 1], x));
-        aw = _mm_add_ps(aw, _mm_mul_ps(w[3 * side + 2], x));
-        _MM_TRANSPOSE4_PS(ax, ay, aw, unused);
-        _mm_store_ps(a0, ax);
-        _mm_store_ps(a1, ay);
-        _mm_store_ps(a2, aw);
-        _mm_store_ps(a3, unused);
+        L::Value ax = L::Load(a0);
+        L::Value ay = L::Load(a1);
+        L::Value aw = L::Load(a2);
+        L::Value unused = L::Load(a3);
+        L::Transpose(ax, ay, aw, unused);
+        ax = L::Add(ax, L::Mul(w[3 * side], x));
+        ay = L::Add(ay, L::Mul(w[3 * side + 1], x));
+        aw = L::Add(aw, L::Mul(w[3 * side + 2], x));
+        L::Transpose(ax, ay, aw, unused);
+        L::Store(a0, ax);
+        L::Store(a1, ay);
+        L::Store(a2, aw);
+        L::Store(a3, unused);
     }
 }
 
@@ -555,25 +550,27 @@ void ReadAllFromMemory(std::int32_t* const index, const float* const linked)
 // registers rather than in arrays on the stack.
 void PrepareBatch(const BatchPreparation& p, std::uint32_t b)
 {
-    const __m128 hs = _mm_set1_ps(p.h);
-    const __m128 relaxations = _mm_set1_ps(p.relaxation);
+    using L = SseLanes;
+    using I = Ints4;
+    const L::Value hs = L::Splat(p.h);
+    const L::Value relaxations = L::Splat(p.relaxation);
     float* const data = p.batchData + BatchFloats * std::size_t{b};
     const std::int32_t* const batchRows = p.batchRows + 4 * std::size_t{b};
-    const __m128i rowsVector = _mm_loadu_si128(reinterpret_cast<const __m128i*>(batchRows));
-    const __m128i filledLanes = _mm_cmpgt_epi32(rowsVector, _mm_set1_epi32(-1));
-    const bool full = _mm_movemask_epi8(filledLanes) == 0xFFFF;
-    const __m128 filled = _mm_castsi128_ps(filledLanes);
+    const I::Value rowsVector = I::Load(batchRows);
+    const I::Value filledLanes = I::Greater(rowsVector, I::Splat(-1));
+    const bool full = I::ByteBits(filledLanes) == 0xFFFF;
+    const L::Value filled = I::AsFloats(filledLanes);
     alignas(16) std::int32_t r[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(r), _mm_and_si128(rowsVector, filledLanes));
+    I::StoreAligned(r, I::And(rowsVector, filledLanes));
     const std::size_t r0 = static_cast<std::size_t>(r[0]);
     const std::size_t r1 = static_cast<std::size_t>(r[1]);
     const std::size_t r2 = static_cast<std::size_t>(r[2]);
     const std::size_t r3 = static_cast<std::size_t>(r[3]);
     const auto gather = [&](const float* values)
-    { return _mm_set_ps(values[r3], values[r2], values[r1], values[r0]); };
+    { return L::Set(values[r0], values[r1], values[r2], values[r3]); };
 
-    __m128 side1[5];
-    __m128 side2[5];
+    L::Value side1[5];
+    L::Value side2[5];
 #pragma GCC unroll 8
     for (std::size_t side = 0; side < 2; ++side)
     {
@@ -584,69 +581,68 @@ void PrepareBatch(const BatchPreparation& p, std::uint32_t b)
             p.terms + ConstraintSolver::TermFloats * std::size_t{p.entries[2 * r3 + side]}};
         LoadSideTerms(sideTerms, side == 0 ? side1 : side2);
     }
-    __m128 jv[6];
+    L::Value jv[6];
     const float* const j[4] = {p.jacobian + 6 * r0, p.jacobian + 6 * r1, p.jacobian + 6 * r2,
                                p.jacobian + 6 * r3};
     GatherRows(j, jv);
     const FourRows prepared = PrepareFourRows(jv, side1, side2, gather(p.target), gather(p.softness), hs,
                                               relaxations, p.positionCorrection);
-    __m128 wv[6];
+    L::Value wv[6];
 #pragma GCC unroll 8
     for (std::size_t k = 0; k < 6; ++k)
     {
         wv[k] = prepared.weighted[k];
     }
-    const __m128 rhs = prepared.rhs;
-    const __m128 soft = prepared.softness;
-    const __m128 f = prepared.factor;
-    __m128 bv = _mm_mul_ps(rhs, f);
-    __m128 tv = _mm_mul_ps(soft, f);
+    const L::Value rhs = prepared.rhs;
+    const L::Value soft = prepared.softness;
+    const L::Value f = prepared.factor;
+    L::Value bv = L::Mul(rhs, f);
+    L::Value tv = L::Mul(soft, f);
 #pragma GCC unroll 8
-    for (__m128& entry : jv)
+    for (L::Value& entry : jv)
     {
-        entry = _mm_mul_ps(entry, f);
+        entry = L::Mul(entry, f);
     }
     const RowRecord& record0 = p.records[r0];
     const RowRecord& record1 = p.records[r1];
     const RowRecord& record2 = p.records[r2];
     const RowRecord& record3 = p.records[r3];
-    __m128 coefficients =
-        _mm_set_ps(record3.coefficient, record2.coefficient, record1.coefficient, record0.coefficient);
-    __m128 linked = _mm_castsi128_ps(_mm_cmpgt_epi32(
-        _mm_set_epi32(record3.linkedRow, record2.linkedRow, record1.linkedRow, record0.linkedRow),
-        _mm_set1_epi32(-1)));
-    __m128 lowers = gather(p.lower);
-    __m128 uppers = gather(p.upper);
-    __m128 multipliers = gather(p.lambda);
+    L::Value coefficients =
+        L::Set(record0.coefficient, record1.coefficient, record2.coefficient, record3.coefficient);
+    L::Value linked = I::AsFloats(I::Greater(
+        I::Set(record0.linkedRow, record1.linkedRow, record2.linkedRow, record3.linkedRow), I::Splat(-1)));
+    L::Value lowers = gather(p.lower);
+    L::Value uppers = gather(p.upper);
+    L::Value multipliers = gather(p.lambda);
     if (!full)
     {
 #pragma GCC unroll 8
         for (std::size_t k = 0; k < 6; ++k)
         {
-            jv[k] = _mm_and_ps(jv[k], filled);
-            wv[k] = _mm_and_ps(wv[k], filled);
+            jv[k] = L::And(jv[k], filled);
+            wv[k] = L::And(wv[k], filled);
         }
-        bv = _mm_and_ps(bv, filled);
-        tv = _mm_and_ps(tv, filled);
-        coefficients = _mm_and_ps(coefficients, filled);
-        linked = _mm_and_ps(linked, filled);
-        lowers = _mm_and_ps(lowers, filled);
-        uppers = _mm_and_ps(uppers, filled);
-        multipliers = _mm_and_ps(multipliers, filled);
+        bv = L::And(bv, filled);
+        tv = L::And(tv, filled);
+        coefficients = L::And(coefficients, filled);
+        linked = L::And(linked, filled);
+        lowers = L::And(lowers, filled);
+        uppers = L::And(uppers, filled);
+        multipliers = L::And(multipliers, filled);
     }
 #pragma GCC unroll 8
     for (std::size_t k = 0; k < 6; ++k)
     {
-        _mm_store_ps(data + BatchJ + BatchRowEntry(k), jv[k]);
-        _mm_store_ps(data + BatchW + BatchRowEntry(k), wv[k]);
+        L::Store(data + BatchJ + BatchRowEntry(k), jv[k]);
+        L::Store(data + BatchW + BatchRowEntry(k), wv[k]);
     }
-    _mm_store_ps(data + BatchB, bv);
-    _mm_store_ps(data + BatchT, tv);
-    _mm_store_ps(data + BatchCoefficient, coefficients);
-    _mm_store_ps(data + BatchLower, lowers);
-    _mm_store_ps(data + BatchUpper, uppers);
-    _mm_store_ps(data + BatchLinked, linked);
-    _mm_store_ps(p.laneMultipliers + 4 * std::size_t{b}, multipliers);
+    L::Store(data + BatchB, bv);
+    L::Store(data + BatchT, tv);
+    L::Store(data + BatchCoefficient, coefficients);
+    L::Store(data + BatchLower, lowers);
+    L::Store(data + BatchUpper, uppers);
+    L::Store(data + BatchLinked, linked);
+    L::Store(p.laneMultipliers + 4 * std::size_t{b}, multipliers);
     if (!p.warmStart && p.batchIndex == nullptr)
     {
         return;
@@ -685,6 +681,35 @@ void PrepareBatch(const BatchPreparation& p, std::uint32_t b)
         {
             ReadAllFromMemory(index, data + BatchLinked);
         }
+    }
+}
+
+// A batch's rows lie anywhere in the row arrays (the schedule packs rows by
+// what they wait for, not by where they are stored), and in a large world
+// those arrays are past the processor's caches: each batch asks for what its
+// rows' preparation reads this many batches ahead.
+constexpr std::uint32_t PrepareAhead = 4;
+
+void PrefetchBatchRows(const BatchPreparation& p, std::uint32_t b)
+{
+    const std::int32_t* const batchRows = p.batchRows + 4 * std::size_t{b};
+    for (std::uint32_t lane = 0; lane < 4; ++lane)
+    {
+        if (batchRows[lane] < 0)
+        {
+            continue;
+        }
+        const std::size_t row = static_cast<std::size_t>(batchRows[lane]);
+        __builtin_prefetch(p.jacobian + 6 * row);
+        __builtin_prefetch(p.jacobian + 6 * row + 5);
+        __builtin_prefetch(p.records + row);
+        __builtin_prefetch(p.entries + 2 * row);
+        __builtin_prefetch(p.rowSlots + 2 * row);
+        __builtin_prefetch(p.target + row);
+        __builtin_prefetch(p.softness + row);
+        __builtin_prefetch(p.lower + row);
+        __builtin_prefetch(p.upper + row);
+        __builtin_prefetch(p.lambda + row);
     }
 }
 } // namespace
@@ -731,6 +756,10 @@ void ConstraintSolver::PrepareBatches(bool warmStart)
     preparation.twoApart = twoApart_;
     for (std::uint32_t b = 0; b < batches; ++b)
     {
+        if (b + PrepareAhead < batches)
+        {
+            PrefetchBatchRows(preparation, b + PrepareAhead);
+        }
         PrepareBatch(preparation, b);
     }
 
@@ -761,21 +790,22 @@ void ConstraintSolver::BuildForwarding()
     // slot is compared with those eight at once, with no table of writers
     // to update and read back from batch to batch. Slots are never
     // negative, so the first batch finds no writer.
-    __m128i previousLow = _mm_set1_epi32(-1);
-    __m128i previousHigh = _mm_set1_epi32(-1);
+    using I = Ints4;
+    I::Value previousLow = I::Splat(-1);
+    I::Value previousHigh = I::Splat(-1);
     for (std::uint32_t b = 0; b < batchCount_; ++b)
     {
         std::int32_t* const index = &batchIndex_[BatchIndices * b];
         const std::int32_t previous = static_cast<std::int32_t>(b) - 1;
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + BatchSlots));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + BatchSlots + 4));
+        const I::Value low = I::Load(index + BatchSlots);
+        const I::Value high = I::Load(index + BatchSlots + 4);
 #pragma GCC unroll 8
         for (std::int32_t e = 0; e < 8; ++e)
         {
             const std::int32_t slot = index[BatchSlots + e];
-            const __m128i same = _mm_set1_epi32(slot);
-            const int writers = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(previousLow, same))) |
-                                (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(previousHigh, same))) << 4);
+            const I::Value same = I::Splat(slot);
+            const int writers =
+                I::Bits(I::Equal(previousLow, same)) | (I::Bits(I::Equal(previousHigh, same)) << 4);
             const std::int32_t writer = std::countr_zero(static_cast<unsigned>(writers));
             const bool forwarded = writers != 0;
             index[BatchForwardSlot + e] = forwarded ? Forwarded | writer : e;

@@ -117,34 +117,36 @@ float Contact::PrepareAndUpdatePenetration()
 #if defined(__SSE2__)
     // MeasurePenetration's steps on the placed points as they come, in one
     // register: the same operations on the same values.
-    const __m128 corrected = PlaceBoth(body1_->GetMatrix(), localPoint1_, body2_->GetMatrix(), localPoint2_);
+    using L = SseLanes;
+    const L::Value corrected =
+        PlaceBoth(body1_->GetMatrix(), localPoint1_, body2_->GetMatrix(), localPoint2_);
     if (anchored_)
     {
-        const __m128 point = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&point_));
-        const __m128 displacements = _mm_sub_ps(corrected, _mm_movelh_ps(point, point));
-        _mm_storel_pi(reinterpret_cast<__m64*>(&displacement1_), displacements);
-        _mm_storeh_pi(reinterpret_cast<__m64*>(&displacement2_), displacements);
+        const L::Value point = L::LoadPair(&point_.x);
+        const L::Value displacements = L::Sub(corrected, L::LowHalves(point, point));
+        L::StorePair(&displacement1_.x, displacements);
+        L::StoreHighPair(&displacement2_.x, displacements);
     }
     else
     {
         displacement1_ = body1_->GetPosition() - contactPosition1_;
         displacement2_ = body2_->GetPosition() - contactPosition2_;
     }
-    _mm_storel_pi(reinterpret_cast<__m64*>(&correctedPoint1_), corrected);
-    _mm_storeh_pi(reinterpret_cast<__m64*>(&correctedPoint2_), corrected);
-    const __m128 current = _mm_sub_ps(_mm_movehl_ps(corrected, corrected), corrected);
-    const __m128 world1 = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&worldPoint1_));
-    const __m128 world2 = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&worldPoint2_));
-    const __m128 rowTime = _mm_sub_ps(world2, world1);
-    _mm_storel_pi(reinterpret_cast<__m64*>(&currentSeparation_), current);
-    _mm_storel_pi(reinterpret_cast<__m64*>(&rowTimeSeparation_), rowTime);
+    L::StorePair(&correctedPoint1_.x, corrected);
+    L::StoreHighPair(&correctedPoint2_.x, corrected);
+    const L::Value current = L::Sub(L::HighHalves(corrected, corrected), corrected);
+    const L::Value world1 = L::LoadPair(&worldPoint1_.x);
+    const L::Value world2 = L::LoadPair(&worldPoint2_.x);
+    const L::Value rowTime = L::Sub(world2, world1);
+    L::StorePair(&currentSeparation_.x, current);
+    L::StorePair(&rowTimeSeparation_.x, rowTime);
     // (row-time . current, current . normal) in lanes 0 and 2, each the x
     // product plus the y product.
-    const __m128 normal = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&normal_));
-    const __m128 products = _mm_mul_ps(_mm_movelh_ps(rowTime, current), _mm_movelh_ps(current, normal));
-    const __m128 sums = _mm_add_ps(products, _mm_shuffle_ps(products, products, _MM_SHUFFLE(2, 3, 0, 1)));
-    const float side = _mm_cvtss_f32(sums);
-    const float depth = _mm_cvtss_f32(_mm_movehl_ps(sums, sums));
+    const L::Value normal = L::LoadPair(&normal_.x);
+    const L::Value products = L::Mul(L::LowHalves(rowTime, current), L::LowHalves(current, normal));
+    const L::Value sums = L::Add(products, L::Shuffle<1, 0, 3, 2>(products, products));
+    const float side = L::First(sums);
+    const float depth = L::First(L::HighHalves(sums, sums));
     penetration_ = RemainingDepth(side, depth);
     return penetration_;
 #else

@@ -4,9 +4,7 @@
 #include "math/Math_Vector2D.h"
 #include "physics/Physics_Joint.h"
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
+#include "physics/Physics_SolverLanes.h"
 
 namespace Physics2D
 {
@@ -78,12 +76,13 @@ public:
         if (anchored_)
         {
 #if defined(__SSE2__)
-            const __m128 point = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&point_));
-            const __m128 displacements =
-                _mm_sub_ps(PlaceBoth(body1_->GetMatrix(), localPoint1_, body2_->GetMatrix(), localPoint2_),
-                           _mm_movelh_ps(point, point));
-            _mm_storel_pi(reinterpret_cast<__m64*>(&displacement1_), displacements);
-            _mm_storeh_pi(reinterpret_cast<__m64*>(&displacement2_), displacements);
+            using L = SseLanes;
+            const L::Value point = L::LoadPair(&point_.x);
+            const L::Value displacements =
+                L::Sub(PlaceBoth(body1_->GetMatrix(), localPoint1_, body2_->GetMatrix(), localPoint2_),
+                       L::LowHalves(point, point));
+            L::StorePair(&displacement1_.x, displacements);
+            L::StoreHighPair(&displacement2_.x, displacements);
 #else
             displacement1_ = body1_->GetMatrix() * localPoint1_ - point_;
             displacement2_ = body2_->GetMatrix() * localPoint2_ - point_;
@@ -118,25 +117,23 @@ private:
     // Two local points placed by two matrices at once: (x1, y1, x2, y2). Each
     // lane takes the same products and sums, in the same order, as the matrix's
     // point transform: (m0 x + m1 y) + m2 and (m3 x + m4 y) + m5.
-    [[gnu::always_inline]] static __m128 PlaceBoth(const Math::Matrix3& placement1,
-                                                   const Math::Vector2D& local1,
-                                                   const Math::Matrix3& placement2,
-                                                   const Math::Vector2D& local2)
+    [[gnu::always_inline]] static SseLanes::Value PlaceBoth(const Math::Matrix3& placement1,
+                                                            const Math::Vector2D& local1,
+                                                            const Math::Matrix3& placement2,
+                                                            const Math::Vector2D& local2)
     {
+        using L = SseLanes;
         const float* m1 = placement1.m;
         const float* m2 = placement2.m;
         // (m0 m3 m1 m4) and (m2 m5 m3 m6) of each placement.
-        const __m128 low1 = _mm_unpacklo_ps(_mm_loadu_ps(m1), _mm_loadu_ps(m1 + 3));
-        const __m128 low2 = _mm_unpacklo_ps(_mm_loadu_ps(m2), _mm_loadu_ps(m2 + 3));
-        const __m128 high1 = _mm_unpackhi_ps(_mm_loadu_ps(m1), _mm_loadu_ps(m1 + 3));
-        const __m128 high2 = _mm_unpackhi_ps(_mm_loadu_ps(m2), _mm_loadu_ps(m2 + 3));
-        __m128 local = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&local1));
-        local = _mm_loadh_pi(local, reinterpret_cast<const __m64*>(&local2));
-        const __m128 xs =
-            _mm_mul_ps(_mm_movelh_ps(low1, low2), _mm_shuffle_ps(local, local, _MM_SHUFFLE(2, 2, 0, 0)));
-        const __m128 ys =
-            _mm_mul_ps(_mm_movehl_ps(low2, low1), _mm_shuffle_ps(local, local, _MM_SHUFFLE(3, 3, 1, 1)));
-        return _mm_add_ps(_mm_add_ps(xs, ys), _mm_movelh_ps(high1, high2));
+        const L::Value low1 = L::UnpackLow(L::LoadUnaligned(m1), L::LoadUnaligned(m1 + 3));
+        const L::Value low2 = L::UnpackLow(L::LoadUnaligned(m2), L::LoadUnaligned(m2 + 3));
+        const L::Value high1 = L::UnpackHigh(L::LoadUnaligned(m1), L::LoadUnaligned(m1 + 3));
+        const L::Value high2 = L::UnpackHigh(L::LoadUnaligned(m2), L::LoadUnaligned(m2 + 3));
+        const L::Value local = L::LoadHighPair(L::LoadPair(&local1.x), &local2.x);
+        const L::Value xs = L::Mul(L::LowHalves(low1, low2), L::Shuffle<0, 0, 2, 2>(local, local));
+        const L::Value ys = L::Mul(L::HighHalves(low2, low1), L::Shuffle<1, 1, 3, 3>(local, local));
+        return L::Add(L::Add(xs, ys), L::LowHalves(high1, high2));
     }
 #endif
     // UpdatePenetration's rest: stores the corrected points and measures

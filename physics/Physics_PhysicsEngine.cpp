@@ -6,6 +6,7 @@
 #include "physics/Physics_Force.h"
 #include "physics/Physics_Forces.h"
 #include "physics/Physics_JointAngularMotor.h"
+#include "physics/Physics_Prefetch.h"
 #include "physics/Physics_Simulation.h"
 
 #include <algorithm>
@@ -378,6 +379,7 @@ void PhysicsEngine::BuildConstraintList(bool postCollision)
         {
             for (std::size_t i = from; i < to; ++i)
             {
+                PrefetchAheadOf(contacts_, i);
                 // The repeat first: it lies beside the bodies, which listing
                 // reads anyway, while the switch is a cache line of its own.
                 Contact* contact = contacts_[i].Get();
@@ -624,6 +626,14 @@ static void FillAndLink(ConstraintSolver& solver, const std::vector<Joint*>& con
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
         }
+        // The fill reads both bodies' placement and velocities: those of the
+        // constraint half as far ahead, whose bodies are at hand by now.
+        if (c + Ahead / 2 < constraints.size())
+        {
+            const Joint* ahead = constraints[c + Ahead / 2];
+            PrefetchObject(ahead->GetBody1());
+            PrefetchObject(ahead->GetBody2());
+        }
         Joint* constraint = constraints[c];
         const std::uint32_t rows = constraint->GetRows();
         if (rows == 0)
@@ -699,6 +709,12 @@ void PhysicsEngine::KeepMultipliers()
     const float* lambda = solver_.GetMultipliers();
     for (std::size_t c = 0; c < constraints_.size(); ++c)
     {
+        // The row count and the kept multipliers share a constraint's first
+        // cache line.
+        if (c + PrefetchAhead < constraints_.size())
+        {
+            __builtin_prefetch(constraints_[c + PrefetchAhead], 1);
+        }
         const std::uint32_t rows = constraints_[c]->GetRows();
         float* kept = constraints_[c]->GetKeptMultipliers(position);
         const float* solved = lambda + firstRows_[c];
@@ -718,9 +734,10 @@ void PhysicsEngine::Update(float dt)
     const float step = Simulation::step;
     BuildConstraintList(false);
     // Summing forces calls nothing back: the slots stay as they are.
-    for (const Core::RefPtr<RigidBody>& body : bodies_)
+    for (std::size_t i = 0; i < bodies_.size(); ++i)
     {
-        if (body)
+        PrefetchAheadOf(bodies_, i);
+        if (const Core::RefPtr<RigidBody>& body = bodies_[i])
         {
             body->AccumulateForces(step);
         }
@@ -749,6 +766,7 @@ void PhysicsEngine::Update(float dt)
     // held while it steps, and the slots are read afresh.
     for (std::size_t i = 0; i < bodies_.size(); ++i)
     {
+        PrefetchAheadOf(bodies_, i);
         if (const Core::RefPtr<RigidBody> body = bodies_[i])
         {
             body->Integrate(step);
@@ -768,6 +786,7 @@ bool PhysicsEngine::HoldSpinsPastLimit(float step)
     bool added = false;
     for (std::uint32_t k = 0; k < stepBodies_.size(); ++k)
     {
+        PrefetchAheadOf(stepBodies_, k);
         const RigidBody& body = *stepBodies_[k];
         const float inverseInertia = body.GetMassProperties().GetInverseInertia();
         if (body.heldSpinStamp_ == passStamp_ || inverseInertia == 0.0f || !body.GetVelocityIntegrator())
@@ -796,8 +815,10 @@ void PhysicsEngine::ApplyCorrections()
     // The accumulators hold accelerations; over one step they move a body
     // by a x step^2.
     const float squared = Simulation::step * Simulation::step;
-    for (const Core::RefPtr<RigidBody>& body : stepBodies_)
+    for (std::size_t k = 0; k < stepBodies_.size(); ++k)
     {
+        PrefetchAheadOf(stepBodies_, k);
+        const Core::RefPtr<RigidBody>& body = stepBodies_[k];
         const float* a = body->GetSolverAccumulator();
         if (a == nullptr)
         {
@@ -888,9 +909,10 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
     previousContacts_.clear();
 
     BuildConstraintList(true);
-    for (const Core::RefPtr<RigidBody>& body : bodies_)
+    for (std::size_t i = 0; i < bodies_.size(); ++i)
     {
-        if (body)
+        PrefetchAheadOf(bodies_, i);
+        if (const Core::RefPtr<RigidBody>& body = bodies_[i])
         {
             body->SetForce({});
             body->SetTorque(0.0f);
@@ -905,6 +927,7 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
     // callback may change the engine: each body is held while it runs).
     for (std::size_t i = 0; i < correctedBodies_.size(); ++i)
     {
+        PrefetchAheadOf(correctedBodies_, i);
         const Core::RefPtr<RigidBody> body = correctedBodies_[i];
         body->UpdateTransform(RigidBody::TransformUpdate::PostCollision);
     }

@@ -1,5 +1,6 @@
 #include "physics/Physics_PhysicsEngine.h"
 
+#include "physics/Physics_Prefetch.h"
 #include "physics/Physics_Simulation.h"
 
 #include <algorithm>
@@ -7,9 +8,7 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
+#include "physics/Physics_SolverLanes.h"
 
 // Carrying contacts from one post-collision pass to the next: seeding new
 // contacts with the multipliers of the ones they stand for, keeping some
@@ -67,26 +66,26 @@ std::size_t PairBucket(const RigidBody* body1, const RigidBody* body2, std::size
 // Both in one register, (x1, y1, x2, y2): a repeat test then takes both
 // differences, their squares and their lengths in one go each (the same
 // operations on the same values as one point after the other).
-using TouchPoints = __m128;
+using L = SseLanes;
+using TouchPoints = L::Value;
 
 [[gnu::always_inline]] inline TouchPoints PointsOf(const Contact& contact)
 {
-    const __m128 point = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&contact.GetPoint()));
-    __m128 displacements =
-        _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&contact.GetDisplacement1()));
-    displacements = _mm_loadh_pi(displacements, reinterpret_cast<const __m64*>(&contact.GetDisplacement2()));
-    return _mm_add_ps(_mm_movelh_ps(point, point), displacements);
+    const L::Value point = L::LoadPair(&contact.GetPoint().x);
+    const L::Value displacements =
+        L::LoadHighPair(L::LoadPair(&contact.GetDisplacement1().x), &contact.GetDisplacement2().x);
+    return L::Add(L::LowHalves(point, point), displacements);
 }
 
 // Whether both of `points` lie within `reach` (a squared distance) of
 // `earlier`'s.
 [[gnu::always_inline]] inline bool Near(TouchPoints earlier, TouchPoints points, float reach)
 {
-    const __m128 d = _mm_sub_ps(earlier, points);
-    const __m128 squares = _mm_mul_ps(d, d);
+    const L::Value d = L::Sub(earlier, points);
+    const L::Value squares = L::Mul(d, d);
     // x^2 + y^2 of each point in lanes 0 and 2.
-    const __m128 lengths = _mm_add_ps(squares, _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(2, 3, 0, 1)));
-    return (_mm_movemask_ps(_mm_cmple_ps(lengths, _mm_set1_ps(reach))) & 0x5) == 0x5;
+    const L::Value lengths = L::Add(squares, L::Shuffle<1, 0, 3, 2>(squares, squares));
+    return (L::Bits(L::LessEqual(lengths, L::Splat(reach))) & 0x5) == 0x5;
 }
 #else
 struct TouchPoints
@@ -112,13 +111,13 @@ struct TouchPoints
 [[gnu::always_inline]] inline void Store(PhysicsEngine::ChainedTouch& touch, const Contact& contact,
                                          TouchPoints points)
 {
-    _mm_store_ps(touch.points, points);
+    L::Store(touch.points, points);
     touch.normal = contact.GetNormal();
 }
 
 [[gnu::always_inline]] inline TouchPoints PointsOf(const PhysicsEngine::ChainedTouch& touch)
 {
-    return _mm_load_ps(touch.points);
+    return L::Load(touch.points);
 }
 #else
 [[gnu::always_inline]] inline void Store(PhysicsEngine::ChainedTouch& touch, const Contact& contact,
@@ -183,23 +182,19 @@ void AddToGroup(PhysicsEngine::TouchGroup& group, const PhysicsEngine::ChainedTo
 [[gnu::always_inline]] inline bool RepeatsInGroup(const PhysicsEngine::TouchGroup& group,
                                                   const Contact& contact, TouchPoints points, float reach)
 {
-    const __m128 dx1 =
-        _mm_sub_ps(_mm_load_ps(group.x1), _mm_shuffle_ps(points, points, _MM_SHUFFLE(0, 0, 0, 0)));
-    const __m128 dy1 =
-        _mm_sub_ps(_mm_load_ps(group.y1), _mm_shuffle_ps(points, points, _MM_SHUFFLE(1, 1, 1, 1)));
-    const __m128 dx2 =
-        _mm_sub_ps(_mm_load_ps(group.x2), _mm_shuffle_ps(points, points, _MM_SHUFFLE(2, 2, 2, 2)));
-    const __m128 dy2 =
-        _mm_sub_ps(_mm_load_ps(group.y2), _mm_shuffle_ps(points, points, _MM_SHUFFLE(3, 3, 3, 3)));
-    const __m128 length1 = _mm_add_ps(_mm_mul_ps(dx1, dx1), _mm_mul_ps(dy1, dy1));
-    const __m128 length2 = _mm_add_ps(_mm_mul_ps(dx2, dx2), _mm_mul_ps(dy2, dy2));
-    const __m128 within = _mm_set1_ps(reach);
-    const __m128 near = _mm_and_ps(_mm_cmple_ps(length1, within), _mm_cmple_ps(length2, within));
+    const L::Value dx1 = L::Sub(L::Load(group.x1), L::Broadcast<0>(points));
+    const L::Value dy1 = L::Sub(L::Load(group.y1), L::Broadcast<1>(points));
+    const L::Value dx2 = L::Sub(L::Load(group.x2), L::Broadcast<2>(points));
+    const L::Value dy2 = L::Sub(L::Load(group.y2), L::Broadcast<3>(points));
+    const L::Value length1 = L::Add(L::Mul(dx1, dx1), L::Mul(dy1, dy1));
+    const L::Value length2 = L::Add(L::Mul(dx2, dx2), L::Mul(dy2, dy2));
+    const L::Value within = L::Splat(reach);
+    const L::Value near = L::And(L::LessEqual(length1, within), L::LessEqual(length2, within));
     const Math::Vector2D& normal = contact.GetNormal();
-    const __m128 agreement = _mm_add_ps(_mm_mul_ps(_mm_load_ps(group.normalX), _mm_set1_ps(normal.x)),
-                                        _mm_mul_ps(_mm_load_ps(group.normalY), _mm_set1_ps(normal.y)));
-    const __m128 facing = _mm_cmpge_ps(agreement, _mm_set1_ps(PhysicsEngine::RepeatNormalAgreement));
-    return _mm_movemask_ps(_mm_and_ps(near, facing)) != 0;
+    const L::Value agreement = L::Add(L::Mul(L::Load(group.normalX), L::Splat(normal.x)),
+                                      L::Mul(L::Load(group.normalY), L::Splat(normal.y)));
+    const L::Value facing = L::GreaterEqual(agreement, L::Splat(PhysicsEngine::RepeatNormalAgreement));
+    return L::Bits(L::And(near, facing)) != 0;
 }
 #else
 [[gnu::always_inline]] inline bool RepeatsInGroup(const PhysicsEngine::TouchGroup& group,
@@ -265,6 +260,10 @@ void PhysicsEngine::SeedNewContacts()
     Reach(pairKeys_, count);
     for (std::uint32_t i = count; i-- > 0;)
     {
+        if (i >= PrefetchAhead)
+        {
+            PrefetchObject(contacts_[i - PrefetchAhead].Get());
+        }
         const Contact& contact = *contacts_[i];
         const RigidBody* body1 = contact.GetBody1();
         const RigidBody* body2 = contact.GetBody2();
@@ -276,9 +275,10 @@ void PhysicsEngine::SeedNewContacts()
         head = i;
     }
     seededContacts_ = count;
-    for (const Core::RefPtr<Contact>& held : previousContacts_)
+    for (std::size_t k = 0; k < previousContacts_.size(); ++k)
     {
-        Contact* previous = held.Get();
+        PrefetchAheadOf(previousContacts_, k);
+        Contact* previous = previousContacts_[k].Get();
         if (previous->repeated_)
         {
             continue;

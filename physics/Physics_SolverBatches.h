@@ -54,17 +54,22 @@ inline constexpr std::size_t BatchFollowed = 8;
 // per side and lane (body 1 lanes, then body 2 lanes), which of the last
 // batch's eight side-lanes wrote its slot, the sign bit set where one did;
 // per lane, which of the last batch's lanes holds the row its bounds follow,
-// the sign bit set where one does. The followed lanes to read: a lane's own
-// where it is taken from the registers, so the reads never wait for the
-// last batch's stores. The slots in pairs (lane k's body 1 and body 2),
-// to store and to read (where taken from the registers, the writer slot of
-// the side-lane that wrote it: see WriterSlots). Last,
-// whether any lane reads the multiplier its bounds follow from memory.
+// the sign bit set where one does. The slots in pairs (lane k's body 1 and
+// body 2) to read (where taken from the registers, the writer slot of the
+// side-lane that wrote it: see WriterSlots) and to store. The followed
+// lanes to read: a lane's own where it is taken from the registers, so the
+// reads never wait for the last batch's stores. Last, whether any lane
+// reads the multiplier its bounds follow from memory.
+//
+// A batch's ints span three cache lines (the index is aligned to them).
+// Where no batch reads what the one before wrote, the slots read are the
+// ones stored and the followed lanes to read are the followed lanes: the
+// kernel for such a schedule reads the last line alone.
 inline constexpr std::size_t BatchForwardSlot = 12;
 inline constexpr std::size_t BatchForwardFollowed = 20;
-inline constexpr std::size_t BatchReadFollowed = 24;
-inline constexpr std::size_t BatchSlotPairs = 28;
-inline constexpr std::size_t BatchReadSlotPairs = 36;
+inline constexpr std::size_t BatchReadSlotPairs = 24;
+inline constexpr std::size_t BatchSlotPairs = 32;
+inline constexpr std::size_t BatchReadFollowed = 40;
 inline constexpr std::size_t BatchReadsFollowed = 44;
 inline constexpr std::size_t BatchIndices = 48;
 // Zero slots past the bodies' (see Physics_ConstraintSolverSchedule.cpp):
