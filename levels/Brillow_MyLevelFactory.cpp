@@ -18,8 +18,6 @@ constexpr const char* GameTrack = "\\Resources\\JukeBoxes\\InGame\\17 - Nose for
 constexpr float MenuMusicVolume = 1.0f;
 constexpr float GameMusicVolume = 0.4f;
 
-std::optional<std::uint32_t> g_fixedSeed;
-
 // The game's own answer: whether it records or plays a replay now.
 bool GameReplays()
 {
@@ -31,7 +29,7 @@ MyLevelFactory::ReplayProbe g_replayProbe = &GameReplays;
 
 } // namespace
 
-MyLevelFactory::MyLevelFactory() = default;
+MyLevelFactory::MyLevelFactory(std::optional<std::uint32_t> fixedSeed) : fixedSeed_(fixedSeed) {}
 
 MyLevelFactory::~MyLevelFactory() = default;
 
@@ -91,11 +89,6 @@ const char* MyLevelFactory::GetLevelName(std::uint32_t index)
     return index < LevelCount ? LevelNames[index] : "";
 }
 
-void MyLevelFactory::SetFixedSeed(std::optional<std::uint32_t> seed)
-{
-    g_fixedSeed = seed;
-}
-
 void MyLevelFactory::SetReplayProbe(ReplayProbe probe)
 {
     g_replayProbe = probe != nullptr ? probe : &GameReplays;
@@ -127,13 +120,13 @@ const std::vector<Velkor::GameObject*>& MyLevelFactory::GetBuiltObjects(std::uin
     return level < LevelCount ? objects_[level] : none;
 }
 
-void MyLevelFactory::ReseedForMusic()
+void MyLevelFactory::ReseedForMusic() const
 {
     if (g_replayProbe())
     {
         return;
     }
-    Core::SeedRandom(g_fixedSeed ? *g_fixedSeed : static_cast<std::uint32_t>(std::time(nullptr)));
+    Core::SeedRandom(fixedSeed_ ? *fixedSeed_ : static_cast<std::uint32_t>(std::time(nullptr)));
 }
 
 Velkor::JukeBox* MyLevelFactory::MakeJukeBox(const std::string& track, float volume)
