@@ -595,6 +595,10 @@ bool Game::FindBodyOwners(SavedGame& saved)
 void Game::TakeSavedGame(SavedGame&& saved)
 {
     currentLevel_ = std::move(saved.level);
+    if (currentLevel_)
+    {
+        currentLevel_->SetGame(this);
+    }
     elapsedTime_ = saved.elapsed;
     resolutionWidth_ = saved.width;
     resolutionHeight_ = saved.height;

@@ -12,8 +12,8 @@
 // no black hole is open (the level drops the player's balls at the offset
 // from the enemy to the player), otherwise the player eats it for 100. A
 // player resting on the enemy counts as touching it unless it is still
-// blinking from a hit.
-template <class Player> void TouchPlayer(Velkor::GameObject& enemy)
+// blinking from a hit. The points go to `game`; none without one.
+template <class Player> void TouchPlayer(MyGame* game, Velkor::GameObject& enemy)
 {
     Damaged* damageSound = FindObject<Damaged>("damaged");
     Eatball* eatSound = FindObject<Eatball>("eatball");
@@ -36,7 +36,7 @@ template <class Player> void TouchPlayer(Velkor::GameObject& enemy)
     }
     ObjectRules::Play(eatSound);
     enemy.Destroy();
-    if (MyGame* game = ObjectRules::Data())
+    if (game != nullptr)
     {
         game->totalScore += 100;
     }

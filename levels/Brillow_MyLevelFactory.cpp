@@ -18,14 +18,8 @@ constexpr const char* GameTrack = "\\Resources\\JukeBoxes\\InGame\\17 - Nose for
 constexpr float MenuMusicVolume = 1.0f;
 constexpr float GameMusicVolume = 0.4f;
 
-// The game's own answer: whether it records or plays a replay now.
-bool GameReplays()
-{
-    const Velkor::Game* game = Velkor::Game::GetInstance();
-    return game != nullptr && (game->IsRecording() || game->IsReplaying());
-}
-
-MyLevelFactory::ReplayProbe g_replayProbe = &GameReplays;
+// Null: the game's own answer.
+MyLevelFactory::ReplayProbe g_replayProbe = nullptr;
 
 } // namespace
 
@@ -91,7 +85,7 @@ const char* MyLevelFactory::GetLevelName(std::uint32_t index)
 
 void MyLevelFactory::SetReplayProbe(ReplayProbe probe)
 {
-    g_replayProbe = probe != nullptr ? probe : &GameReplays;
+    g_replayProbe = probe;
 }
 
 Collision2D::CollisionActor* MyLevelFactory::GetActor(std::uint32_t index) const
@@ -122,7 +116,11 @@ const std::vector<Velkor::GameObject*>& MyLevelFactory::GetBuiltObjects(std::uin
 
 void MyLevelFactory::ReseedForMusic() const
 {
-    if (g_replayProbe())
+    const Velkor::Game* game = GetGame();
+    const bool replays = g_replayProbe != nullptr
+                             ? g_replayProbe()
+                             : game != nullptr && (game->IsRecording() || game->IsReplaying());
+    if (replays)
     {
         return;
     }
@@ -131,7 +129,7 @@ void MyLevelFactory::ReseedForMusic() const
 
 Velkor::JukeBox* MyLevelFactory::MakeJukeBox(const std::string& track, float volume)
 {
-    Velkor::Game* game = Velkor::Game::GetInstance();
+    const Velkor::Game* game = GetGame();
     const std::vector<std::string> tracks{(game != nullptr ? game->GetDirectory() : std::string()) + track};
     auto* jukeBox = new ("Brillow_MyLevelFactory", __LINE__) Velkor::JukeBox(tracks);
     jukeBox->SetFadeTime(0.0f);

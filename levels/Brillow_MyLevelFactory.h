@@ -72,7 +72,7 @@ public:
     // setups leave the generator alone: its state travels with the saved
     // game, so the replay draws what the recording drew.
     using ReplayProbe = bool (*)();
-    // Null goes back to the game's own answer.
+    // Null goes back to the answer of the game the factory builds for.
     static void SetReplayProbe(ReplayProbe probe);
 
     // --- Build state ----------------------------------------------------------
