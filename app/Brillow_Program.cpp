@@ -14,7 +14,6 @@
 #include "levels/Brillow_Application.h"
 #include "levels/Brillow_MyLevelFactory.h"
 
-#include <cstdio>
 #include <sstream>
 
 namespace
@@ -182,18 +181,9 @@ std::string DescribeBrillowFrame()
     return line + DescribeScreen(*game);
 }
 
-// The command line was checked before the engine started (Brillow_Main.cpp).
-Core::RefPtr<Engine::Application> CreateApplication(const std::vector<std::string>& arguments)
+Core::RefPtr<Engine::Application> CreateBrillowProgram(const Harness::RunOptions& options)
 {
-    Harness::RunOptions options;
-    const std::string problem = MakeBrillowCommandLine(options).Read(arguments);
-    if (!problem.empty())
-    {
-        std::fprintf(stderr, "brillow: %s\n", problem.c_str());
-        return nullptr;
-    }
-    MyLevelFactory::SetFixedSeed(options.seed);
-    Core::RefPtr<Engine::Application> game = CreateBrillowApplication();
+    Core::RefPtr<Engine::Application> game = CreateBrillowApplication(options.seed);
     Core::RefPtr<Engine::RenderingApplication> rendering(
         dynamic_cast<Engine::RenderingApplication*>(game.Get()));
     return Core::RefPtr<Engine::Application>(

@@ -9,6 +9,10 @@
 // The game program's command line: the run options.
 Engine::CommandLine MakeBrillowCommandLine(Harness::RunOptions& options);
 
+// The game under the run harness, made from the options the command line
+// read; the seed, if any, goes to the level factory.
+Core::RefPtr<Engine::Application> CreateBrillowProgram(const Harness::RunOptions& options);
+
 // The log line of the frame just run: the level (index and name), the level
 // machine's state, the game data and the current level's play switches,
 // then what the screen shows (ball, intro, buttons, sounds, listener gain,

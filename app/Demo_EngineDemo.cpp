@@ -173,17 +173,8 @@ void ReportScreenshotFailure(const std::string& path)
     std::fprintf(stderr, "engine_demo: cannot write the screenshot \"%s\"\n", path.c_str());
 }
 
-// The command line was checked before the engine started (main.cpp); a
-// caller that skipped the check still gets no application for bad options.
-Core::RefPtr<Engine::Application> CreateApplication(const std::vector<std::string>& arguments)
+Core::RefPtr<Engine::Application> CreateEngineDemo(const DemoOptions& options)
 {
-    DemoOptions options;
-    const std::string problem = MakeDemoCommandLine(options).Read(arguments);
-    if (!problem.empty())
-    {
-        std::fprintf(stderr, "engine_demo: %s\n", problem.c_str());
-        return nullptr;
-    }
     if (options.scene == "framework")
     {
         return MakeFrameworkDemo(options);

@@ -39,6 +39,10 @@ using Harness::WriteScreenshotPng;
 // with 1.
 void ReportScreenshotFailure(const std::string& path);
 
+// The demo's application for the options its command line read: the
+// framework scene's game or the engine demo.
+Core::RefPtr<Engine::Application> CreateEngineDemo(const DemoOptions& options);
+
 // The framework scene: a Velkor::Game running the framework demo's level.
 Core::RefPtr<Engine::Application> MakeFrameworkDemo(const DemoOptions& options);
 

@@ -9,7 +9,6 @@
 
 #include "engine/Engine_CommandLine.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,18 +23,9 @@ Engine::CommandLine MakeGuiDemoCommandLine(Harness::RunOptions& options)
     return commandLine;
 }
 
-} // namespace
-
-// The command line was checked before the engine started (main).
-Core::RefPtr<Engine::Application> CreateApplication(const std::vector<std::string>& arguments)
+// The demo under the harness, made from the options the command line read.
+Core::RefPtr<Engine::Application> CreateGuiDemo(const Harness::RunOptions& options)
 {
-    Harness::RunOptions options;
-    const std::string problem = MakeGuiDemoCommandLine(options).Read(arguments);
-    if (!problem.empty())
-    {
-        std::fprintf(stderr, "gui_demo: %s\n", problem.c_str());
-        return nullptr;
-    }
     Core::RefPtr<GuiDemoApplication> demo(new ("GuiDemo_Main", __LINE__) GuiDemoApplication());
     GuiDemoApplication* raw = demo.Get();
     return Core::RefPtr<Engine::Application>(new ("GuiDemo_Main", __LINE__) Harness::RunHarness(
@@ -43,10 +33,13 @@ Core::RefPtr<Engine::Application> CreateApplication(const std::vector<std::strin
         [raw] { return raw->GetLastFrameLog(); }));
 }
 
+} // namespace
+
 int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    Harness::RunOptions checked;
-    const int status = Engine::RunProgram(MakeGuiDemoCommandLine(checked), arguments, &CreateApplication);
+    Harness::RunOptions options;
+    const int status = Engine::RunProgram(MakeGuiDemoCommandLine(options), arguments,
+                                          [&options] { return CreateGuiDemo(options); });
     return status != 0 ? status : Harness::RunHarness::GetExitStatus();
 }

@@ -7,21 +7,12 @@
 #include <string>
 #include <vector>
 
-Core::RefPtr<Engine::Application> CreateApplication(const std::vector<std::string>& arguments)
-{
-    NetDemoOptions options;
-    const std::string problem = MakeNetDemoCommandLine(options).Read(arguments);
-    if (!problem.empty())
-    {
-        return nullptr;
-    }
-    return new NetDemo(options);
-}
-
 int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    NetDemoOptions checked;
-    const int status = Engine::RunProgram(MakeNetDemoCommandLine(checked), arguments, &CreateApplication);
+    NetDemoOptions options;
+    const int status =
+        Engine::RunProgram(MakeNetDemoCommandLine(options), arguments,
+                           [&options] { return Core::RefPtr<Engine::Application>(new NetDemo(options)); });
     return status != 0 ? status : GetNetDemoExitStatus();
 }

@@ -57,9 +57,9 @@ struct HarnessedGame
                            Engine::RenderingApplication::RendererFactory renderer = nullptr)
     {
         setenv("ALSOFT_DRIVERS", "null", 0);
-        MyLevelFactory::SetFixedSeed(seed);
         Engine::RenderingApplication::SetRendererFactory(renderer);
-        Core::RefPtr<MyGame> made(new MyGame(new MyLevelFactory(), MyGame::GetDisplayRequest(), MenuIndex));
+        factory = new MyLevelFactory(seed);
+        Core::RefPtr<MyGame> made(new MyGame(factory, MyGame::GetDisplayRequest(), MenuIndex));
         Engine::RenderingApplication::SetRendererFactory(nullptr);
         game = made.Get();
         harness = new Harness::RunHarness(Harness::RunOptions::Scripted(input), made, nullptr);
@@ -67,7 +67,6 @@ struct HarnessedGame
     ~HarnessedGame()
     {
         harness.Reset();
-        MyLevelFactory::SetFixedSeed(std::nullopt);
         PAL::ProcessMessages();
     }
     HarnessedGame(const HarnessedGame&) = delete;
@@ -96,6 +95,8 @@ struct HarnessedGame
 
     Core::RefPtr<Harness::RunHarness> harness;
     MyGame* game = nullptr;
+    // Owned by the game.
+    MyLevelFactory* factory = nullptr;
 };
 
 // What the play level loads through the caches.
@@ -337,7 +338,7 @@ struct AutopilotRun
     // not there.
     bool PlayAgain(std::uint32_t seed)
     {
-        MyLevelFactory::SetFixedSeed(seed);
+        run.factory->SetFixedSeed(seed);
         run.game->RestartLevel();
         pilot = BrillowTest::BrillowAutopilot();
         pointer = Math::Vector2D(0.0f, 46.0f);

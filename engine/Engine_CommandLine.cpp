@@ -170,13 +170,13 @@ std::string CheckOutputFile(const std::string& path, const std::string& extensio
 }
 
 int RunProgram(const CommandLine& commandLine, const std::vector<std::string>& arguments,
-               ApplicationFactory factory)
+               const ApplicationFactory& factory)
 {
     if (const std::optional<int> status = commandLine.Parse(arguments))
     {
         return *status;
     }
-    return Main(arguments, factory);
+    return Main(factory);
 }
 
 } // namespace Engine

@@ -79,10 +79,11 @@ private:
 // an empty text, or what is wrong. Nothing is created.
 std::string CheckOutputFile(const std::string& path, const std::string& extension);
 
-// The program's whole run: reads the command line and, when it asks for a
-// run, hands the arguments to Engine::Main with `factory`. Answers the
+// The program's whole run: reads the command line once (its readers fill
+// the program's options) and, when it asks for a run, hands `factory`, which
+// makes the application from those options, to Engine::Main. Answers the
 // program's exit status.
 int RunProgram(const CommandLine& commandLine, const std::vector<std::string>& arguments,
-               ApplicationFactory factory);
+               const ApplicationFactory& factory);
 
 } // namespace Engine

@@ -8,10 +8,10 @@
 namespace Engine
 {
 
-int Main(const std::vector<std::string>& arguments, ApplicationFactory factory)
+int Main(const ApplicationFactory& factory)
 {
     const Core::Startup startup;
-    Core::RefPtr<Application> application = factory != nullptr ? factory(arguments) : nullptr;
+    Core::RefPtr<Application> application = factory ? factory() : nullptr;
     if (!application)
     {
         std::fprintf(stderr, "Engine::Main: no application was made\n");

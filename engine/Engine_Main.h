@@ -3,15 +3,14 @@
 #include "core/Core_RefPtr.h"
 #include "engine/Engine_Application.h"
 
-#include <string>
-#include <vector>
+#include <functional>
 
 namespace Engine
 {
 
-// Makes the program's application from the command-line arguments (the
-// program name left out); null when it cannot be made.
-using ApplicationFactory = Core::RefPtr<Application> (*)(const std::vector<std::string>& arguments);
+// Makes the program's application (from the options its command line has
+// already read); null when it cannot be made.
+using ApplicationFactory = std::function<Core::RefPtr<Application>()>;
 
 // The program's entry into the engine:
 // 1. starts the engine (a counted start guard);
@@ -23,11 +22,6 @@ using ApplicationFactory = Core::RefPtr<Application> (*)(const std::vector<std::
 // 5. releases the application and stops the engine.
 // Returns 0, or 1 (after a message on standard error) when the factory
 // made no application.
-int Main(const std::vector<std::string>& arguments, ApplicationFactory factory);
+int Main(const ApplicationFactory& factory);
 
 } // namespace Engine
-
-// The program's application factory: the game's, or the engine demo's
-// until the game exists. Each program defines it once and hands it to
-// Engine::Main.
-Core::RefPtr<Engine::Application> CreateApplication(const std::vector<std::string>& arguments);

@@ -36,6 +36,10 @@ Game::Game(const Core::RefPtr<LevelFactory>& levelFactory, const Engine::Display
     hud_ = std::make_unique<GUI::HUD>();
     g_game = this;
     levelFactory_ = levelFactory;
+    if (levelFactory_)
+    {
+        levelFactory_->SetGame(this);
+    }
     lastTimeStamp_ = Core::GetMilliseconds();
     elapsedTime_ = 0.0;
     sceneGraph_ = new ("Velkor_Game", __LINE__) Engine::SceneGraph(GetRenderer().Get());
@@ -266,6 +270,10 @@ void Game::Shutdown()
     managedObjects_.clear();
     managedObjectNames_.clear();
     ClearCollisionAssets();
+    if (levelFactory_)
+    {
+        levelFactory_->SetGame(nullptr);
+    }
     levelFactory_.Reset();
 
     networkEngine_.Reset();

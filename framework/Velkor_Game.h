@@ -341,8 +341,9 @@ private:
     // The whole file into `bytes`; reports a file that cannot be read, with
     // `keeping` saying what stays.
     bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, const char* keeping);
-    // Replays: request 3, the record read of request 4, the feed (frame
-    // update step 7, which may replace the step) and the recording (step 9).
+    // Replays: the WriteReplayData request, the record read of the
+    // StartReplay request, the feed (frame update step 7, which may replace
+    // the step) and the recording (step 9).
     bool WriteReplayData(const std::string& path);
     bool ReadReplayData(const std::string& path);
     void FeedReplay(float& dt);
@@ -403,8 +404,16 @@ private:
     std::uint32_t startingLevelIndex_ = 0;
     std::uint32_t pendingLevelIndex_ = 0;
     bool levelSwitchPending_ = false;
-    // 0 none, 1 save, 2 load, 3 write replay data, 4 start a replay.
-    std::uint32_t request_ = 0;
+    // What the next frame does before its update; one is held at a time.
+    enum class FrameRequest
+    {
+        None,
+        Save,
+        Load,
+        WriteReplayData,
+        StartReplay,
+    };
+    FrameRequest request_ = FrameRequest::None;
     std::string savePath_;
     std::string loadPath_;
     std::vector<std::unique_ptr<Collision2D::CollisionActor>> collisionAssets_;

@@ -93,6 +93,7 @@ bool Game::CreateCurrentLevel(bool gameStarts)
         levelCreationFailed_ = true;
         return false;
     }
+    currentLevel_->SetGame(this);
     if (gameStarts)
     {
         OnGameStart();

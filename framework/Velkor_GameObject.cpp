@@ -64,6 +64,17 @@ GameObject::~GameObject()
     GameObject::Detach();
 }
 
+Level* GameObject::GetLevel() const
+{
+    return layer_ != nullptr ? layer_->GetLevel() : nullptr;
+}
+
+Game* GameObject::GetGame() const
+{
+    const Level* level = GetLevel();
+    return level != nullptr ? level->GetGame() : nullptr;
+}
+
 // --- Hooks ----------------------------------------------------------------------
 
 void GameObject::Destroy()
@@ -705,7 +716,7 @@ Input::Keyboard* GameObject::GetNetworkKeyboard() const
     {
         return player->GetNetworkKeyboard();
     }
-    Game* game = Game::GetInstance();
+    const Game* game = GetGame();
     return game != nullptr ? game->GetKeyboard().Get() : nullptr;
 }
 
@@ -715,7 +726,7 @@ Input::Mouse* GameObject::GetNetworkMouse() const
     {
         return player->GetNetworkMouse();
     }
-    Game* game = Game::GetInstance();
+    const Game* game = GetGame();
     return game != nullptr ? game->GetMouse().Get() : nullptr;
 }
 
@@ -747,7 +758,7 @@ void GameObject::GetCurrentLevelObjectsByName(const std::string& name,
                                               std::vector<Core::RefPtr<GameObject>>& objects) const
 {
     objects.clear();
-    Game* game = Game::GetInstance();
+    const Game* game = GetGame();
     if (game != nullptr && game->GetCurrentLevel() != nullptr)
     {
         game->GetCurrentLevel()->GetGameObjectsByName(name, objects);

@@ -43,7 +43,9 @@ class RigidBody;
 namespace Velkor
 {
 
+class Game;
 class Layer;
+class Level;
 class NetObjectID;
 class ZibComponentManager;
 class ZibPlayer;
@@ -136,6 +138,11 @@ public:
     void SetName(const std::string& name);
     std::uint32_t GetID() const { return id_; }
     Layer* GetLayer() const { return layer_; }
+    // The level and game the object's layer belongs to; null for an object
+    // outside a layer (a prototype, a detached object) or a level no game
+    // runs.
+    Level* GetLevel() const;
+    Game* GetGame() const;
     bool IsDestroyed() const { return destroyed_; }
     bool IsBeingDestroyed() const { return beingDestroyed_; }
     bool IsDetached() const { return detached_; }
@@ -302,7 +309,8 @@ public:
     Core::File* GetNetworkDataFile() const { return networkDataFile_; }
     void SetNetworkDataFile(Core::File* file) { networkDataFile_ = file; }
 
-    // The current level's objects of that name.
+    // The current level's objects of that name, in the game that runs the
+    // object's level; none for an object outside a level.
     void GetCurrentLevelObjectsByName(const std::string& name,
                                       std::vector<Core::RefPtr<GameObject>>& objects) const;
 

@@ -43,7 +43,7 @@ void Game::ReplayRecordingStop()
     recording_ = false;
     if (!RefusedInNetworkGame(replayName_ + ReplayDataSuffix))
     {
-        request_ = 3;
+        request_ = FrameRequest::WriteReplayData;
         replayName_ = GetSavesDirectory() + "/" + replayName_ + ReplayDataSuffix;
     }
 }
@@ -59,7 +59,7 @@ void Game::ReplayStart(const std::string& name)
     Load(name + RecordingStartSuffix);
     if (!RefusedInNetworkGame(name + ReplayDataSuffix))
     {
-        request_ = 4;
+        request_ = FrameRequest::StartReplay;
         replayName_ = GetSavesDirectory() + "/" + name + ReplayDataSuffix;
     }
     replayPosition_ = 0;

@@ -72,7 +72,7 @@ void Game::Save(const std::string& name)
     {
         return;
     }
-    request_ = 1;
+    request_ = FrameRequest::Save;
     savePath_ = GetSavesDirectory() + "/" + name;
 }
 
@@ -82,7 +82,7 @@ void Game::Load(const std::string& name)
     {
         return;
     }
-    request_ = 2;
+    request_ = FrameRequest::Load;
     loadPath_ = GetSavesDirectory() + "/" + name;
 }
 
@@ -118,25 +118,26 @@ void Game::HandleRequests()
 {
     // Only one request is held: a save and a load asked for in one frame
     // perform only the later one.
-    const std::uint32_t request = request_;
-    request_ = 0;
-    if (request == 1)
+    const FrameRequest request = request_;
+    request_ = FrameRequest::None;
+    switch (request)
     {
+    case FrameRequest::None:
+        break;
+    case FrameRequest::Save:
         WriteSave(savePath_);
         savePath_.clear();
-    }
-    else if (request == 2)
-    {
+        break;
+    case FrameRequest::Load:
         LoadSave(loadPath_);
         loadPath_.clear();
-    }
-    else if (request == 3)
-    {
+        break;
+    case FrameRequest::WriteReplayData:
         WriteReplayData(replayName_);
-    }
-    else if (request == 4)
-    {
+        break;
+    case FrameRequest::StartReplay:
         StartReplayFromSaves();
+        break;
     }
 }
 
@@ -594,6 +595,10 @@ bool Game::FindBodyOwners(SavedGame& saved)
 void Game::TakeSavedGame(SavedGame&& saved)
 {
     currentLevel_ = std::move(saved.level);
+    if (currentLevel_)
+    {
+        currentLevel_->SetGame(this);
+    }
     elapsedTime_ = saved.elapsed;
     resolutionWidth_ = saved.width;
     resolutionHeight_ = saved.height;

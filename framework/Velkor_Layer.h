@@ -76,7 +76,9 @@ public:
     void RebuildTransform();
     bool IsCleared() const { return cleared_; }
     // Whether a level holds the layer.
-    bool IsInLevel() const { return inLevel_; }
+    bool IsInLevel() const { return level_ != nullptr; }
+    // The level that holds the layer (set by Level::AddLayer), or null.
+    Level* GetLevel() const { return level_; }
 
     // Name; z, scale, rotation; index; cleared flag and collision layer
     // index; the name index (every key, empty lists too, with its objects);
@@ -204,7 +206,7 @@ private:
     float rotation_ = 0.0f;
     std::uint32_t index_ = 0;
     bool cleared_ = false;
-    bool inLevel_ = false;
+    Level* level_ = nullptr;
     std::uint8_t collisionLayer_ = 0;
     Math::Vector2D collisionOrigin_;
     std::int32_t collisionWidth_ = 1;

@@ -87,12 +87,12 @@ void Level::RunScript()
 bool Level::AddLayer(Layer* layer)
 {
     // A second add would break index = position and hang the node twice.
-    if (layer == nullptr || layer->inLevel_)
+    if (layer == nullptr || layer->level_ != nullptr)
     {
         return false;
     }
     layer->SetIndex(GetLayersCount());
-    layer->inLevel_ = true;
+    layer->level_ = this;
     layers_.emplace_back(layer);
     if (Engine::SceneGraph* sceneGraph = GameSceneGraph())
     {
@@ -189,13 +189,12 @@ void Level::FrameUpdate(float dt)
         layer->FrameUpdate(dt);
     }
     Camera* listener = Camera::GetActiveListener();
-    Game* game = Game::GetInstance();
-    if (listener != nullptr && game != nullptr && game->GetSoundEngine() != nullptr)
+    if (listener != nullptr && game_ != nullptr && game_->GetSoundEngine() != nullptr)
     {
         // A listener camera in no layer hears from depth 0.
         const Layer* layer = listener->GetLayer();
-        game->GetSoundEngine()->SetListenerPosition({listener->GetPositionX(), listener->GetPositionY(),
-                                                     layer != nullptr ? layer->GetZOrder() : 0.0f});
+        game_->GetSoundEngine()->SetListenerPosition({listener->GetPositionX(), listener->GetPositionY(),
+                                                      layer != nullptr ? layer->GetZOrder() : 0.0f});
     }
     if (jukeBox_)
     {
@@ -262,7 +261,7 @@ void Level::Clear()
     for (const Core::RefPtr<Layer>& layer : layers_)
     {
         layer->Clear();
-        layer->inLevel_ = false;
+        layer->level_ = nullptr;
     }
     layers_.clear();
     viewports_.clear();

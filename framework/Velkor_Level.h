@@ -12,6 +12,7 @@
 namespace Velkor
 {
 
+class Game;
 class GameObject;
 class JukeBox;
 class Layer;
@@ -47,6 +48,11 @@ public:
         clearColor_.Set(red, green, blue, alpha);
     }
     const Math::Vector4& GetClearColor() const { return clearColor_; }
+    // The game that runs the level: set by whoever makes the level for it
+    // (its level factory, or the game when it makes or loads the level).
+    // Null for a level no game runs.
+    Game* GetGame() const { return game_; }
+    void SetGame(Game* game) { game_ = game; }
 
     // --- Layers and viewports ------------------------------------------------
     // Appends the layer with the next index and hangs its node below the
@@ -152,6 +158,7 @@ private:
     Math::Vector4 clearColor_{0.0f, 0.0f, 0.0f, 1.0f};
     std::string name_;
     Core::RefPtr<JukeBox> jukeBox_;
+    Game* game_ = nullptr;
     bool cleared_ = false;
     bool clearBackBuffer_ = false;
 };

@@ -8,6 +8,7 @@
 namespace Velkor
 {
 
+class Game;
 class Level;
 
 // Makes the game's levels by index (0 to GetLevelCount() - 1) and knows them
@@ -31,6 +32,14 @@ public:
     virtual void Init();
     // True, with the index, when a level of that name exists.
     virtual bool GetLevelIndex(const std::string& name, std::uint32_t& index);
+
+    // The game the factory builds levels for (set by the game that takes
+    // the factory); null before.
+    Game* GetGame() const { return game_; }
+    void SetGame(Game* game) { game_ = game; }
+
+private:
+    Game* game_ = nullptr;
 };
 
 } // namespace Velkor

@@ -19,7 +19,7 @@ void FinishSweep(Velkor::Sprite& laser)
     laser.Destroy();
     PlayLevelFlags::Write(PlayFlag::StageComplete, 0);
     PlayLevelFlags::Write(PlayFlag::WhiteLazerSpawned, 0);
-    if (MyGame* game = ObjectRules::Data())
+    if (MyGame* game = MyGame::Of(laser))
     {
         game->stage += 1;
     }

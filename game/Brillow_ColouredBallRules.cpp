@@ -12,7 +12,7 @@ constexpr float FieldHalfHeight = 400.0f;
 
 } // namespace
 
-void ColouredBallRules::EatSweepOrLeave(Velkor::Sprite& ball, Eatball* eatSound)
+void ColouredBallRules::EatSweepOrLeave(MyGame* game, Velkor::Sprite& ball, Eatball* eatSound)
 {
     // A player resting on the ball eats it too.
     if (ObjectRules::TouchesOrOverlaps(ball, "playerball"))
@@ -21,7 +21,7 @@ void ColouredBallRules::EatSweepOrLeave(Velkor::Sprite& ball, Eatball* eatSound)
         {
             eatSound->Play(false);
         }
-        if (MyGame* game = MyGame::GetInstance())
+        if (game != nullptr)
         {
             game->totalScore += 10;
             if (PlayLevelFlags::Read(PlayFlag::StageComplete) == 0)

@@ -13,8 +13,9 @@
 // from the enemy to the player), otherwise the player eats it for 100. A
 // player resting on the enemy counts as touching it unless it is still
 // blinking from a hit. One hit a frame: once an enemy has hurt the player,
-// the others touching it in the same frame cost it nothing more.
-template <class Player> void TouchPlayer(Velkor::GameObject& enemy)
+// the others touching it in the same frame cost it nothing more. The points
+// go to `game`; none without one.
+template <class Player> void TouchPlayer(MyGame* game, Velkor::GameObject& enemy)
 {
     Damaged* damageSound = FindObject<Damaged>("damaged");
     Eatball* eatSound = FindObject<Eatball>("eatball");
@@ -42,7 +43,7 @@ template <class Player> void TouchPlayer(Velkor::GameObject& enemy)
     }
     ObjectRules::Play(eatSound);
     enemy.Destroy();
-    if (MyGame* game = ObjectRules::Data())
+    if (game != nullptr)
     {
         game->totalScore += 100;
     }

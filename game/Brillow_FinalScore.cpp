@@ -8,10 +8,9 @@
 
 #include <cstdio>
 
-void WriteFinalScore()
+void WriteFinalScore(const MyGame* game)
 {
     Velkor::Text* text = FindObject<Velkor::Text>("scoreText");
-    const MyGame* game = MyGame::GetInstance();
     if (text == nullptr || game == nullptr)
     {
         return;

@@ -15,7 +15,7 @@ FullScreenButtonClass::~FullScreenButtonClass() = default;
 
 void FullScreenButtonClass::Click()
 {
-    if (MyGame* game = MyGame::GetInstance())
+    if (MyGame* game = MyGame::Of(*this))
     {
         game->ToggleFullScreen();
     }

@@ -105,7 +105,7 @@ void GameLevel::DropPlayerBalls(float dx, float dy)
 
 void GameLevel::OnStart()
 {
-    MyGame* game = MyGame::GetInstance();
+    MyGame* game = MyGame::Of(*this);
     if (game != nullptr && game->GetHUD() != nullptr)
     {
         game->GetHUD()->ShowCursor(false);
@@ -136,7 +136,7 @@ void GameLevel::OnEnd() {}
 
 void GameLevel::Update(float)
 {
-    MyGame* game = MyGame::GetInstance();
+    MyGame* game = MyGame::Of(*this);
     if (game == nullptr)
     {
         return;
@@ -181,7 +181,7 @@ void GameLevel::Update(float)
 
 void GameLevel::RunStageRules(std::int32_t c, std::size_t coloured)
 {
-    MyGame* game = MyGame::GetInstance();
+    MyGame* game = MyGame::Of(*this);
     if (game->stage < 1 || game->stage > 6)
     {
         return;
@@ -258,5 +258,5 @@ void GameLevel::RunStageRules(std::int32_t c, std::size_t coloured)
 
 void GameLevel::WriteTexts()
 {
-    ScoreTexts::WriteScores();
+    ScoreTexts::WriteScores(MyGame::Of(*this));
 }

@@ -116,7 +116,7 @@ void GameLevel::SpawnWhiteLaser()
 
 void GameLevel::ScatterBalls(float dx, float dy)
 {
-    MyGame* game = MyGame::GetInstance();
+    MyGame* game = MyGame::Of(*this);
     if (game == nullptr)
     {
         return;

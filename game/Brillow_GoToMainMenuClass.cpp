@@ -15,7 +15,7 @@ GoToMainMenuClass::~GoToMainMenuClass() = default;
 
 void GoToMainMenuClass::Click()
 {
-    if (MyGame* game = MyGame::GetInstance())
+    if (MyGame* game = MyGame::Of(*this))
     {
         game->backToMenuRequested = 1;
     }

@@ -56,7 +56,7 @@ bool IntroClass::Fade()
 
 void IntroClass::Update(float)
 {
-    MyGame* game = MyGame::GetInstance();
+    MyGame* game = MyGame::Of(*this);
     if (game == nullptr)
     {
         return;

@@ -74,7 +74,7 @@ template <class Player> void Zap(const Velkor::Sprite& laser, bool clamped)
         return;
     }
     ObjectRules::Play(zapSound);
-    MyGame* game = ObjectRules::Data();
+    MyGame* game = MyGame::Of(laser);
     if (game == nullptr)
     {
         return;

@@ -30,11 +30,11 @@ void Lose::OnEnd()
 
 void Lose::Update(float)
 {
-    WriteFinalScore();
+    WriteFinalScore(MyGame::Of(*this));
     ++frameCount;
     if (frameCount >= FramesShown)
     {
-        if (MyGame* game = MyGame::GetInstance())
+        if (MyGame* game = MyGame::Of(*this))
         {
             game->ChangeLevel(NextLevel);
         }

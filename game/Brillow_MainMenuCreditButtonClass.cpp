@@ -18,7 +18,7 @@ MainMenuCreditButtonClass::~MainMenuCreditButtonClass() = default;
 
 void MainMenuCreditButtonClass::Click()
 {
-    if (MyGame* game = MyGame::GetInstance())
+    if (MyGame* game = MyGame::Of(*this))
     {
         game->creditsRequested = 1;
     }

@@ -15,7 +15,7 @@ MainMenuExit::~MainMenuExit() = default;
 
 void MainMenuExit::Click()
 {
-    if (MyGame* game = MyGame::GetInstance())
+    if (MyGame* game = MyGame::Of(*this))
     {
         game->Exit();
     }

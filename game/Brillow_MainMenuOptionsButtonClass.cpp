@@ -18,7 +18,7 @@ MainMenuOptionsButtonClass::~MainMenuOptionsButtonClass() = default;
 
 void MainMenuOptionsButtonClass::Click()
 {
-    if (MyGame* game = MyGame::GetInstance())
+    if (MyGame* game = MyGame::Of(*this))
     {
         game->optionsRequested = 1;
     }

@@ -16,7 +16,7 @@ MuteButtonClass::~MuteButtonClass() = default;
 void MuteButtonClass::Update(float)
 {
     Velkor::Sound* sound = FindButtonSound();
-    MyGame* game = MyGame::GetInstance();
+    MyGame* game = MyGame::Of(*this);
     if (game == nullptr)
     {
         return;

@@ -2,6 +2,8 @@
 
 #include "core/Core_File.h"
 #include "core/Core_ResourceReport.h"
+#include "framework/Velkor_GameObject.h"
+#include "framework/Velkor_Level.h"
 #include "game/Brillow_Level_Class0.h"
 #include "game/Brillow_PlayLevelFlags.h"
 #include "game/Brillow_TutorialClass.h"
@@ -66,6 +68,16 @@ MyGame::~MyGame()
 MyGame* MyGame::GetInstance()
 {
     return dynamic_cast<MyGame*>(Velkor::Game::GetInstance());
+}
+
+MyGame* MyGame::Of(const Velkor::GameObject& object)
+{
+    return dynamic_cast<MyGame*>(object.GetGame());
+}
+
+MyGame* MyGame::Of(const Velkor::Level& level)
+{
+    return dynamic_cast<MyGame*>(level.GetGame());
 }
 
 const char* MyGame::GetClassName() const

@@ -13,7 +13,8 @@ class File;
 
 // The game's application: the framework game with the run-time settings of
 // the game, the level state machine and the game data every level, button
-// and game object reads and writes (through GetInstance). Menus and objects
+// and game object reads and writes (each reaches it through its level, see
+// Of). Menus and objects
 // never switch levels: they set the request bytes, and the machine's
 // conditions read them.
 class MyGame : public Velkor::Game
@@ -31,8 +32,13 @@ public:
            std::uint32_t startingLevel);
     ~MyGame() override;
 
-    // The running game as MyGame, or null.
+    // The running game as MyGame, or null: the program's entry and the
+    // script glue's way in. Game code reaches the game through Of.
     static MyGame* GetInstance();
+    // The game that runs the object's level, or the level, as MyGame; null
+    // for an object outside a level's layers or a level no MyGame runs.
+    static MyGame* Of(const Velkor::GameObject& object);
+    static MyGame* Of(const Velkor::Level& level);
 
     const char* GetClassName() const override;
     std::uint32_t GetSize() const override;

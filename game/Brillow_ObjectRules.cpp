@@ -196,11 +196,6 @@ void PauseIfPlaying(Velkor::Sound* sound)
     }
 }
 
-MyGame* Data()
-{
-    return MyGame::GetInstance();
-}
-
 Math::Vector2D GetVelocity(const Velkor::GameObject& object, const Math::Vector2D& fallback)
 {
     Math::Vector2D velocity;

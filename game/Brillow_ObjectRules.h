@@ -10,7 +10,7 @@ class MyGame;
 
 // Small steps the play objects share. Every one of them tolerates what a
 // level may lack: an object without a collision object (a network client
-// builds none), a sound that is not there, no MyGame.
+// builds none), a sound that is not there.
 namespace ObjectRules
 {
 
@@ -47,9 +47,6 @@ void Stop(Velkor::Sound* sound);
 void Pause(Velkor::Sound* sound);
 void StopIfPlaying(Velkor::Sound* sound);
 void PauseIfPlaying(Velkor::Sound* sound);
-
-// The game data, or null when the running game is not MyGame.
-MyGame* Data();
 
 // The object's velocity, or `fallback` when it has no body.
 Math::Vector2D GetVelocity(const Velkor::GameObject& object, const Math::Vector2D& fallback);

@@ -43,7 +43,7 @@ void ResumeButtonClass::Click()
 
 void RestartButtonClass::Click()
 {
-    if (MyGame* game = MyGame::GetInstance())
+    if (MyGame* game = MyGame::Of(*this))
     {
         game->RestartLevel();
     }
@@ -51,7 +51,7 @@ void RestartButtonClass::Click()
 
 void QuitYes::Click()
 {
-    if (MyGame* game = MyGame::GetInstance())
+    if (MyGame* game = MyGame::Of(*this))
     {
         game->backToMenuRequested = 1;
     }

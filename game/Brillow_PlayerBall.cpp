@@ -129,9 +129,9 @@ enum Animation : std::uint32_t
     WhiteAnimation = 6,
 };
 
-std::int32_t Stage()
+std::int32_t Stage(const Velkor::GameObject& ball)
 {
-    const MyGame* game = MyGame::GetInstance();
+    const MyGame* game = MyGame::Of(ball);
     return game != nullptr ? game->stage : 0;
 }
 
@@ -396,27 +396,27 @@ bool PlayerBall::IsShieldRequested(float)
 
 bool PlayerBall::IsStage1(float)
 {
-    return Stage() == 1;
+    return Stage(*this) == 1;
 }
 
 bool PlayerBall::IsStage2(float)
 {
-    return Stage() == 2;
+    return Stage(*this) == 2;
 }
 
 bool PlayerBall::IsStage3(float)
 {
-    return Stage() == 3;
+    return Stage(*this) == 3;
 }
 
 bool PlayerBall::IsStage4(float)
 {
-    return Stage() == 4;
+    return Stage(*this) == 4;
 }
 
 bool PlayerBall::IsStage5(float)
 {
-    return Stage() == 5;
+    return Stage(*this) == 5;
 }
 
 bool PlayerBall::IsStageComplete(float)
@@ -426,45 +426,45 @@ bool PlayerBall::IsStageComplete(float)
 
 bool PlayerBall::IsTimerOutAtStage1(float)
 {
-    return damageTimer == 0 && Stage() == 1;
+    return damageTimer == 0 && Stage(*this) == 1;
 }
 
 bool PlayerBall::IsTimerOutAtStage2(float)
 {
-    return damageTimer == 0 && Stage() == 2;
+    return damageTimer == 0 && Stage(*this) == 2;
 }
 
 bool PlayerBall::IsTimerOutAtStage3(float)
 {
-    return damageTimer == 0 && Stage() == 3;
+    return damageTimer == 0 && Stage(*this) == 3;
 }
 
 bool PlayerBall::IsTimerOutAtStage4(float)
 {
-    return damageTimer == 0 && Stage() == 4;
+    return damageTimer == 0 && Stage(*this) == 4;
 }
 
 bool PlayerBall::IsTimerOutAtStage5(float)
 {
-    return damageTimer == 0 && Stage() == 5;
+    return damageTimer == 0 && Stage(*this) == 5;
 }
 
 bool PlayerBall::IsStage2NotComplete(float)
 {
-    return !StageComplete() && Stage() == 2;
+    return !StageComplete() && Stage(*this) == 2;
 }
 
 bool PlayerBall::IsStage3NotComplete(float)
 {
-    return !StageComplete() && Stage() == 3;
+    return !StageComplete() && Stage(*this) == 3;
 }
 
 bool PlayerBall::IsStage4NotComplete(float)
 {
-    return !StageComplete() && Stage() == 4;
+    return !StageComplete() && Stage(*this) == 4;
 }
 
 bool PlayerBall::IsStage5NotComplete(float)
 {
-    return !StageComplete() && Stage() == 5;
+    return !StageComplete() && Stage(*this) == 5;
 }

@@ -24,9 +24,8 @@ std::string Decimal(std::int32_t value)
     return digits;
 }
 
-void WriteScores()
+void WriteScores(const MyGame* game)
 {
-    const MyGame* game = MyGame::GetInstance();
     if (game == nullptr)
     {
         return;

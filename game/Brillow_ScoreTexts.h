@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+class MyGame;
+
 // The texts the played levels keep current, each written only when a
 // Velkor::Text of that name is in the current level.
 namespace ScoreTexts
@@ -16,7 +18,8 @@ std::string Decimal(std::int32_t value);
 
 // "scoreText" := "SCORE: " and the total score; "levelscoreText" := the
 // stage score; "nextlevelText" := the points still needed directly followed
-// by "To Next Level" (no space: 10 shows as "10To Next Level").
-void WriteScores();
+// by "To Next Level" (no space: 10 shows as "10To Next Level"). Nothing
+// without a game.
+void WriteScores(const MyGame* game);
 
 } // namespace ScoreTexts

@@ -38,10 +38,10 @@ template <class Player, class Ball> void ActiveUpdate(Velkor::Sprite& spike, Spi
     {
         return;
     }
-    TouchPlayer<Player>(spike);
+    MyGame* game = MyGame::Of(spike);
+    TouchPlayer<Player>(game, spike);
     if (Ball* target = FindObject<Ball>("bgc"))
     {
-        MyGame* game = ObjectRules::Data();
         const std::int32_t stage = game != nullptr ? game->stage : 0;
         state.speed = stage < 3 ? EarlySpeed : LateSpeed;
         spike.SetVelocity(ObjectRules::Towards(spike.GetPosition(), target->GetPosition()) * state.speed);

@@ -22,7 +22,7 @@ SpriteMouseClass::~SpriteMouseClass() = default;
 
 void SpriteMouseClass::Update(float dt)
 {
-    const MyGame* game = MyGame::GetInstance();
+    const MyGame* game = MyGame::Of(*this);
     if (game != nullptr && game->introRunning != 0)
     {
         return;

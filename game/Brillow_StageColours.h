@@ -12,7 +12,7 @@ template <class Derived> class StageColours
 public:
     template <std::int32_t Stage> bool IsStage(float)
     {
-        const MyGame* game = MyGame::GetInstance();
+        const MyGame* game = MyGame::Of(*static_cast<const Derived*>(this));
         return game != nullptr && game->stage == Stage;
     }
 

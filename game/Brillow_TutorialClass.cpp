@@ -138,7 +138,7 @@ void TutorialClass::DropPlayerBalls(float dx, float dy)
 
 void TutorialClass::OnStart()
 {
-    if (GUI::HUD* hud = GUI::HUD::GetInstance())
+    if (GUI::HUD* hud = GetGame() != nullptr ? GetGame()->GetHUD() : nullptr)
     {
         hud->ShowCursor(false);
     }
@@ -214,7 +214,7 @@ void TutorialClass::Read(Core::File& file)
 
 void TutorialClass::Update(float)
 {
-    MyGame* game = MyGame::GetInstance();
+    MyGame* game = MyGame::Of(*this);
     if (game == nullptr)
     {
         return;
@@ -400,8 +400,8 @@ void TutorialClass::RollPowerUp()
 
 void TutorialClass::WriteTexts() const
 {
-    ScoreTexts::WriteScores();
-    if (const MyGame* game = MyGame::GetInstance())
+    ScoreTexts::WriteScores(MyGame::Of(*this));
+    if (const MyGame* game = MyGame::Of(*this))
     {
         ScoreTexts::Set("debugtext", ScoreTexts::Decimal(game->stage));
     }

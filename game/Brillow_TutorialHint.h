@@ -39,7 +39,8 @@ struct HintRecipe
     bool needsStageTwo;
 };
 
-bool IsGameAtStage(std::int32_t stage);
+// Whether the game that runs the object's level is at `stage`.
+bool IsGameAtStage(const Velkor::GameObject& object, std::int32_t stage);
 
 // `Derived` names its recipe `Recipe` and may replace EnterS1 (entering the
 // shown state) and, for three states, OnFinished (the hint's own extra).
@@ -60,7 +61,7 @@ public:
     bool IsFlagRaised(float)
     {
         return PlayLevelFlags::Read(Derived::Recipe.flag) == 1 &&
-               (!Derived::Recipe.needsStageTwo || IsGameAtStage(2));
+               (!Derived::Recipe.needsStageTwo || IsGameAtStage(*this, 2));
     }
     bool IsAlways(float) { return true; }
     void ToggleVisibility(float) { SetVisible(!GetVisible()); }

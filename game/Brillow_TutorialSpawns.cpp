@@ -99,7 +99,7 @@ void TutorialClass::SpawnWhiteLazer()
 
 void TutorialClass::DropBalls(float dx, float dy)
 {
-    MyGame* game = MyGame::GetInstance();
+    MyGame* game = MyGame::Of(*this);
     if (game == nullptr)
     {
         return;

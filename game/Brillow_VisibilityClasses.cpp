@@ -2,9 +2,9 @@
 
 #include "game/Brillow_MyGame.h"
 
-bool IsGameAtStage(std::int32_t stage)
+bool IsGameAtStage(const Velkor::GameObject& object, std::int32_t stage)
 {
-    const MyGame* game = MyGame::GetInstance();
+    const MyGame* game = MyGame::Of(object);
     return game != nullptr && game->stage == stage;
 }
 
@@ -29,7 +29,7 @@ void VisibilityClass::EnterS1(float dt)
 void Visibility8Class::OnFinished()
 {
     PlayLevelFlags::Write(PlayFlag::HintNextLevel, 1);
-    if (MyGame* game = MyGame::GetInstance())
+    if (MyGame* game = MyGame::Of(*this))
     {
         game->levelScore = 10;
     }

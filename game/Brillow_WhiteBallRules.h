@@ -104,7 +104,7 @@ void ActiveStep(Velkor::Sprite& ball, WhiteBallState& state, Math::Vector2D* hea
 {
     ObjectRules::SetCanCollide(ball, 2, false);
     state.speed = state.baseSpeed;
-    TouchPlayer<Player>(ball);
+    TouchPlayer<Player>(MyGame::Of(ball), ball);
     if (ObjectRules::Touches(ball, "blz"))
     {
         ball.Destroy();

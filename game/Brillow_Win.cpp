@@ -1,6 +1,7 @@
 #include "game/Brillow_Win.h"
 
 #include "game/Brillow_FinalScore.h"
+#include "game/Brillow_MyGame.h"
 
 BRILLOW_DEFINE_LEVEL_CLASS(Win)
 
@@ -10,5 +11,5 @@ Win::~Win() = default;
 
 void Win::Update(float)
 {
-    WriteFinalScore();
+    WriteFinalScore(MyGame::Of(*this));
 }

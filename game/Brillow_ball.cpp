@@ -4,6 +4,7 @@
 #include "framework/Velkor_Random.h"
 #include "game/Brillow_ColouredBallRules.h"
 #include "game/Brillow_MachineTable.h"
+#include "game/Brillow_MyGame.h"
 #include "game/Brillow_PlayLevelFlags.h"
 
 namespace
@@ -115,7 +116,7 @@ void ball::Update(float dt)
         velocityApplied = true;
     }
     GetVelocity(heading);
-    ColouredBallRules::EatSweepOrLeave(*this, eatSound);
+    ColouredBallRules::EatSweepOrLeave(MyGame::Of(*this), *this, eatSound);
 }
 
 BRILLOW_DEFINE_GAME_CLASS(ballT)
@@ -173,5 +174,5 @@ void ballT::Update(float dt)
         return;
     }
     UpdateMachine(dt);
-    ColouredBallRules::EatSweepOrLeave(*this, eatSound);
+    ColouredBallRules::EatSweepOrLeave(MyGame::Of(*this), *this, eatSound);
 }

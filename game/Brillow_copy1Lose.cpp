@@ -1,6 +1,7 @@
 #include "game/Brillow_copy1Lose.h"
 
 #include "game/Brillow_FinalScore.h"
+#include "game/Brillow_MyGame.h"
 
 BRILLOW_DEFINE_LEVEL_CLASS(copy1Lose)
 
@@ -10,5 +11,5 @@ copy1Lose::~copy1Lose() = default;
 
 void copy1Lose::Update(float)
 {
-    WriteFinalScore();
+    WriteFinalScore(MyGame::Of(*this));
 }

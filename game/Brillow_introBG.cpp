@@ -15,7 +15,7 @@ introBG::~introBG() = default;
 
 void introBG::Update(float)
 {
-    const MyGame* game = MyGame::GetInstance();
+    const MyGame* game = MyGame::Of(*this);
     if (game != nullptr && game->introRunning == 0)
     {
         SetVisible(false);

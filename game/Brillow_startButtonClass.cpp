@@ -15,7 +15,7 @@ startButtonClass::~startButtonClass() = default;
 
 void startButtonClass::Click()
 {
-    if (MyGame* game = MyGame::GetInstance())
+    if (MyGame* game = MyGame::Of(*this))
     {
         game->startRequested = 1;
     }

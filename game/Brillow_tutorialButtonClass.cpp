@@ -15,7 +15,7 @@ tutorialButtonClass::~tutorialButtonClass() = default;
 
 void tutorialButtonClass::Click()
 {
-    if (MyGame* game = MyGame::GetInstance())
+    if (MyGame* game = MyGame::Of(*this))
     {
         game->tutorialRequested = 1;
     }

@@ -21,7 +21,7 @@ void whiteball::OnStart()
         return;
     }
     velocityScale = 1.0f;
-    MyGame* game = ObjectRules::Data();
+    MyGame* game = MyGame::Of(*this);
     WhiteBallRules::Start(*this, state, WhiteBallRules::PlayRows, 5, game != nullptr ? game->stage : 0);
 }
 
@@ -64,7 +64,7 @@ void whiteballT::OnStart()
     }
     // A stage without a row of its own keeps this first draw.
     state.behaviour = Velkor::RandomInt(1, 2);
-    MyGame* game = ObjectRules::Data();
+    MyGame* game = MyGame::Of(*this);
     WhiteBallRules::Start(*this, state, WhiteBallRules::TutorialRows, 4, game != nullptr ? game->stage : 0);
 }
 

@@ -224,7 +224,7 @@ void MyLevelFactory::BuildCollisionActors()
     const std::vector<ActorRow>& table = ActorTable();
     // The table holds every actor the content rows name by number.
     ENGINE_ASSERT(table.size() == ActorCount);
-    Velkor::Game* game = Velkor::Game::GetInstance();
+    Velkor::Game* game = GetGame();
     for (std::uint32_t number = 0; number < ActorCount && number < table.size(); ++number)
     {
         Collision2D::CollisionActor* actor = BuildActor(table[number]);

@@ -70,17 +70,15 @@ constexpr float CameraFieldOfView = 45.0f;
 constexpr float ClearGrey = 64.0f / 255.0f;
 constexpr float SoundIntensity = 10.0f;
 
-std::string GameDirectory()
+std::string GameDirectory(const Velkor::Game* game)
 {
-    Velkor::Game* game = Velkor::Game::GetInstance();
     return game != nullptr ? game->GetDirectory() : std::string();
 }
 
 // A network client builds no collision objects or bodies: the host's
 // simulation moves its objects.
-bool IsNetworkClient()
+bool IsNetworkClient(const Velkor::Game* game)
 {
-    Velkor::Game* game = Velkor::Game::GetInstance();
     Velkor::ZibNet* network = game != nullptr ? game->GetNetworkEngine() : nullptr;
     return network != nullptr && network->IsNetworkGame() && !network->IsHost();
 }
@@ -102,6 +100,7 @@ Velkor::Level* MyLevelFactory::BuildLevel(std::uint32_t index)
     const std::string name = GetLevelName(index);
 
     Velkor::Level* level = MakeLevelObject(index);
+    level->SetGame(GetGame());
     levels_[index] = level;
     level->SetName(name);
     level->SetClearBackBuffer(false);
@@ -181,7 +180,7 @@ void MyLevelFactory::BuildLayer(std::uint32_t level, std::uint32_t layer)
 void MyLevelFactory::BuildSprite(std::uint32_t level, std::uint32_t layerIndex, const SpriteRow& row)
 {
     Velkor::Layer* layer = layers_[layerIndex];
-    const std::string directory = GameDirectory();
+    const std::string directory = GameDirectory(GetGame());
     Velkor::Sprite::AnimationList animations;
     for (const AnimationRow& animationRow : row.animations)
     {
@@ -197,7 +196,7 @@ void MyLevelFactory::BuildSprite(std::uint32_t level, std::uint32_t layerIndex, 
         animations.push_back(animation);
     }
     Velkor::Sprite* sprite = MakeSpriteObject(row.className, animations);
-    const bool client = IsNetworkClient();
+    const bool client = IsNetworkClient(GetGame());
     if (row.collision && !client)
     {
         auto* dynamic = new ("Brillow_LevelRecipe", __LINE__) Collision2D::DynamicObject();
@@ -249,7 +248,7 @@ void MyLevelFactory::BuildSprite(std::uint32_t level, std::uint32_t layerIndex, 
 void MyLevelFactory::BuildText(std::uint32_t level, std::uint32_t layerIndex, const TextRow& row)
 {
     Velkor::Text* text =
-        MakeTextObject(row.className, row.text, GameDirectory() + "\\Resources\\Fonts\\" + row.font);
+        MakeTextObject(row.className, row.text, GameDirectory(GetGame()) + "\\Resources\\Fonts\\" + row.font);
     text->SetName(row.name);
     text->SetPosition(row.position);
     text->SetLifeTime(0.0f);
@@ -272,7 +271,7 @@ void MyLevelFactory::BuildSound(std::uint32_t level, std::uint32_t layerIndex, c
     // Listener-relative; load parameter 0 and load flag 0 let the sound
     // engine choose between streaming and loading whole.
     Velkor::Sound* sound =
-        MakeSoundObject(row.className, GameDirectory() + "\\Resources\\Sounds\\" + row.file, 0,
+        MakeSoundObject(row.className, GameDirectory(GetGame()) + "\\Resources\\Sounds\\" + row.file, 0,
                         SoundIntensity, row.looping ? 1 : 0, 0.0f, 0);
     if (sound == nullptr)
     {
@@ -292,5 +291,5 @@ void MyLevelFactory::LoadLayerCollisions(std::uint32_t level, std::uint32_t laye
     const std::string path = "\\Resources\\Layers Collisions\\level" + std::to_string(level) + "_layer" +
                              std::to_string(layer) + ".txt";
     collisionFilesRead_.push_back(path);
-    layers_[layer]->ReadInformation_StaticCollision(GameDirectory() + path);
+    layers_[layer]->ReadInformation_StaticCollision(GameDirectory(GetGame()) + path);
 }

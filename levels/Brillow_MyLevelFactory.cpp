@@ -18,20 +18,12 @@ constexpr const char* GameTrack = "\\Resources\\JukeBoxes\\InGame\\17 - Nose for
 constexpr float MenuMusicVolume = 1.0f;
 constexpr float GameMusicVolume = 0.4f;
 
-std::optional<std::uint32_t> g_fixedSeed;
-
-// The game's own answer: whether it records or plays a replay now.
-bool GameReplays()
-{
-    const Velkor::Game* game = Velkor::Game::GetInstance();
-    return game != nullptr && (game->IsRecording() || game->IsReplaying());
-}
-
-MyLevelFactory::ReplayProbe g_replayProbe = &GameReplays;
+// Null: the game's own answer.
+MyLevelFactory::ReplayProbe g_replayProbe = nullptr;
 
 } // namespace
 
-MyLevelFactory::MyLevelFactory() = default;
+MyLevelFactory::MyLevelFactory(std::optional<std::uint32_t> fixedSeed) : fixedSeed_(fixedSeed) {}
 
 MyLevelFactory::~MyLevelFactory() = default;
 
@@ -91,14 +83,9 @@ const char* MyLevelFactory::GetLevelName(std::uint32_t index)
     return index < LevelCount ? LevelNames[index] : "";
 }
 
-void MyLevelFactory::SetFixedSeed(std::optional<std::uint32_t> seed)
-{
-    g_fixedSeed = seed;
-}
-
 void MyLevelFactory::SetReplayProbe(ReplayProbe probe)
 {
-    g_replayProbe = probe != nullptr ? probe : &GameReplays;
+    g_replayProbe = probe;
 }
 
 Collision2D::CollisionActor* MyLevelFactory::GetActor(std::uint32_t index) const
@@ -127,18 +114,22 @@ const std::vector<Velkor::GameObject*>& MyLevelFactory::GetBuiltObjects(std::uin
     return level < LevelCount ? objects_[level] : none;
 }
 
-void MyLevelFactory::ReseedForMusic()
+void MyLevelFactory::ReseedForMusic() const
 {
-    if (g_replayProbe())
+    const Velkor::Game* game = GetGame();
+    const bool replays = g_replayProbe != nullptr
+                             ? g_replayProbe()
+                             : game != nullptr && (game->IsRecording() || game->IsReplaying());
+    if (replays)
     {
         return;
     }
-    Core::SeedRandom(g_fixedSeed ? *g_fixedSeed : static_cast<std::uint32_t>(std::time(nullptr)));
+    Core::SeedRandom(fixedSeed_ ? *fixedSeed_ : static_cast<std::uint32_t>(std::time(nullptr)));
 }
 
 Velkor::JukeBox* MyLevelFactory::MakeJukeBox(const std::string& track, float volume)
 {
-    Velkor::Game* game = Velkor::Game::GetInstance();
+    const Velkor::Game* game = GetGame();
     const std::vector<std::string> tracks{(game != nullptr ? game->GetDirectory() : std::string()) + track};
     auto* jukeBox = new ("Brillow_MyLevelFactory", __LINE__) Velkor::JukeBox(tracks);
     jukeBox->SetFadeTime(0.0f);

@@ -36,7 +36,9 @@ public:
     static constexpr std::uint32_t LevelCount = BrillowLevelCount;
     static constexpr std::uint32_t ActorCount = 42;
 
-    MyLevelFactory();
+    // With `fixedSeed`, every reseed of the music setups uses it instead of
+    // the clock.
+    explicit MyLevelFactory(std::optional<std::uint32_t> fixedSeed = std::nullopt);
     ~MyLevelFactory() override;
 
     const char* GetClassName() const override;
@@ -63,14 +65,14 @@ public:
     void SetupMenuMusic();
     void SetupGameMusic();
 
-    // Every reseed of the music setups uses `seed` instead of the clock;
-    // none goes back to the clock.
-    static void SetFixedSeed(std::optional<std::uint32_t> seed);
+    // Every later reseed of the music setups uses `seed` instead of the
+    // clock; none goes back to the clock.
+    void SetFixedSeed(std::optional<std::uint32_t> seed) { fixedSeed_ = seed; }
     // Whether a replay records or plays now. While one does, the music
     // setups leave the generator alone: its state travels with the saved
     // game, so the replay draws what the recording drew.
     using ReplayProbe = bool (*)();
-    // Null goes back to the game's own answer.
+    // Null goes back to the answer of the game the factory builds for.
     static void SetReplayProbe(ReplayProbe probe);
 
     // --- Build state ----------------------------------------------------------
@@ -95,7 +97,7 @@ private:
     void BuildSound(std::uint32_t level, std::uint32_t layer, const SoundRow& row);
     void LoadLayerCollisions(std::uint32_t level, std::uint32_t layer);
     // Step 4 of the music setups.
-    static void ReseedForMusic();
+    void ReseedForMusic() const;
     Velkor::JukeBox* MakeJukeBox(const std::string& track, float volume);
 
     std::array<Collision2D::CollisionActor*, ActorCount> actors_{};
@@ -108,4 +110,5 @@ private:
     std::array<std::vector<Velkor::GameObject*>, LevelCount> objects_{};
     std::vector<std::string> collisionFilesRead_;
     std::uint32_t levelsBuilt_ = 0;
+    std::optional<std::uint32_t> fixedSeed_;
 };

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,40 @@ TEST(HarnessOptions, ReadsFlagsRepeatsAndFrameFilePairs)
         Harness::AddRunOptions(line, fresh);
         EXPECT_EQ(line.Read(arguments), message);
     }
+}
+
+// The program parses its command line once: every reader runs once, and the
+// application factory sees the options the parse filled.
+TEST(HarnessOptions, TheProgramReadsItsCommandLineOnceForItsFactory)
+{
+    Harness::RunOptions options;
+    Engine::CommandLine commandLine("program");
+    Harness::AddRunOptions(commandLine, options);
+    int reads = 0;
+    commandLine.AddOption("--counted", "X", "counts its reads",
+                          [&reads](const std::string&)
+                          {
+                              ++reads;
+                              return std::string();
+                          });
+    int made = 0;
+    std::optional<std::uint32_t> seedSeen;
+    const auto factory = [&]
+    {
+        ++made;
+        seedSeen = options.seed;
+        return Core::RefPtr<Engine::Application>();
+    };
+    // No application made: the engine ends with 1 before any frame.
+    EXPECT_EQ(Engine::RunProgram(commandLine, {"--seed", "7", "--counted", "x"}, factory), 1);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(seedSeen, std::optional<std::uint32_t>(7u));
+
+    // A usage error ends the program before the factory is asked.
+    EXPECT_EQ(Engine::RunProgram(commandLine, {"--seed", "x"}, factory),
+              Engine::CommandLine::UsageErrorStatus);
+    EXPECT_EQ(made, 1);
 }
 
 } // namespace

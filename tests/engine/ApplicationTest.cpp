@@ -87,7 +87,7 @@ private:
     int frames_ = 0;
 };
 
-Core::RefPtr<Engine::Application> MakeLoggingApplication(const std::vector<std::string>&)
+Core::RefPtr<Engine::Application> MakeLoggingApplication()
 {
     Core::RefPtr<LoggingApplication> application(new LoggingApplication());
     if (g_settings.quitBeforeLoop)
@@ -97,7 +97,7 @@ Core::RefPtr<Engine::Application> MakeLoggingApplication(const std::vector<std::
     return application;
 }
 
-Core::RefPtr<Engine::Application> MakeNothing(const std::vector<std::string>&)
+Core::RefPtr<Engine::Application> MakeNothing()
 {
     return nullptr;
 }
@@ -136,7 +136,7 @@ protected:
 TEST_F(ApplicationDisplayTest, AQuitDuringAFrameEndsThatFrameThenShutsDownOnce)
 {
     g_settings.quitInFrame = 3;
-    EXPECT_EQ(Engine::Main({}, &MakeLoggingApplication), 0);
+    EXPECT_EQ(Engine::Main(&MakeLoggingApplication), 0);
 
     std::vector<std::string> expected = Frames(3);
     expected.insert(expected.end(), {"shutdown", "destroyed"});
@@ -151,14 +151,14 @@ TEST_F(ApplicationDisplayTest, AQuitDuringAFrameEndsThatFrameThenShutsDownOnce)
 TEST_F(ApplicationDisplayTest, ShutdownRunsWhenNoFrameRan)
 {
     g_settings.quitBeforeLoop = true;
-    EXPECT_EQ(Engine::Main({}, &MakeLoggingApplication), 0);
+    EXPECT_EQ(Engine::Main(&MakeLoggingApplication), 0);
     EXPECT_EQ(g_log.events, (std::vector<std::string>{"shutdown", "destroyed"}));
 }
 
 TEST_F(ApplicationDisplayTest, NoApplicationMeansNoLoop)
 {
-    EXPECT_EQ(Engine::Main({}, &MakeNothing), 1);
-    EXPECT_EQ(Engine::Main({}, nullptr), 1);
+    EXPECT_EQ(Engine::Main(&MakeNothing), 1);
+    EXPECT_EQ(Engine::Main(nullptr), 1);
 }
 
 TEST_F(ApplicationDisplayTest, LockedFramesLastAtLeastTheFrameTime)
@@ -166,7 +166,7 @@ TEST_F(ApplicationDisplayTest, LockedFramesLastAtLeastTheFrameTime)
     g_settings.quitInFrame = 5;
     g_settings.lock = true;
     g_settings.rate = 60.0;
-    EXPECT_EQ(Engine::Main({}, &MakeLoggingApplication), 0);
+    EXPECT_EQ(Engine::Main(&MakeLoggingApplication), 0);
 
     ASSERT_EQ(g_log.frameMilliseconds.size(), 5u);
     for (std::size_t i = 0; i < 5; ++i)

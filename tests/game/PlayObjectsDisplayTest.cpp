@@ -97,6 +97,8 @@ struct StageRange
     std::int32_t wanderLow, wanderHigh, huntLow, huntHigh;
 };
 
+// Each clone starts in the prototype's layer, through which it reaches the
+// game's stage, and leaves it again.
 template <class Ball> void CheckStageDraws(const StageRange& row, Ball& prototype)
 {
     SCOPED_TRACE(row.stage);
@@ -106,6 +108,7 @@ template <class Ball> void CheckStageDraws(const StageRange& row, Ball& prototyp
     {
         Core::RefPtr<Ball> ball(static_cast<Ball*>(prototype.Clone()));
         ball->SetName("wb");
+        prototype.GetLayer()->AddGameObject(ball.Get());
         ball->OnStart();
         const WhiteBallState& state = ball->state;
         ASSERT_TRUE(state.behaviour == 1 || state.behaviour == 2);
@@ -119,6 +122,7 @@ template <class Ball> void CheckStageDraws(const StageRange& row, Ball& prototyp
         EXPECT_EQ(state.nearDistance, 40.0f);
         EXPECT_EQ(state.spawning, 1);
         EXPECT_EQ(ball->GetCurrentAnimationIndex(), 0u);
+        ball->Destroy();
     }
     if (row.huntersToo)
     {

@@ -73,6 +73,8 @@ TEST_F(ColouredBallsDisplayTest, TheColourFollowsTheStageForward)
         ball* coloured = AddClones<ball>("ball", "bgc", 1, 100.0f, 100.0f).front();
         Core::RefPtr<ballT> twin(new ballT());
         twin->SetName("bgc");
+        // In a layer of the level, through which it reaches the game.
+        coloured->GetLayer()->AddGameObject(twin.Get());
         for (std::size_t i = 0; i < row.stages.size(); ++i)
         {
             game->stage = row.stages[i];

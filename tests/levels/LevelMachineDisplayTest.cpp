@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         LevelsDisplayTest::SetUp();
-        MyLevelFactory::SetFixedSeed(1234);
+        seed = 1234;
     }
 
     // A clone of the current level's prototype `prototype`, named `name`,

@@ -175,7 +175,7 @@ TEST_F(LevelRecipeDisplayTest, RebuildingALevelMakesNewObjectsAndReseeds)
         built.push_back(level);
         return draw;
     };
-    MyLevelFactory::SetFixedSeed(1234u);
+    factory->SetFixedSeed(1234u);
     const std::int32_t first = drawAfterBuild(1, 5);
     Velkor::JukeBox* firstMusic = factory->GetGameJukeBox();
     EXPECT_EQ(drawAfterBuild(1, 6), first);

@@ -31,7 +31,6 @@ protected:
         setenv("ALSOFT_DRIVERS", "null", 1);
         Engine::RenderingApplication::SetRendererFactory(&GameTest::MakeRecordingRenderer);
         PAL::ProcessMessages();
-        MyLevelFactory::SetFixedSeed(std::nullopt);
         MyLevelFactory::SetReplayProbe(nullptr);
     }
 
@@ -40,7 +39,6 @@ protected:
         harness.Reset();
         game = nullptr;
         factory = nullptr;
-        MyLevelFactory::SetFixedSeed(std::nullopt);
         MyLevelFactory::SetReplayProbe(nullptr);
         Engine::RenderingApplication::SetRendererFactory(nullptr);
         PAL::ProcessMessages();
@@ -49,7 +47,7 @@ protected:
     // The game under the harness, with `input` as its scripted input.
     MyGame& Start(const std::vector<Harness::InputEvent>& input = {})
     {
-        factory = new MyLevelFactory();
+        factory = new MyLevelFactory(seed);
         Core::RefPtr<MyGame> made(new MyGame(factory, MyGame::GetDisplayRequest(), 0));
         game = made.Get();
         harness = new Harness::RunHarness(Harness::RunOptions::Scripted(input), made, nullptr);
@@ -81,6 +79,9 @@ protected:
     Core::RefPtr<Harness::RunHarness> harness;
     MyGame* game = nullptr;
     MyLevelFactory* factory = nullptr;
+    // The level factory's fixed seed for the music setups' reseeds (set
+    // before Start); none reseeds from the clock.
+    std::optional<std::uint32_t> seed;
 };
 
 } // namespace BrillowTest

@@ -27,7 +27,7 @@ protected:
     // From the menu to the first frame of the play level.
     GameLevel& EnterPlay(const std::vector<Harness::InputEvent>& input = {})
     {
-        MyLevelFactory::SetFixedSeed(1234);
+        seed = 1234;
         Start(input);
         Frame(3);
         game->startRequested = 1;

@@ -31,7 +31,7 @@ protected:
         {
             return;
         }
-        MyLevelFactory::SetFixedSeed(7);
+        seed = 7;
         Start(Script());
         // Every game run from this directory saves the running game under
         // one name when a replay starts: the tests that replay take turns.

@@ -91,7 +91,7 @@ protected:
     // the bottom).
     void StartFromMenu(std::uint32_t seed = 4242, const std::string& button = StartButton)
     {
-        MyLevelFactory::SetFixedSeed(seed);
+        this->seed = seed;
         const std::vector<Harness::InputEvent> menu = MenuClickEvents(button);
         ASSERT_FALSE(menu.empty());
         Start(menu);

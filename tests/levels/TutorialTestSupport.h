@@ -24,7 +24,7 @@ protected:
     // middle of the field.
     TutorialClass& EnterTutorial(const std::vector<Harness::InputEvent>& input = {})
     {
-        MyLevelFactory::SetFixedSeed(1234);
+        seed = 1234;
         Start(input);
         Frame(3);
         PointerAt(0.0f, 0.0f);

@@ -1,0 +1,68 @@
+// Game rules built on a level of their own, with no game running: they take
+// the game from their caller and reach nothing else.
+#include "framework/Velkor_Layer.h"
+#include "framework/Velkor_Level.h"
+#include "framework/Velkor_Sprite.h"
+#include "game/Brillow_ColouredBallRules.h"
+#include "game/Brillow_MyGame.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct HandBuiltLevel
+{
+    HandBuiltLevel()
+    {
+        level->AddLayer(layer.Get());
+        layer->AddGameObject(ball.Get());
+    }
+    ~HandBuiltLevel() { level->Clear(); }
+
+    Core::RefPtr<Velkor::Level> level{new Velkor::Level()};
+    Core::RefPtr<Velkor::Layer> layer{new Velkor::Layer()};
+    Core::RefPtr<Velkor::Sprite> ball{new Velkor::Sprite()};
+};
+
+TEST(GameRules, AnObjectReachesTheGameThroughItsLayerAndLevel)
+{
+    ASSERT_EQ(Velkor::Game::GetInstance(), nullptr);
+    HandBuiltLevel field;
+    EXPECT_EQ(field.layer->GetLevel(), field.level.Get());
+    EXPECT_EQ(field.ball->GetLevel(), field.level.Get());
+    // No game runs this level.
+    EXPECT_EQ(field.ball->GetGame(), nullptr);
+    EXPECT_EQ(MyGame::Of(*field.ball), nullptr);
+    EXPECT_EQ(MyGame::Of(*field.level), nullptr);
+
+    // Outside a layer there is no level to go through.
+    const Core::RefPtr<Velkor::Sprite> loose(new Velkor::Sprite());
+    EXPECT_EQ(loose->GetLevel(), nullptr);
+    EXPECT_EQ(loose->GetGame(), nullptr);
+
+    // A cleared level lets its layers go.
+    field.level->Clear();
+    EXPECT_EQ(field.layer->GetLevel(), nullptr);
+    EXPECT_FALSE(field.layer->IsInLevel());
+}
+
+TEST(GameRules, AColouredBallLeavesTheFieldWithoutAGame)
+{
+    ASSERT_EQ(Velkor::Game::GetInstance(), nullptr);
+    HandBuiltLevel field;
+    field.ball->SetPosition(Math::Vector2D(519.0f, -399.0f));
+    ColouredBallRules::EatSweepOrLeave(nullptr, *field.ball, nullptr);
+    EXPECT_FALSE(field.ball->IsBeingDestroyed());
+
+    for (const Math::Vector2D& outside : {Math::Vector2D(521.0f, 0.0f), Math::Vector2D(-521.0f, 0.0f),
+                                          Math::Vector2D(0.0f, 401.0f), Math::Vector2D(0.0f, -401.0f)})
+    {
+        HandBuiltLevel other;
+        other.ball->SetPosition(outside);
+        ColouredBallRules::EatSweepOrLeave(nullptr, *other.ball, nullptr);
+        EXPECT_TRUE(other.ball->IsBeingDestroyed()) << outside.x << "," << outside.y;
+    }
+}
+
+} // namespace
