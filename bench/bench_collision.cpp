@@ -44,6 +44,10 @@ int main(int argc, char** argv)
     {
         std::printf("%s\n", line.c_str());
     }
+    for (const std::string& failure : reporter.GetFailures())
+    {
+        std::printf("failed %s\n", failure.c_str());
+    }
     benchmark::Shutdown();
-    return 0;
+    return reporter.GetFailures().empty() ? 0 : 1;
 }

@@ -1,13 +1,16 @@
 // Creating and removing moving objects, in batches of 64: collision objects
 // with one circle stored in a layer and removed again, against Box2D 2.4
-// bodies with one circle fixture created in a world and destroyed again. The
-// world takes a step of no time after each batch, as a game's next step
-// would: Box2D's broad phase scans a buffer of the proxies moved since the
-// last step on every removal, which otherwise grows without end.
+// bodies with one circle fixture created in a world and destroyed again.
+// Both sides take a step of no time after each batch, as a game's next frame
+// would (Box2D's broad phase scans a buffer of the proxies moved since the
+// last step on every removal, which otherwise grows without end).
 //
 // The argument is how many objects the layer (or world) held and lost
 // before the measured batches: a layer reuses the slots of removed objects,
-// so its free-slot list is that long when the batches begin.
+// so its free-slot list is that long when the batches begin, and its slot
+// array keeps that many slots, which its step must not pay for. A side that
+// stores or removes fewer objects than asked fails the run, which then
+// prints no ratio.
 //
 // Before the benchmarks run, the heap each live object costs is measured on
 // both sides (2,000 objects, the C heap's in-use bytes before and after,
@@ -61,6 +64,7 @@ Math::Vector2D GridPosition(std::int64_t i)
     return {static_cast<float>(10 * (i % 200)), static_cast<float>(10 * (i / 200))};
 }
 
+// The slot of the stored object; 0 when the layer refused it.
 std::uint32_t AddCircleObject(Collision2D::CollisionLayer& layer, Collision2D::CollisionActor& actor,
                               const Math::Vector2D& position = {100.0f, 100.0f})
 {
@@ -68,6 +72,11 @@ std::uint32_t AddCircleObject(Collision2D::CollisionLayer& layer, Collision2D::C
     object->AddCollisionData(&actor, 0, 0);
     object->SetCanCollid(0, true);
     const Collision2D::CollisionId id = layer.AddCollisionObject(object, position);
+    if (id == 0)
+    {
+        delete object;
+        return 0;
+    }
     return Collision2D::IndexOf(id) - Collision2D::DynamicObjectBase;
 }
 
@@ -77,13 +86,20 @@ void BM_CollisionObjectCreateRemove(benchmark::State& state)
     Collision2D::CollisionLayer layer;
     layer.InitializeGrid({}, 1024, 768, 16, 21, 50);
     std::vector<std::uint32_t> earlier;
+    bool done = true;
     for (std::int64_t i = 0; i < state.range(0); ++i)
     {
         earlier.push_back(AddCircleObject(layer, circle.actor, GridPosition(i)));
     }
     for (const std::uint32_t slot : earlier)
     {
-        layer.RemoveDynamicObject(slot);
+        done &= layer.RemoveDynamicObject(slot);
+    }
+    layer.Step(0.0f);
+    if (!done || layer.GetCount(Collision2D::CollisionLayer::DynamicObjects) != state.range(0) + 1)
+    {
+        state.SkipWithError("the earlier objects were not all stored and removed");
+        return;
     }
     std::uint32_t slots[BatchSize];
     for (auto _ : state)
@@ -95,8 +111,16 @@ void BM_CollisionObjectCreateRemove(benchmark::State& state)
         benchmark::DoNotOptimize(slots);
         for (const std::uint32_t slot : slots)
         {
-            layer.RemoveDynamicObject(slot);
+            done &= layer.RemoveDynamicObject(slot);
         }
+        layer.Step(0.0f);
+    }
+    // Slot 0 is never stored nor removed, so a refused object fails the
+    // removals too.
+    if (!done)
+    {
+        state.SkipWithError("an object was not stored or not removed");
+        return;
     }
     state.SetItemsProcessed(state.iterations() * BatchSize);
 }
@@ -145,7 +169,13 @@ void BM_Box2DBodyCreateDestroy(benchmark::State& state)
         world.DestroyBody(body);
     }
     world.Step(0.0f, 8, 3);
+    if (world.GetBodyCount() != 0)
+    {
+        state.SkipWithError("the earlier bodies were not all destroyed");
+        return;
+    }
     b2Body* bodies[BatchSize];
+    bool done = true;
     for (auto _ : state)
     {
         for (b2Body*& body : bodies)
@@ -153,11 +183,17 @@ void BM_Box2DBodyCreateDestroy(benchmark::State& state)
             body = make.Create(world);
         }
         benchmark::DoNotOptimize(bodies);
+        done &= world.GetBodyCount() == BatchSize;
         for (b2Body* body : bodies)
         {
             world.DestroyBody(body);
         }
         world.Step(0.0f, 8, 3);
+    }
+    if (!done || world.GetBodyCount() != 0)
+    {
+        state.SkipWithError("a batch's bodies were not all created or not all destroyed");
+        return;
     }
     state.SetItemsProcessed(state.iterations() * BatchSize);
 }

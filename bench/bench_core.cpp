@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -34,16 +35,29 @@ struct SystemAllocator
     static void Delete(void* block, std::size_t) { std::free(block); }
 };
 
+// A side that hands out no block for a request did less than its work: the
+// run fails and its comparison prints no ratio.
+bool AllHandedOut(benchmark::State& state, bool handedOut)
+{
+    if (!handedOut)
+    {
+        state.SkipWithError("an allocation handed out no block");
+    }
+    return handedOut;
+}
+
 // A batch allocated, then released newest first.
 template <class Allocator> void BM_Lifo(benchmark::State& state)
 {
     const auto size = static_cast<std::size_t>(state.range(0));
     void* blocks[BatchSize];
+    bool handedOut = true;
     for (auto _ : state)
     {
         for (void*& block : blocks)
         {
             block = Allocator::New(size);
+            handedOut &= block != nullptr;
         }
         benchmark::DoNotOptimize(blocks);
         for (int i = BatchSize - 1; i >= 0; --i)
@@ -51,7 +65,57 @@ template <class Allocator> void BM_Lifo(benchmark::State& state)
             Allocator::Delete(blocks[i], size);
         }
     }
-    state.SetItemsProcessed(state.iterations() * BatchSize);
+    if (AllHandedOut(state, handedOut))
+    {
+        state.SetItemsProcessed(state.iterations() * BatchSize);
+    }
+}
+
+// Sizes of 16 to 256 bytes in a fixed pseudo-random order, 64 batches' worth.
+const std::vector<std::uint16_t>& MixedSizes()
+{
+    static const std::vector<std::uint16_t> sizes = []
+    {
+        std::vector<std::uint16_t> made(64 * BatchSize);
+        std::uint32_t state = 54321;
+        for (std::uint16_t& size : made)
+        {
+            state = state * 214013u + 2531011u;
+            size = static_cast<std::uint16_t>(16 + ((state >> 16) & 0x7FFF) % 241);
+        }
+        return made;
+    }();
+    return sizes;
+}
+
+// A batch of mixed sizes allocated, then released newest first: each size
+// sees a block or two per batch, so a size's cache takes and gives back a
+// few blocks at a time.
+template <class Allocator> void BM_MixedLifo(benchmark::State& state)
+{
+    const std::vector<std::uint16_t>& sizes = MixedSizes();
+    void* blocks[BatchSize];
+    std::size_t next = 0;
+    bool handedOut = true;
+    for (auto _ : state)
+    {
+        const std::uint16_t* batch = sizes.data() + next;
+        for (int i = 0; i < BatchSize; ++i)
+        {
+            blocks[i] = Allocator::New(batch[i]);
+            handedOut &= blocks[i] != nullptr;
+        }
+        benchmark::DoNotOptimize(blocks);
+        for (int i = BatchSize - 1; i >= 0; --i)
+        {
+            Allocator::Delete(blocks[i], batch[i]);
+        }
+        next = (next + BatchSize) % sizes.size();
+    }
+    if (AllHandedOut(state, handedOut))
+    {
+        state.SetItemsProcessed(state.iterations() * BatchSize);
+    }
 }
 
 // A batch allocated, then released oldest first.
@@ -59,11 +123,13 @@ template <class Allocator> void BM_Fifo(benchmark::State& state)
 {
     const auto size = static_cast<std::size_t>(state.range(0));
     void* blocks[BatchSize];
+    bool handedOut = true;
     for (auto _ : state)
     {
         for (void*& block : blocks)
         {
             block = Allocator::New(size);
+            handedOut &= block != nullptr;
         }
         benchmark::DoNotOptimize(blocks);
         for (void* block : blocks)
@@ -71,7 +137,10 @@ template <class Allocator> void BM_Fifo(benchmark::State& state)
             Allocator::Delete(block, size);
         }
     }
-    state.SetItemsProcessed(state.iterations() * BatchSize);
+    if (AllHandedOut(state, handedOut))
+    {
+        state.SetItemsProcessed(state.iterations() * BatchSize);
+    }
 }
 
 // A fixed pseudo-random walk over 256 slots: an empty slot gets a block of
@@ -105,6 +174,7 @@ template <class Allocator> void BM_Random(benchmark::State& state)
     const std::vector<RandomStep>& steps = RandomSteps();
     void* blocks[256] = {};
     std::size_t sizes[256] = {};
+    bool handedOut = true;
     for (auto _ : state)
     {
         for (const RandomStep& step : steps)
@@ -114,6 +184,9 @@ template <class Allocator> void BM_Random(benchmark::State& state)
             {
                 sizes[step.slot] = step.size;
                 block = Allocator::New(step.size);
+                // A slot left empty would be filled again, not released:
+                // the walk would do other work than its steps.
+                handedOut &= block != nullptr;
             }
             else
             {
@@ -127,7 +200,10 @@ template <class Allocator> void BM_Random(benchmark::State& state)
     {
         Allocator::Delete(blocks[slot], sizes[slot]);
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(steps.size()));
+    if (AllHandedOut(state, handedOut))
+    {
+        state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(steps.size()));
+    }
 }
 
 // One million blocks live at once, released in a fixed shuffled order: the
@@ -165,11 +241,13 @@ template <class Allocator> void BM_LiveRandomFree(benchmark::State& state)
     {
         Allocator::Delete(blocks[index], LiveBlockSize);
     }
+    bool handedOut = true;
     for (auto _ : state)
     {
         for (void*& block : blocks)
         {
             block = Allocator::New(LiveBlockSize);
+            handedOut &= block != nullptr;
         }
         benchmark::DoNotOptimize(blocks.data());
         for (const std::uint32_t index : order)
@@ -177,7 +255,10 @@ template <class Allocator> void BM_LiveRandomFree(benchmark::State& state)
             Allocator::Delete(blocks[index], LiveBlockSize);
         }
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(LiveBlocks));
+    if (AllHandedOut(state, handedOut))
+    {
+        state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(LiveBlocks));
+    }
 }
 
 // Two threads allocate and hand every block to a partner thread that
@@ -201,6 +282,7 @@ template <class Allocator> void BM_CrossThread(benchmark::State& state)
     const int pair = state.thread_index() % 2;
     const bool producer = state.thread_index() < 2;
     HandOffRing& ring = g_rings[pair];
+    bool handedOut = true;
     for (auto _ : state)
     {
         if (producer)
@@ -209,6 +291,7 @@ template <class Allocator> void BM_CrossThread(benchmark::State& state)
             for (int i = 0; i < HandOffBatch; ++i, ++written)
             {
                 void* block = Allocator::New(HandOffBlockSize);
+                handedOut &= block != nullptr;
                 while (written - ring.read.load(std::memory_order_acquire) >= RingSize)
                 {
                     std::this_thread::yield();
@@ -232,11 +315,16 @@ template <class Allocator> void BM_CrossThread(benchmark::State& state)
             }
         }
     }
-    state.SetItemsProcessed(state.iterations() * HandOffBatch);
+    if (AllHandedOut(state, handedOut))
+    {
+        state.SetItemsProcessed(state.iterations() * HandOffBatch);
+    }
 }
 
 BENCHMARK(BM_Lifo<PoolAllocator>)->Name("BM_PoolLifo")->Arg(16)->Arg(64)->Arg(256);
 BENCHMARK(BM_Lifo<SystemAllocator>)->Name("BM_MallocLifo")->Arg(16)->Arg(64)->Arg(256);
+BENCHMARK(BM_MixedLifo<PoolAllocator>)->Name("BM_PoolMixedLifo");
+BENCHMARK(BM_MixedLifo<SystemAllocator>)->Name("BM_MallocMixedLifo");
 BENCHMARK(BM_Fifo<PoolAllocator>)->Name("BM_PoolFifo")->Arg(16)->Arg(64)->Arg(256);
 BENCHMARK(BM_Fifo<SystemAllocator>)->Name("BM_MallocFifo")->Arg(16)->Arg(64)->Arg(256);
 BENCHMARK(BM_Random<PoolAllocator>)->Name("BM_PoolRandom");
@@ -304,6 +392,8 @@ int main(int argc, char** argv)
                              std::string("BM_Malloc") + pattern + "/" + arg);
         }
     }
+    reporter.Compare("pool / malloc, LIFO batches of 64 blocks of mixed sizes 16-256 bytes",
+                     "BM_PoolMixedLifo", "BM_MallocMixedLifo");
     reporter.Compare("pool / malloc, random 16-256 bytes", "BM_PoolRandom", "BM_MallocRandom");
     reporter.Compare("pool / malloc, 1 M live blocks released in random order",
                      "BM_PoolLiveRandomFree/min_time:2.000", "BM_MallocLiveRandomFree/min_time:2.000");
@@ -312,6 +402,10 @@ int main(int argc, char** argv)
                              "BM_MallocCrossThread/real_time/threads:4");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
+    for (const std::string& failure : reporter.GetFailures())
+    {
+        std::printf("failed %s\n", failure.c_str());
+    }
     benchmark::Shutdown();
-    return 0;
+    return reporter.GetFailures().empty() ? 0 : 1;
 }

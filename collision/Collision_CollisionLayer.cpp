@@ -291,22 +291,22 @@ bool CollisionLayer::InitializeGrid(const Math::Vector2D& origin, std::int32_t w
 
 void CollisionLayer::EnterStaticShapes()
 {
-    for (std::int32_t slot = 1; slot < staticCircles_.GetCount(); ++slot)
-    {
-        const StaticCollisionCircle* circle = staticCircles_.Get(static_cast<std::uint32_t>(slot));
-        if (circle != nullptr && circle->GetCircle() != nullptr)
+    staticCircles_.ForEachOccupied(
+        [this](std::uint32_t slot, const StaticCollisionCircle& circle)
         {
-            grid_.InsertStaticCircle(*circle->GetCircle(), static_cast<std::uint32_t>(slot));
-        }
-    }
-    for (std::int32_t slot = 1; slot < staticLineSegments_.GetCount(); ++slot)
-    {
-        const StaticCollisionLineSegment* segment = staticLineSegments_.Get(static_cast<std::uint32_t>(slot));
-        if (segment != nullptr && segment->GetLineSegment() != nullptr)
+            if (circle.GetCircle() != nullptr)
+            {
+                grid_.InsertStaticCircle(*circle.GetCircle(), slot);
+            }
+        });
+    staticLineSegments_.ForEachOccupied(
+        [this](std::uint32_t slot, const StaticCollisionLineSegment& segment)
         {
-            grid_.InsertStaticLineSegment(*segment->GetLineSegment(), static_cast<std::uint32_t>(slot));
-        }
-    }
+            if (segment.GetLineSegment() != nullptr)
+            {
+                grid_.InsertStaticLineSegment(*segment.GetLineSegment(), slot);
+            }
+        });
 }
 
 } // namespace Collision2D

@@ -23,13 +23,7 @@ constexpr std::uint64_t MinimumTileMapBytes = 61;
 template <class T> void WriteSlots(Core::File& file, const ObjectSlots<T>& slots)
 {
     file << slots.GetCapacity() << slots.GetCount();
-    for (std::int32_t slot = 1; slot < slots.GetCount(); ++slot)
-    {
-        if (const T* object = slots.Get(static_cast<std::uint32_t>(slot)))
-        {
-            object->Write(file);
-        }
-    }
+    slots.ForEachOccupied([&file](std::uint32_t, const T& object) { object.Write(file); });
 }
 
 // Capacity, count and the objects of every slot the free list does not

@@ -9,24 +9,19 @@ void CollisionLayer::Step(float dt)
 {
     // 1. Every dynamic object prepares itself; one without a frame sits the
     //    step out.
+    //    Slots in ascending order, the live ones only.
     stepSlots_.clear();
-    for (std::int32_t slot = 1; slot < dynamicObjects_.GetCount(); ++slot)
-    {
-        DynamicObject* object = dynamicObjects_.Get(static_cast<std::uint32_t>(slot));
-        if (object != nullptr && object->PreUpdate())
+    dynamicObjects_.ForEachOccupied(
+        [this](std::uint32_t slot, DynamicObject& object)
         {
-            stepSlots_.push_back(static_cast<std::uint32_t>(slot));
-        }
-    }
+            if (object.PreUpdate())
+            {
+                stepSlots_.push_back(slot);
+            }
+        });
 
     // 2. Tile maps animate and place their world rectangles.
-    for (std::int32_t slot = 1; slot < tileMaps_.GetCount(); ++slot)
-    {
-        if (TileMap* map = tileMaps_.Get(static_cast<std::uint32_t>(slot)))
-        {
-            map->Update(dt);
-        }
-    }
+    tileMaps_.ForEachOccupied([dt](std::uint32_t, TileMap& map) { map.Update(dt); });
 
     // 3-5. Grid refill and broad phase; 6. pair tests.
     const bool gridded = !grid_.IsEmpty();
@@ -148,20 +143,10 @@ void CollisionLayer::RunPairTests()
 
 void CollisionLayer::ClearTestedFlags()
 {
-    for (std::int32_t slot = 1; slot < staticCircles_.GetCount(); ++slot)
-    {
-        if (StaticCollisionCircle* circle = staticCircles_.Get(static_cast<std::uint32_t>(slot)))
-        {
-            circle->SetTested(false);
-        }
-    }
-    for (std::int32_t slot = 1; slot < staticLineSegments_.GetCount(); ++slot)
-    {
-        if (StaticCollisionLineSegment* segment = staticLineSegments_.Get(static_cast<std::uint32_t>(slot)))
-        {
-            segment->SetTested(false);
-        }
-    }
+    staticCircles_.ForEachOccupied([](std::uint32_t, StaticCollisionCircle& circle)
+                                   { circle.SetTested(false); });
+    staticLineSegments_.ForEachOccupied([](std::uint32_t, StaticCollisionLineSegment& segment)
+                                        { segment.SetTested(false); });
 }
 
 void CollisionLayer::TestStaticShapes(DynamicObject& object)
@@ -229,15 +214,15 @@ void CollisionLayer::TestTileMaps(DynamicObject& object)
         return;
     }
     const std::uint8_t layerIndex = GetIndex();
-    for (std::int32_t slot = 1; slot < tileMaps_.GetCount(); ++slot)
-    {
-        TileMap* map = tileMaps_.Get(static_cast<std::uint32_t>(slot));
-        if (map != nullptr && object.GetCanCollid(map->GetZ_Collision()) &&
-            RectanglesOverlap(object.GetSweptRectangle(), map->GetCurrentBoundingRectangle()))
+    tileMaps_.ForEachOccupied(
+        [&](std::uint32_t, TileMap& map)
         {
-            tests_->tileMap(*map, object, layerIndex);
-        }
-    }
+            if (object.GetCanCollid(map.GetZ_Collision()) &&
+                RectanglesOverlap(object.GetSweptRectangle(), map.GetCurrentBoundingRectangle()))
+            {
+                tests_->tileMap(map, object, layerIndex);
+            }
+        });
 }
 
 } // namespace Collision2D

@@ -2,6 +2,7 @@
 
 #include "core/Core_Assert.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,13 @@ namespace Collision2D
 // count - 1 have been handed out, some may be empty again) and the array has
 // room for `capacity` entries, growing by `growthStep` once the count
 // reaches it, so count < capacity always holds.
+//
+// The count never falls (it is archived with the slots, and removed slots
+// are handed out again), so a layer that once held many objects keeps a
+// long array of mostly empty slots. A bitmap of the occupied slots, with a
+// second level marking its non-zero words, lets ForEachOccupied visit the
+// occupied slots in slot order at the cost of the occupied ones: one bit
+// test per 64 x 64 slots besides them.
 template <class T> class ObjectSlots
 {
 public:
@@ -48,10 +56,11 @@ public:
         ENGINE_ASSERT(CanAppend());
         const std::uint32_t slot = static_cast<std::uint32_t>(count_);
         slots_[slot] = std::move(object);
+        MarkOccupied(slot);
         ++count_;
         if (count_ >= GetCapacity())
         {
-            slots_.resize(slots_.size() + static_cast<std::size_t>(growthStep_));
+            Resize(slots_.size() + static_cast<std::size_t>(growthStep_));
         }
         return slot;
     }
@@ -60,7 +69,9 @@ public:
     void Place(std::uint32_t slot, std::unique_ptr<T> object)
     {
         ENGINE_ASSERT(slot != 0 && slot < static_cast<std::uint32_t>(count_) && slots_[slot] == nullptr);
+        ENGINE_ASSERT(object != nullptr);
         slots_[slot] = std::move(object);
+        MarkOccupied(slot);
     }
 
     // Destroys the object of an occupied slot; false for any other slot.
@@ -70,15 +81,16 @@ public:
         {
             return false;
         }
-        slots_[slot].reset();
+        // The slot reads as empty before the object's destructor runs.
+        std::unique_ptr<T> destroyed = std::move(slots_[slot]);
+        MarkEmpty(slot);
         return true;
     }
 
     // Destroys every object: a fresh array of the initial capacity, count 1.
     void Reset()
     {
-        slots_.clear();
-        slots_.resize(static_cast<std::size_t>(initialCapacity_));
+        Clear(static_cast<std::size_t>(initialCapacity_));
         count_ = 1;
     }
 
@@ -87,13 +99,74 @@ public:
     void Prepare(std::int32_t capacity, std::int32_t count)
     {
         ENGINE_ASSERT(count >= 1 && count < capacity);
-        slots_.clear();
-        slots_.resize(static_cast<std::size_t>(capacity));
+        Clear(static_cast<std::size_t>(capacity));
         count_ = count;
     }
 
+    // Calls visit(slot, object) for every occupied slot in ascending slot
+    // order, as a walk over slots 1 to count - 1 that skips the empty ones
+    // would: the bitmap is read afresh after each call, so a slot the call
+    // empties further on is skipped and a slot it fills further on is
+    // visited.
+    template <class Visit> void ForEachOccupied(Visit&& visit) const
+    {
+        for (std::size_t summaryIndex = 0; summaryIndex < summary_.size(); ++summaryIndex)
+        {
+            for (std::uint64_t words = summary_[summaryIndex]; words != 0;)
+            {
+                const std::size_t wordIndex =
+                    summaryIndex * 64 + static_cast<std::size_t>(std::countr_zero(words));
+                for (std::uint64_t bits = occupied_[wordIndex]; bits != 0;)
+                {
+                    const std::uint32_t bit = static_cast<std::uint32_t>(std::countr_zero(bits));
+                    const auto slot = static_cast<std::uint32_t>(wordIndex * 64 + bit);
+                    visit(slot, *slots_[slot]);
+                    bits = bit == 63 ? 0 : occupied_[wordIndex] & (~std::uint64_t{0} << (bit + 1));
+                }
+                const std::uint32_t wordBit = static_cast<std::uint32_t>(wordIndex % 64);
+                words = wordBit == 63 ? 0 : summary_[summaryIndex] & (~std::uint64_t{0} << (wordBit + 1));
+            }
+        }
+    }
+
 private:
+    void MarkOccupied(std::uint32_t slot)
+    {
+        occupied_[slot / 64] |= std::uint64_t{1} << (slot % 64);
+        summary_[slot / 4096] |= std::uint64_t{1} << (slot / 64 % 64);
+    }
+
+    void MarkEmpty(std::uint32_t slot)
+    {
+        std::uint64_t& word = occupied_[slot / 64];
+        word &= ~(std::uint64_t{1} << (slot % 64));
+        if (word == 0)
+        {
+            summary_[slot / 4096] &= ~(std::uint64_t{1} << (slot / 64 % 64));
+        }
+    }
+
+    // The array and both bitmap levels grow together; new slots are empty.
+    void Resize(std::size_t capacity)
+    {
+        slots_.resize(capacity);
+        occupied_.resize((capacity + 63) / 64);
+        summary_.resize((occupied_.size() + 63) / 64);
+    }
+
+    void Clear(std::size_t capacity)
+    {
+        slots_.clear();
+        occupied_.clear();
+        summary_.clear();
+        Resize(capacity);
+    }
+
     std::vector<std::unique_ptr<T>> slots_;
+    // Bit s % 64 of word s / 64 is set while slot s holds an object.
+    std::vector<std::uint64_t> occupied_;
+    // Bit w % 64 of word w / 64 is set while word w of occupied_ is not zero.
+    std::vector<std::uint64_t> summary_;
     std::int32_t count_ = 1;
     std::int32_t initialCapacity_;
     std::int32_t growthStep_;

@@ -336,18 +336,16 @@ void PoolDeleteDebug(void* block, const char*, int)
 namespace
 {
 
-// Free blocks of one size class held by one thread: the list blocks are
-// taken from and released to (`count` blocks, ended by a null link), and at
-// most one full batch in reserve. When a release fills the list to a full
-// batch, the list becomes the reserve and the previous reserve goes back to
-// the pool; an empty list takes the reserve first, then a batch from the
-// pool. So a thread holds at most two batches of a size, every transfer
-// moves a whole chain by its head, and the block released last is the next
-// one handed out.
+// Free blocks of one size class held by one thread, newest first: `count`
+// blocks, ended by a null link. The list holds up to two batches. An empty
+// list takes one batch from the pool; a release that fills it to two hands
+// the older batch (the one underneath) back and keeps the newer one. Either
+// way the list is left half full, so a thread whose use of a size goes up
+// and down by a few blocks meets neither end again for a batch's worth of
+// requests, and every transfer moves a whole batch by its head.
 struct CacheBin
 {
     void* head;
-    void* reserve;
     std::uint32_t count;
 };
 
@@ -412,10 +410,6 @@ void RetireCache(void* value)
         for (std::size_t size = 0; size < MemoryManager::SizeClassCount; ++size)
         {
             const CacheBin& bin = cache->bins[size];
-            if (bin.reserve != nullptr)
-            {
-                pool.DeallocateFullBatch(bin.reserve, size);
-            }
             if (bin.head != nullptr)
             {
                 pool.DeallocateBatch(bin.head, Advance(bin.head, bin.count - 1), size);
@@ -474,36 +468,26 @@ inline ThreadCache* GetCache()
     MemoryManager::GetInstance().Deallocate(block, size);
 }
 
-// An empty list takes the reserve, or a batch from the pool.
+// An empty list takes a batch from the pool.
 [[gnu::noinline]] bool RefillBin(CacheBin& bin, std::size_t size)
 {
-    if (bin.reserve != nullptr)
-    {
-        bin.head = bin.reserve;
-        bin.reserve = nullptr;
-        bin.count = MemoryManager::GetBatchCount(size);
-        return true;
-    }
     const TransferLock lock;
     bin.head =
         MemoryManager::GetInstance().AllocateBatch(size, MemoryManager::GetBatchCount(size), bin.count);
     return bin.head != nullptr;
 }
 
-// A list grown to a full batch becomes the reserve; the old reserve goes
-// back to the pool.
+// A list grown to two batches keeps the newer one and hands the older one,
+// a null-ended chain of a full batch, back to the pool.
 [[gnu::noinline]] void SpillBin(CacheBin& bin, std::size_t size)
 {
-    void* full = bin.head;
-    void* returned = bin.reserve;
-    bin.reserve = full;
-    bin.head = nullptr;
-    bin.count = 0;
-    if (returned != nullptr)
-    {
-        const TransferLock lock;
-        MemoryManager::GetInstance().DeallocateFullBatch(returned, size);
-    }
+    const std::uint32_t batch = MemoryManager::GetBatchCount(size);
+    void* last = Advance(bin.head, batch - 1);
+    void* older = ReadLink(last);
+    WriteLink(last, nullptr);
+    bin.count = batch;
+    const TransferLock lock;
+    MemoryManager::GetInstance().DeallocateFullBatch(older, size);
 }
 
 inline void* CachedAllocate(std::size_t size)
@@ -540,7 +524,7 @@ inline void CachedDeallocate(void* block, std::size_t size)
     CacheBin& bin = cache->bins[size];
     WriteLink(block, bin.head);
     bin.head = block;
-    if (++bin.count >= MemoryManager::GetBatchCount(size)) [[unlikely]]
+    if (++bin.count >= 2 * MemoryManager::GetBatchCount(size)) [[unlikely]]
     {
         SpillBin(bin, size);
     }

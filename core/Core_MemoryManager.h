@@ -25,9 +25,11 @@ public:
 // The Pool* entry points keep a cache of free blocks per thread and size
 // class, so that the common allocation and release touch no shared state;
 // a cache takes blocks from and returns them to the pool in batches, under
-// a lock held for the transfer only. Besides its free list, a size class
-// keeps a stack of full batches as the caches handed them back, so that a
-// transfer moves one pointer instead of walking a chain of blocks.
+// a lock held for the transfer only. A cache holds up to two batches and is
+// left with one after each transfer, so that it has room on both sides.
+// Besides its free list, a size class keeps a stack of full batches as the
+// caches handed them back, so that a transfer moves one pointer instead of
+// walking a chain of blocks.
 class MemoryManager
 {
 public:

@@ -200,6 +200,62 @@ TEST(MemoryManager, BlocksCachedByAnEndedThreadGoBackToThePool)
     EXPECT_EQ(Core::PoolNew(size), released);
 }
 
+// A thread's cache holds up to two batches of a size: the release that
+// fills it hands the older batch back to the pool and keeps the newer one,
+// and the allocations after it take the kept blocks, then the handed-back
+// batch again, newest first. Every block comes back once, in the reverse
+// order of the releases, across both transfers.
+TEST(MemoryManager, ACacheFilledToTwoBatchesHandsBackTheOlderOne)
+{
+    const Core::Startup guard;
+    for (const std::size_t size : {std::size_t{3013}, std::size_t{216}})
+    {
+        const std::uint32_t batch = MemoryManager::GetBatchCount(size);
+        std::vector<void*> released;
+        std::vector<void*> handedBack;
+        std::vector<void*> taken;
+        // A thread of its own starts with an empty cache.
+        std::thread(
+            [&]
+            {
+                for (std::uint32_t i = 0; i < 2 * batch; ++i)
+                {
+                    released.push_back(Core::PoolNew(size));
+                }
+                for (void* block : released)
+                {
+                    Core::PoolDelete(block, size);
+                }
+                // The batch on top of the pool's stack is the older one:
+                // exactly the first `batch` releases, newest first. No
+                // other thread uses the size, so it is read without a lock.
+                MemoryManager& pool = MemoryManager::GetInstance();
+                std::uint32_t count = 0;
+                void* chain = pool.AllocateBatch(size, batch, count);
+                EXPECT_EQ(count, batch);
+                for (void* block = chain; block != nullptr; block = *static_cast<void**>(block))
+                {
+                    handedBack.push_back(block);
+                }
+                pool.DeallocateFullBatch(chain, size);
+                for (std::uint32_t i = 0; i < 2 * batch; ++i)
+                {
+                    taken.push_back(Core::PoolNew(size));
+                }
+                for (void* block : taken)
+                {
+                    Core::PoolDelete(block, size);
+                }
+            })
+            .join();
+        ASSERT_EQ(released.size(), 2 * batch);
+        const std::vector<void*> newestFirst(released.rbegin(), released.rend());
+        EXPECT_EQ(handedBack, std::vector<void*>(newestFirst.begin() + batch, newestFirst.end()))
+            << "size " << size;
+        EXPECT_EQ(taken, newestFirst) << "size " << size;
+    }
+}
+
 #endif
 
 // Threads allocate, hand blocks to the next thread through a mailbox and
