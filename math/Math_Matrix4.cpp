@@ -2,13 +2,10 @@
 
 #include "core/Core_File.h"
 #include "math/Math_Constants.h"
+#include "math/Math_Lanes.h"
 #include "math/Math_Matrix4Adjugate.h"
 
 #include <cmath>
-
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 namespace Math
 {
@@ -106,62 +103,59 @@ Adjugate ComputeAdjugatePortable(const float* a)
 namespace
 {
 
-// Lane i of the result is lane i of the selector's i-th index of v.
-#define MATH_LANES(v, l0, l1, l2, l3) _mm_shuffle_ps(v, v, _MM_SHUFFLE(l3, l2, l1, l0))
+using Lanes::Float4;
+using Lanes::Pick;
 
-inline __m128 CofactorColumnSse(__m128 row, __m128 p, __m128 q, __m128 r)
+inline Float4 CofactorColumnSse(Float4 row, Float4 p, Float4 q, Float4 r)
 {
-    const __m128 first = _mm_mul_ps(MATH_LANES(row, 1, 0, 0, 0), p);
-    const __m128 second = _mm_mul_ps(MATH_LANES(row, 2, 2, 1, 1), q);
-    const __m128 third = _mm_mul_ps(MATH_LANES(row, 3, 3, 3, 2), r);
-    return _mm_add_ps(_mm_add_ps(first, second), third);
+    const Float4 first = Pick<1, 0, 0, 0>(row) * p;
+    const Float4 second = Pick<2, 2, 1, 1>(row) * q;
+    const Float4 third = Pick<3, 3, 3, 2>(row) * r;
+    return (first + second) + third;
 }
 
 } // namespace
 
 Adjugate ComputeAdjugate(const float* a)
 {
-    __m128 r0 = _mm_loadu_ps(a);
-    __m128 r1 = _mm_loadu_ps(a + 4);
-    __m128 r2 = _mm_loadu_ps(a + 8);
-    __m128 r3 = _mm_loadu_ps(a + 12);
-    _MM_TRANSPOSE4_PS(r0, r1, r2, r3); // columns to rows
+    Float4 r0 = Lanes::Load(a);
+    Float4 r1 = Lanes::Load(a + 4);
+    Float4 r2 = Lanes::Load(a + 8);
+    Float4 r3 = Lanes::Load(a + 12);
+    Lanes::Transpose(r0, r1, r2, r3); // columns to rows
 
-    const __m128 sLow = _mm_sub_ps(_mm_mul_ps(MATH_LANES(r0, 0, 0, 0, 1), MATH_LANES(r1, 1, 2, 3, 2)),
-                                   _mm_mul_ps(MATH_LANES(r1, 0, 0, 0, 1), MATH_LANES(r0, 1, 2, 3, 2)));
-    const __m128 sHigh = _mm_sub_ps(_mm_mul_ps(MATH_LANES(r0, 1, 2, 1, 0), MATH_LANES(r1, 3, 3, 2, 3)),
-                                    _mm_mul_ps(MATH_LANES(r1, 1, 2, 1, 0), MATH_LANES(r0, 3, 3, 2, 3)));
-    const __m128 cLow = _mm_sub_ps(_mm_mul_ps(MATH_LANES(r2, 0, 0, 0, 1), MATH_LANES(r3, 1, 2, 3, 2)),
-                                   _mm_mul_ps(MATH_LANES(r3, 0, 0, 0, 1), MATH_LANES(r2, 1, 2, 3, 2)));
-    const __m128 cHigh = _mm_sub_ps(_mm_mul_ps(MATH_LANES(r2, 1, 2, 1, 0), MATH_LANES(r3, 3, 3, 2, 3)),
-                                    _mm_mul_ps(MATH_LANES(r3, 1, 2, 1, 0), MATH_LANES(r2, 3, 3, 2, 3)));
+    const Float4 sLow =
+        Pick<0, 0, 0, 1>(r0) * Pick<1, 2, 3, 2>(r1) - Pick<0, 0, 0, 1>(r1) * Pick<1, 2, 3, 2>(r0);
+    const Float4 sHigh =
+        Pick<1, 2, 1, 0>(r0) * Pick<3, 3, 2, 3>(r1) - Pick<1, 2, 1, 0>(r1) * Pick<3, 3, 2, 3>(r0);
+    const Float4 cLow =
+        Pick<0, 0, 0, 1>(r2) * Pick<1, 2, 3, 2>(r3) - Pick<0, 0, 0, 1>(r3) * Pick<1, 2, 3, 2>(r2);
+    const Float4 cHigh =
+        Pick<1, 2, 1, 0>(r2) * Pick<3, 3, 2, 3>(r3) - Pick<1, 2, 1, 0>(r3) * Pick<3, 3, 2, 3>(r2);
 
     // Multiplying by -1 is an exact negation, as in the portable form.
-    const __m128 plusMinus = _mm_setr_ps(1.0f, -1.0f, 1.0f, -1.0f);
-    const __m128 minusPlus = _mm_setr_ps(-1.0f, 1.0f, -1.0f, 1.0f);
-    const __m128 p = _mm_mul_ps(MATH_LANES(cHigh, 1, 1, 0, 2), plusMinus); // c5 c5 c4 c3
-    const __m128 q =
-        _mm_mul_ps(_mm_shuffle_ps(cHigh, cLow, _MM_SHUFFLE(1, 2, 3, 0)), minusPlus); // c4 c2 c2 c1
-    const __m128 r = _mm_mul_ps(MATH_LANES(cLow, 3, 1, 0, 0), plusMinus);            // c3 c1 c0 c0
-    const __m128 ps = _mm_mul_ps(MATH_LANES(sHigh, 1, 1, 0, 2), plusMinus);
-    const __m128 qs = _mm_mul_ps(_mm_shuffle_ps(sHigh, sLow, _MM_SHUFFLE(1, 2, 3, 0)), minusPlus);
-    const __m128 rs = _mm_mul_ps(MATH_LANES(sLow, 3, 1, 0, 0), plusMinus);
+    const Float4 plusMinus = Lanes::Set(1.0f, -1.0f, 1.0f, -1.0f);
+    const Float4 minusPlus = Lanes::Set(-1.0f, 1.0f, -1.0f, 1.0f);
+    const Float4 p = Pick<1, 1, 0, 2>(cHigh) * plusMinus;       // c5 c5 c4 c3
+    const Float4 q = Pick<0, 3, 2, 1>(cHigh, cLow) * minusPlus; // c4 c2 c2 c1
+    const Float4 r = Pick<3, 1, 0, 0>(cLow) * plusMinus;        // c3 c1 c0 c0
+    const Float4 ps = Pick<1, 1, 0, 2>(sHigh) * plusMinus;
+    const Float4 qs = Pick<0, 3, 2, 1>(sHigh, sLow) * minusPlus;
+    const Float4 rs = Pick<3, 1, 0, 0>(sLow) * plusMinus;
 
-    const __m128 signBit = _mm_set1_ps(-0.0f);
-    const __m128 column0 = CofactorColumnSse(r1, p, q, r);
+    const Float4 signBit = Lanes::Splat(-0.0f);
+    const Float4 column0 = CofactorColumnSse(r1, p, q, r);
     Adjugate out;
-    _mm_storeu_ps(&out.m[0], column0);
-    _mm_storeu_ps(&out.m[4], _mm_xor_ps(CofactorColumnSse(r0, p, q, r), signBit));
-    _mm_storeu_ps(&out.m[8], CofactorColumnSse(r3, ps, qs, rs));
-    _mm_storeu_ps(&out.m[12], _mm_xor_ps(CofactorColumnSse(r2, ps, qs, rs), signBit));
+    Lanes::Store(&out.m[0], column0);
+    Lanes::Store(&out.m[4], Lanes::FlipBits(CofactorColumnSse(r0, p, q, r), signBit));
+    Lanes::Store(&out.m[8], CofactorColumnSse(r3, ps, qs, rs));
+    Lanes::Store(&out.m[12], Lanes::FlipBits(CofactorColumnSse(r2, ps, qs, rs), signBit));
 
     float terms[4];
-    _mm_storeu_ps(terms, _mm_mul_ps(r0, column0));
+    Lanes::Store(terms, r0 * column0);
     out.determinant = terms[0] + terms[1] + terms[2] + terms[3];
     return out;
 }
-
-#undef MATH_LANES
 
 #else
 
