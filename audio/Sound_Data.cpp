@@ -99,6 +99,67 @@ std::string DescribeNoVorbis(const std::string& nativeName)
     return "it is no Ogg Vorbis file, or its first pages are damaged";
 }
 
+using WavFormat = SoundEngine::SoundData::Format;
+
+// Fills `format` from the first bytes of a format chunk of `size` bytes (the
+// kept part is zero-filled past the chunk). Only the two PCM layouts store
+// their fields; another tag stores just the tag, for the refusal to name.
+// False when the chunk is too short for the layout its tag names.
+bool ReadWavFormat(const std::uint8_t* bytes, std::uint32_t size, WavFormat& format)
+{
+    const std::uint16_t tag = Read16(bytes);
+    format.tag = tag;
+    if (tag != TagPcm && tag != TagExtensible)
+    {
+        return true;
+    }
+    if (size < (tag == TagPcm ? PcmFormatBytes : ExtensibleFormatBytes))
+    {
+        return false;
+    }
+    format.type = tag == TagPcm ? SoundEngine::SoundData::PlainPcm : SoundEngine::SoundData::Extensible;
+    format.channels = Read16(bytes + 2);
+    format.sampleRate = Read32(bytes + 4);
+    format.byteRate = Read32(bytes + 8);
+    format.blockAlign = Read16(bytes + 12);
+    format.bitsPerSample = Read16(bytes + 14);
+    if (tag == TagExtensible)
+    {
+        format.extraSize = Read16(bytes + 16);
+        format.validBitsPerSample = Read16(bytes + 18);
+        format.channelMask = Read32(bytes + 20);
+        std::memcpy(format.subFormat, bytes + 24, sizeof format.subFormat);
+    }
+    return true;
+}
+
+// Why a WAV file whose format was read cannot be played, in the user's
+// words; empty when it can be.
+std::string WavFormatProblem(const WavFormat& format)
+{
+    if (format.tag == TagFloat)
+    {
+        return "its samples are floating-point numbers; 8- and 16-bit whole-number samples are played";
+    }
+    if (format.tag == TagNone)
+    {
+        return "its WAV format chunk is damaged (it names no format)";
+    }
+    if (format.tag != TagPcm && format.tag != TagExtensible)
+    {
+        const char* codec = CompressionName(format.tag);
+        return "its samples are compressed" +
+               (codec != nullptr ? " as " + std::string(codec)
+                                 : " (WAV format " + std::to_string(format.tag) + ")") +
+               "; only uncompressed PCM is played";
+    }
+    if (format.blockAlign == 0 || format.byteRate == 0)
+    {
+        return "its WAV format chunk is damaged (no frame size or byte rate)";
+    }
+    return {};
+}
+
 } // namespace
 
 SoundEngine::SoundData::SoundData() = default;
@@ -279,28 +340,9 @@ std::int32_t SoundEngine::SoundData::OpenWav(const std::string& nativeName)
             {
                 return fail(Damaged);
             }
-            const std::uint16_t tag = Read16(bytes);
-            format_.tag = tag;
-            if (tag == TagPcm || tag == TagExtensible)
+            if (!ReadWavFormat(bytes, size, format_))
             {
-                if (size < (tag == TagPcm ? PcmFormatBytes : ExtensibleFormatBytes))
-                {
-                    return fail(Damaged);
-                }
-                format_.type = tag == TagPcm ? PlainPcm : Extensible;
-                format_.tag = tag;
-                format_.channels = Read16(bytes + 2);
-                format_.sampleRate = Read32(bytes + 4);
-                format_.byteRate = Read32(bytes + 8);
-                format_.blockAlign = Read16(bytes + 12);
-                format_.bitsPerSample = Read16(bytes + 14);
-                if (tag == TagExtensible)
-                {
-                    format_.extraSize = Read16(bytes + 16);
-                    format_.validBitsPerSample = Read16(bytes + 18);
-                    format_.channelMask = Read32(bytes + 20);
-                    std::memcpy(format_.subFormat, bytes + 24, sizeof format_.subFormat);
-                }
+                return fail(Damaged);
             }
             // Another tag stores nothing; the format choice refuses it.
             formatFound = true;
@@ -332,25 +374,10 @@ std::int32_t SoundEngine::SoundData::OpenWav(const std::string& nativeName)
     {
         return fail("it has no WAV data chunk");
     }
-    if (format_.tag == TagFloat)
+    const std::string problem = WavFormatProblem(format_);
+    if (!problem.empty())
     {
-        return fail("its samples are floating-point numbers; 8- and 16-bit whole-number samples are played");
-    }
-    if (format_.tag == TagNone)
-    {
-        return fail("its WAV format chunk is damaged (it names no format)");
-    }
-    if (format_.tag != TagPcm && format_.tag != TagExtensible)
-    {
-        const char* codec = CompressionName(format_.tag);
-        return fail("its samples are compressed" +
-                    (codec != nullptr ? " as " + std::string(codec)
-                                      : " (WAV format " + std::to_string(format_.tag) + ")") +
-                    "; only uncompressed PCM is played");
-    }
-    if (format_.blockAlign == 0 || format_.byteRate == 0)
-    {
-        return fail("its WAV format chunk is damaged (no frame size or byte rate)");
+        return fail(problem);
     }
     // A trailing partial frame is no sound; OpenAL would refuse the buffer.
     format_.dataSize -= format_.dataSize % format_.blockAlign;
