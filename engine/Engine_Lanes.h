@@ -1,13 +1,15 @@
 #pragma once
 
-// Four float lanes and eight 16-bit lanes, named by what the drawing code
-// does with them: the one place above the math module where wide
-// instructions are spelled out. Each operation is the single instruction it
-// names, so code written with these gives the bits the instructions give
-// (a product and a sum stay a product and a sum, in the order written).
+// Four float lanes (the math module's) and eight 16-bit lanes, named by
+// what the drawing code does with them: the one place above the math module
+// where wide instructions are spelled out. Each operation is the single
+// instruction it names, so code written with these gives the bits the
+// instructions give.
 //
 // ENGINE_LANES is 1 where the lanes exist (SSE2); callers keep a scalar path
 // for the other builds.
+
+#include "math/Math_Lanes.h"
 
 #include <cstdint>
 
@@ -22,77 +24,14 @@
 namespace Engine::Lanes
 {
 
-// Four floats, lane 0 first.
-struct Float4
-{
-    __m128 v;
-};
-
-inline Float4 Load(const float* from)
-{
-    return {_mm_loadu_ps(from)};
-}
-inline void Store(float* to, Float4 a)
-{
-    _mm_storeu_ps(to, a.v);
-}
-inline Float4 Set(float lane0, float lane1, float lane2, float lane3)
-{
-    return {_mm_setr_ps(lane0, lane1, lane2, lane3)};
-}
-inline Float4 Splat(float value)
-{
-    return {_mm_set1_ps(value)};
-}
-inline Float4 Zero()
-{
-    return {_mm_setzero_ps()};
-}
-// Lane `k` of `a` in all four lanes.
-template <int k> Float4 Broadcast(Float4 a)
-{
-    return {_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(k, k, k, k))};
-}
-
-inline Float4 operator+(Float4 a, Float4 b)
-{
-    return {_mm_add_ps(a.v, b.v)};
-}
-inline Float4 operator*(Float4 a, Float4 b)
-{
-    return {_mm_mul_ps(a.v, b.v)};
-}
-inline Float4 operator/(Float4 a, Float4 b)
-{
-    return {_mm_div_ps(a.v, b.v)};
-}
-
-// Lane-wise comparisons: all ones where they hold, zero elsewhere. A NaN
-// compares false, and 0 equals -0, as the scalar comparisons do.
-inline Float4 Equal(Float4 a, Float4 b)
-{
-    return {_mm_cmpeq_ps(a.v, b.v)};
-}
-inline Float4 Greater(Float4 a, Float4 b)
-{
-    return {_mm_cmpgt_ps(a.v, b.v)};
-}
-inline Float4 And(Float4 a, Float4 b)
-{
-    return {_mm_and_ps(a.v, b.v)};
-}
-// Whether every lane of a comparison's result is set.
-inline bool AllSet(Float4 mask)
-{
-    return _mm_movemask_ps(mask.v) == 0xF;
-}
-
-// Rows become columns: lane k of the results is what was lane k of each
-// argument in turn.
-inline void Transpose(Float4& a, Float4& b, Float4& c, Float4& d)
-{
-    _MM_TRANSPOSE4_PS(a.v, b.v, c.v, d.v);
-}
+// The four float lanes are the math module's, under this namespace too.
+// The names overloaded below for the 16-bit lanes are declared here as
+// well, so both overloads are found together.
+using namespace Math::Lanes;
+using Math::Lanes::And;
+using Math::Lanes::Load;
+using Math::Lanes::Splat;
+using Math::Lanes::Store;
 
 // Eight 16-bit values, lane 0 first, compared as signed numbers.
 struct Short8

@@ -1,9 +1,12 @@
 #pragma once
 
-// Four float lanes over SSE, for the few math kernels that work on a 4x4
-// matrix's rows at once. Each operation is one instruction; the names say
-// what the lanes do, so the kernels read as math rather than as intrinsics.
-// Only built where the compiler targets SSE.
+// Four float lanes over SSE, for the kernels that work on four floats at
+// once: a 4x4 matrix's rows here, the sprite batcher's corners and the
+// caption's colours above (engine/Engine_Lanes.h builds on these). Each
+// operation is the single instruction it names, so code written with them
+// gives the bits the instructions give (a product and a sum stay a product
+// and a sum, in the order written). Only built where the compiler targets
+// SSE.
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -37,6 +40,17 @@ inline Float4 Splat(float x)
     return {_mm_set1_ps(x)};
 }
 
+inline Float4 Zero()
+{
+    return {_mm_setzero_ps()};
+}
+
+// Lane `k` of `a` in all four lanes.
+template <int k> Float4 Broadcast(Float4 a)
+{
+    return {_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(k, k, k, k))};
+}
+
 inline Float4 operator+(Float4 a, Float4 b)
 {
     return {_mm_add_ps(a.v, b.v)};
@@ -50,6 +64,34 @@ inline Float4 operator-(Float4 a, Float4 b)
 inline Float4 operator*(Float4 a, Float4 b)
 {
     return {_mm_mul_ps(a.v, b.v)};
+}
+
+inline Float4 operator/(Float4 a, Float4 b)
+{
+    return {_mm_div_ps(a.v, b.v)};
+}
+
+// Lane-wise comparisons: all ones where they hold, zero elsewhere. A NaN
+// compares false, and 0 equals -0, as the scalar comparisons do.
+inline Float4 Equal(Float4 a, Float4 b)
+{
+    return {_mm_cmpeq_ps(a.v, b.v)};
+}
+
+inline Float4 Greater(Float4 a, Float4 b)
+{
+    return {_mm_cmpgt_ps(a.v, b.v)};
+}
+
+inline Float4 And(Float4 a, Float4 b)
+{
+    return {_mm_and_ps(a.v, b.v)};
+}
+
+// Whether every lane of a comparison's result is set.
+inline bool AllSet(Float4 mask)
+{
+    return _mm_movemask_ps(mask.v) == 0xF;
 }
 
 // Bitwise exclusive or: with a splat of -0.0f it flips every lane's sign.
