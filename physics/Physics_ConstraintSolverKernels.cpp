@@ -14,6 +14,16 @@
 // they are never called (see Physics_SolverWideLanes.h).
 #pragma GCC diagnostic ignored "-Wpsabi"
 
+// clang refuses to pass those 256-bit values to a function built without
+// AVX even when it is always inlined, so its builds (the fuzz targets) leave
+// the AVX2 kernel out and take the AVX kernel where they would take it: the
+// kernels give the same bits.
+#if defined(__SSE2__) && !defined(__clang__)
+#define PHYSICS_SOLVER_AVX2_KERNEL 1
+#else
+#define PHYSICS_SOLVER_AVX2_KERNEL 0
+#endif
+
 namespace Physics2D
 {
 
@@ -283,6 +293,7 @@ ForwardedFollowed(const std::int32_t* const index, const float* const lanes, Ble
 // Without Forwarding (for a schedule in which no batch reads what the batch
 // before it wrote) every batch reads memory alone, so it does not wait for
 // the batch before it and the two overlap.
+#if PHYSICS_SOLVER_AVX2_KERNEL
 template <bool KeepBounds, bool Forwarding>
 [[gnu::target("avx2")]] void SweepPackedAvx2(std::uint32_t batches, float* const data,
                                              const std::int32_t* const indices, float* const lanes,
@@ -348,6 +359,7 @@ template <bool KeepBounds, bool Forwarding>
         L8::StorePair(slots, index + BatchSlotPairs + 6, stored[3]);
     }
 }
+#endif
 
 // One side's four slots (the lanes' offsets at `pairs`, every second entry)
 // as x, y and angle lanes.
@@ -442,7 +454,7 @@ void SweepPacked(bool forwarding, std::uint32_t batches, float* const data, cons
                  float* const lanes, float* const slots, int* const guessCodes)
 {
     static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    [[maybe_unused]] static const bool avx2 = __builtin_cpu_supports("avx2");
     static const bool avx = __builtin_cpu_supports("avx");
     const int limit = sweepKernelLimit.load(std::memory_order_relaxed);
     if (avx512 && forwarding && limit >= static_cast<int>(ConstraintSolver::SweepKernel::Avx512))
@@ -450,6 +462,7 @@ void SweepPacked(bool forwarding, std::uint32_t batches, float* const data, cons
         // Without forwarding the AVX2 kernel's batches overlap already.
         SweepPackedAvx512<KeepBounds>(batches, data, indices, lanes, slots, guessCodes);
     }
+#if PHYSICS_SOLVER_AVX2_KERNEL
     else if (avx2 && limit >= static_cast<int>(ConstraintSolver::SweepKernel::Avx2))
     {
         if (forwarding)
@@ -461,6 +474,7 @@ void SweepPacked(bool forwarding, std::uint32_t batches, float* const data, cons
             SweepPackedAvx2<KeepBounds, false>(batches, data, indices, lanes, slots, guessCodes);
         }
     }
+#endif
     else if (avx && limit >= static_cast<int>(ConstraintSolver::SweepKernel::Avx))
     {
         SweepPackedAvx<KeepBounds>(batches, data, indices, lanes, slots, guessCodes);
