@@ -154,19 +154,23 @@ void BM_SpriteLevelFrame(benchmark::State& state)
     FrameCounts counts;
     for (auto _ : state)
     {
-        CountedFrame(*game, [&] { game->Frame(); }, counts);
+        CountedFrame(
+            *game, [&] { game->Frame(); }, counts);
     }
     for (const Core::RefPtr<DemoBall>& ball : factory->GetBalls())
     {
         counts.bounces += ball->GetBouncesPlayed();
         counts.ends.push_back(ball->GetPosition());
     }
-    state.counters["contacts"] = static_cast<double>(counts.contacts) / static_cast<double>(state.iterations());
-    state.counters["sprites"] = static_cast<double>(counts.spritesDrawn) / static_cast<double>(state.iterations());
+    state.counters["contacts"] =
+        static_cast<double>(counts.contacts) / static_cast<double>(state.iterations());
+    state.counters["sprites"] =
+        static_cast<double>(counts.spritesDrawn) / static_cast<double>(state.iterations());
     if (counts.ends.size() != static_cast<std::size_t>(state.range(0)) || counts.bounces == 0 ||
         counts.contacts == 0)
     {
-        state.SkipWithError("the level's balls are missing or met nothing: its frame does less than its work");
+        state.SkipWithError(
+            "the level's balls are missing or met nothing: its frame does less than its work");
     }
     if (state.iterations() == MeasuredFrames)
     {
@@ -202,9 +206,9 @@ Core::RefPtr<Engine::SpriteAnimation> BallAnimation(const std::string& directory
     {
         frames.push_back({colour % 3, colour / 3, 0.2f});
     }
-    return Core::RefPtr<Engine::SpriteAnimation>(new Engine::SpriteAnimation(
-        sheet, static_cast<std::int32_t>(sheet->GetWidth() / 3), static_cast<std::int32_t>(sheet->GetHeight() / 2),
-        frames));
+    return Core::RefPtr<Engine::SpriteAnimation>(
+        new Engine::SpriteAnimation(sheet, static_cast<std::int32_t>(sheet->GetWidth() / 3),
+                                    static_cast<std::int32_t>(sheet->GetHeight() / 2), frames));
 }
 
 // The balls of the plain frame over the engines of a game whose level has
@@ -558,14 +562,17 @@ void BM_PlainSpriteFrame(benchmark::State& state)
         game->Frame();
         for (auto _ : state)
         {
-            CountedFrame(*game, [&] { game->Frame(); }, counts);
+            CountedFrame(
+                *game, [&] { game->Frame(); }, counts);
         }
         game->SetUpdate(nullptr);
         counts.bounces = balls.GetBouncesPlayed();
         counts.ends = balls.GetPositions();
     }
-    state.counters["contacts"] = static_cast<double>(counts.contacts) / static_cast<double>(state.iterations());
-    state.counters["sprites"] = static_cast<double>(counts.spritesDrawn) / static_cast<double>(state.iterations());
+    state.counters["contacts"] =
+        static_cast<double>(counts.contacts) / static_cast<double>(state.iterations());
+    state.counters["sprites"] =
+        static_cast<double>(counts.spritesDrawn) / static_cast<double>(state.iterations());
     if (counts.bounces == 0 || counts.contacts == 0)
     {
         state.SkipWithError("the plain balls met nothing: their frame does less than the level's");
@@ -605,8 +612,9 @@ namespace
 
 std::string RunName(const char* function, std::int64_t balls)
 {
-    return std::string(function) + "/" + std::to_string(balls) + "/iterations:" + std::to_string(MeasuredFrames) +
-           "/repeats:" + std::to_string(Repetitions) + "/process_time";
+    return std::string(function) + "/" + std::to_string(balls) +
+           "/iterations:" + std::to_string(MeasuredFrames) + "/repeats:" + std::to_string(Repetitions) +
+           "/process_time";
 }
 
 bool Near(double level, double plain)
@@ -627,7 +635,8 @@ std::string Difference(const FrameCounts& level, const FrameCounts& plain)
     };
     if (!Near(static_cast<double>(level.contacts), static_cast<double>(plain.contacts)))
     {
-        return describe("physics contacts", static_cast<double>(level.contacts), static_cast<double>(plain.contacts));
+        return describe("physics contacts", static_cast<double>(level.contacts),
+                        static_cast<double>(plain.contacts));
     }
     if (!Near(static_cast<double>(level.spritesDrawn), static_cast<double>(plain.spritesDrawn)))
     {
