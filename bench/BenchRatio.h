@@ -50,7 +50,7 @@ public:
         {
             if (run.error_occurred)
             {
-                failures_.push_back(run.benchmark_name() + ": " + run.error_message);
+                Fail(run.benchmark_name(), run.error_message);
                 continue;
             }
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
@@ -66,11 +66,23 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
+    // Marks the run `name` failed after it ran: a check that compares what
+    // two runs did. A pair with a failed side prints no ratio.
+    void Fail(const std::string& name, const std::string& message)
+    {
+        failures_.push_back(name + ": " + message);
+        failed_.push_back(name);
+    }
+
     void PrintRatios()
     {
         CollectTimes();
         for (const Pair& pair : pairs_)
         {
+            if (HasFailed(pair.ours) || HasFailed(pair.reference))
+            {
+                continue;
+            }
             const auto ours = times_.find(pair.ours);
             const auto reference = times_.find(pair.reference);
             if (ours != times_.end() && reference != times_.end())
@@ -86,6 +98,10 @@ public:
         }
         for (const Budget& budget : budgets_)
         {
+            if (HasFailed(budget.ours))
+            {
+                continue;
+            }
             const auto ours = times_.find(budget.ours);
             const double time =
                 ours == times_.end() ? 0.0 : (realTime_ ? ours->second.real : ours->second.cpu);
@@ -114,6 +130,11 @@ public:
     const std::vector<std::string>& GetFailures() const { return failures_; }
 
 private:
+    bool HasFailed(const std::string& name) const
+    {
+        return std::find(failed_.begin(), failed_.end(), name) != failed_.end();
+    }
+
     struct Times
     {
         double cpu, real;
@@ -157,6 +178,7 @@ private:
     std::map<std::string, Times> medians_;
     std::map<std::string, Times> times_;
     std::vector<std::string> failures_;
+    std::vector<std::string> failed_;
 };
 
 } // namespace bench

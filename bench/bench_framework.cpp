@@ -9,7 +9,9 @@
 #include "framework/Velkor_Layer.h"
 #include "math/Math_Matrix4.h"
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -125,8 +127,13 @@ int main(int argc, char** argv)
     bench::CompareParticleUpdates(reporter);
     bench::CompareSaves(reporter);
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::CheckSpriteFrames(reporter);
     reporter.PrintRatios();
     bench::PrintReplayBytes();
+    for (const std::string& failure : reporter.GetFailures())
+    {
+        std::printf("failed %s\n", failure.c_str());
+    }
     benchmark::Shutdown();
-    return 0;
+    return reporter.GetFailures().empty() ? 0 : 1;
 }

@@ -1,17 +1,25 @@
-// A play-like level's frame update without drawing: the framework demo's
-// arena (walls and bumpers read from its collision file) with sprites over
-// one-animation collision actors moving through the collision world, a few
-// of them with rigid bodies bouncing through the contact bridge. Each frame
-// runs what the game's frame update runs before it draws: the level's walk
-// (the sprites' frame hand-over and updates), the extra passes, physics,
-// collision, the contact bridge and the transformations.
+// A play-like level's whole frame: the framework demo's arena (walls and
+// bumpers read from its collision file) with sprites over one-animation
+// collision actors moving through the collision world, six of them with
+// rigid bodies bouncing through the contact bridge. Each frame is the
+// game's frame at a fixed step: the level's walk (the sprites' frame
+// hand-over and updates), the extra passes, physics, collision, the
+// contact bridge, the transformations, the scene graph and the level's
+// viewport drawn, then the swap.
 //
-// Beside it, the same frame as a user would write it on the engine pieces
-// alone: the same level without its balls, and the balls as a plain array
-// of records that hold their collision objects and bodies and move them
-// through the collision and physics engines directly, with a contact
-// bridge of their own. The ratio of the two is what the framework's
-// objects cost over that.
+// Beside it, the same frame as a user would write it on the engine pieces:
+// the same level without its balls, and the balls as a plain array of
+// records that hold their collision objects, bodies and sprite nodes, made
+// and placed as the level makes and places its balls, moved through the
+// collision and physics engines directly from the game's per-frame hook,
+// with a contact bridge of their own, drawn by the same viewport. The
+// ratio of the two is what the framework's objects cost over that.
+//
+// Both run the same fixed frames from the same start, so they run the same
+// simulation: after the runs the physics contacts, the sprites drawn, the
+// bounces and where every ball ended are held side by side, and a plain
+// frame that parts from the level's beyond a 1% tolerance fails, with no
+// ratio (it would time other work).
 //
 // The Game opens a window, so these runs need a display (xvfb-run).
 
@@ -25,50 +33,109 @@
 #include "collision/Collision_CollisionResults.h"
 #include "collision/Collision_DynamicObject.h"
 #include "collision/Collision_GeometricCollision.h"
+#include "engine/Engine_RenderQueue.h"
+#include "engine/Engine_SceneGraph.h"
+#include "engine/Engine_Sprite.h"
+#include "engine/Engine_SpriteAnimation.h"
+#include "engine/Engine_SpriteBatcher.h"
 #include "engine/Engine_TransformationGroup.h"
 #include "framework/Velkor_Game.h"
 #include "framework/Velkor_Layer.h"
-#include "framework/Velkor_Level.h"
 #include "math/Math_LineSegment2D.h"
 #include "math/Math_Matrix4.h"
 #include "physics/Physics_Contact.h"
 #include "physics/Physics_MassProperties.h"
 #include "physics/Physics_PhysicsEngine.h"
 #include "physics/Physics_RigidBody.h"
+#include "renderer/Renderer_TextureCache.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
 {
 
 constexpr float FrameStep = 1.0f / 60.0f;
+// Both frames run this many frames from the same start in every
+// repetition, so that they run the same simulation and their counts can
+// be held side by side.
+constexpr int MeasuredFrames = 300;
+constexpr int Repetitions = 5;
+// How far the two frames' counts (contacts, sprites drawn) may part before
+// the comparison has no result: 1%.
+constexpr double CountTolerance = 0.01;
 
-void FrameUpdateWithoutDrawing(Velkor::Game& game)
+// A game whose frames run at the fixed step: the whole frame of the game
+// (input, the level's walk, physics, collision, contacts, transformations,
+// the scene graph and the level's viewport drawn) and the swap. The plain
+// balls' own update runs from the game's per-frame hook.
+class FixedStepGame : public Velkor::Game
 {
-    Velkor::Level& level = *game.GetCurrentLevel();
-    level.FrameUpdate(FrameStep);
-    level.RunExtraUpdate1(FrameStep);
-    level.RunExtraUpdate2(FrameStep);
-    game.GetPhysicsEngine()->Update(FrameStep);
-    game.GetCollisionEngine()->Update(FrameStep);
-    game.GetPhysicsEngine()->PostCollisionUpdate(FrameStep);
-    level.UpdateObjectTransformations();
+public:
+    explicit FixedStepGame(FrameworkDemoFactory* factory)
+        : Velkor::Game(factory, Engine::DisplayRequest{64, 48, 60, 0, false, false}, 0)
+    {
+    }
+
+    [[gnu::noinline]] void Frame()
+    {
+        FrameUpdate(FrameStep);
+        PresentFrame();
+    }
+
+    void SetUpdate(std::function<void(float)> update) { update_ = std::move(update); }
+
+    void Update(float dt) override
+    {
+        if (update_)
+        {
+            update_(dt);
+        }
+    }
+
+private:
+    std::function<void(float)> update_;
+};
+
+// What one side met over its measured frames, and where its balls ended.
+struct FrameCounts
+{
+    std::uint64_t contacts = 0;
+    std::uint64_t spritesDrawn = 0;
+    std::uint32_t bounces = 0;
+    std::vector<Math::Vector2D> ends;
+};
+
+// Per ball count, every repetition's counts: the framework level's, then
+// the plain frame's.
+struct SideCounts
+{
+    std::vector<FrameCounts> level;
+    std::vector<FrameCounts> plain;
+};
+
+std::map<std::int64_t, SideCounts>& Counts()
+{
+    static std::map<std::int64_t, SideCounts> counts;
+    return counts;
 }
 
-// The physics contacts of a few more frames, on average: the two frames
-// should meet as much as each other.
-template <class Frame> double ContactsPerFrame(Velkor::Game& game, Frame&& frame)
+// One frame, adding its physics contacts and the sprites its viewport drew.
+template <class Frame> void CountedFrame(FixedStepGame& game, Frame&& frame, FrameCounts& counts)
 {
-    constexpr int Frames = 30;
-    std::size_t contacts = 0;
-    for (int f = 0; f < Frames; ++f)
+    frame();
+    counts.contacts += game.GetPhysicsEngine()->GetContacts().size();
+    for (const Engine::SpriteBatcher::Batch& batch :
+         game.GetSceneGraph()->GetRenderQueue().GetSpriteBatcher().GetBatches())
     {
-        frame();
-        contacts += game.GetPhysicsEngine()->GetContacts().size();
+        counts.spritesDrawn += batch.count;
     }
-    return static_cast<double>(contacts) / Frames;
 }
 
 // range(0) sprites, 6 of them with bodies.
@@ -79,26 +146,35 @@ void BM_SpriteLevelFrame(benchmark::State& state)
     settings.bodies = 6;
     settings.showCollisionData = false;
     auto* factory = new FrameworkDemoFactory(settings);
-    Core::RefPtr<Velkor::Game> game(
-        new Velkor::Game(factory, Engine::DisplayRequest{64, 48, 60, 0, false, false}, 0));
+    Core::RefPtr<FixedStepGame> game(new FixedStepGame(factory));
     // The first tick makes the level; two frames start every object.
     game->RunFrame();
-    FrameUpdateWithoutDrawing(*game);
-    FrameUpdateWithoutDrawing(*game);
+    game->Frame();
+    game->Frame();
+    FrameCounts counts;
     for (auto _ : state)
     {
-        FrameUpdateWithoutDrawing(*game);
+        CountedFrame(
+            *game, [&] { game->Frame(); }, counts);
     }
-    state.counters["contacts"] = ContactsPerFrame(*game, [&] { FrameUpdateWithoutDrawing(*game); });
-    std::uint32_t bounces = 0;
     for (const Core::RefPtr<DemoBall>& ball : factory->GetBalls())
     {
-        bounces += ball->GetBouncesPlayed();
+        counts.bounces += ball->GetBouncesPlayed();
+        counts.ends.push_back(ball->GetPosition());
     }
-    if (factory->GetBalls().size() != static_cast<std::size_t>(state.range(0)) || bounces == 0)
+    state.counters["contacts"] =
+        static_cast<double>(counts.contacts) / static_cast<double>(state.iterations());
+    state.counters["sprites"] =
+        static_cast<double>(counts.spritesDrawn) / static_cast<double>(state.iterations());
+    if (counts.ends.size() != static_cast<std::size_t>(state.range(0)) || counts.bounces == 0 ||
+        counts.contacts == 0)
     {
         state.SkipWithError(
             "the level's balls are missing or met nothing: its frame does less than its work");
+    }
+    if (state.iterations() == MeasuredFrames)
+    {
+        Counts()[state.range(0)].level.push_back(std::move(counts));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     game->Shutdown();
@@ -117,17 +193,35 @@ struct PlainBall
     std::uint32_t physicsId = 0;
     bool touching = false;
     Core::RefPtr<Engine::TransformationGroup> node{new Engine::TransformationGroup()};
+    Core::RefPtr<Engine::Sprite> sprite;
 };
 
+// The ball sheet's six colours as one engine animation, one frame each.
+Core::RefPtr<Engine::SpriteAnimation> BallAnimation(const std::string& directory)
+{
+    const Core::RefPtr<Renderer::ITexture> sheet(
+        Renderer::LoadTexture(directory + FrameworkDemoFactory::BallSheet, true));
+    std::vector<Engine::SpriteFrame> frames;
+    for (std::uint32_t colour = 0; colour < BallColours; ++colour)
+    {
+        frames.push_back({colour % 3, colour / 3, 0.2f});
+    }
+    return Core::RefPtr<Engine::SpriteAnimation>(
+        new Engine::SpriteAnimation(sheet, static_cast<std::int32_t>(sheet->GetWidth() / 3),
+                                    static_cast<std::int32_t>(sheet->GetHeight() / 2), frames));
+}
+
 // The balls of the plain frame over the engines of a game whose level has
-// none of its own.
+// none of its own: each a collision object, six of them with bodies, and a
+// sprite of the ball sheet under a node of the play layer's scene, which
+// the level's viewport draws with the rest of the level.
 class PlainBalls
 {
 public:
     PlainBalls(Velkor::Game& game, const FrameworkDemoFactory& factory, std::uint32_t count,
                std::uint32_t bodies)
         : collision_(*game.GetCollisionEngine()), physics_(*game.GetPhysicsEngine()),
-          bounce_(factory.GetBounceSound())
+          bounce_(factory.GetBounceSound()), scene_(factory.GetPlayLayer()->GetNode())
     {
         // The body callbacks reach the collision engine through the one set
         // of balls alive.
@@ -138,6 +232,7 @@ public:
         const std::vector<Math::Vector2D> places = Places(shapes);
         // The level made the balls' actor last.
         Collision2D::CollisionActor* actor = game.GetCollisionAssets().back().get();
+        const Core::RefPtr<Engine::SpriteAnimation> colours = BallAnimation(game.GetDirectory());
         balls_.resize(count);
         const std::size_t stride = places.size() % 7 == 0 ? 5 : 7;
         for (std::uint32_t i = 0; i < count; ++i)
@@ -159,10 +254,14 @@ public:
             // The ball's colour is its frame, set once: it never changes.
             dynamic->SetSpriteFrameCounts({BallColours});
             dynamic->SetCurrentCollisionFrame(0, static_cast<std::int32_t>(i % BallColours), false, false);
-            // Made at the origin and then placed, as the demo's balls are:
-            // their first step sweeps from there.
-            ball.collisionId = collision_.AddCollisionObject(dynamic, layer, Math::Vector2D());
-            collision_.SetObjectPosition(ball.collisionId, ball.position);
+            // Its first step starts without motion.
+            ball.collisionId = collision_.AddCollisionObject(dynamic, layer, ball.position);
+            dynamic->ResetOldPose();
+            ball.sprite = new Engine::Sprite({colours});
+            ball.sprite->SetCurrentFrameIndex(i % BallColours, false);
+            ball.node->AddChild(ball.sprite);
+            Place(ball);
+            scene_->AddChild(ball.node);
             if (i < bodies)
             {
                 Core::RefPtr<Physics2D::RigidBody> body(
@@ -187,6 +286,7 @@ public:
         physics_.SetContactListUpdateData(nullptr);
         for (const PlainBall& ball : balls_)
         {
+            scene_->RemoveChild(ball.node);
             collision_.RemoveCollisionObject(ball.collisionId);
             if (ball.physicsId != 0)
             {
@@ -196,9 +296,9 @@ public:
         Instance() = nullptr;
     }
 
-    // Every ball's own update: a new contact plays the bounce; a ball
-    // without a body moves at its velocity and turns back at the arena's
-    // edges.
+    // Every ball's own update, from the game's per-frame hook: a new
+    // contact plays the bounce; a ball without a body moves at its velocity
+    // and turns back at the arena's edges.
     void Update(float dt)
     {
         for (PlainBall& ball : balls_)
@@ -227,22 +327,34 @@ public:
             }
             ball.position = next;
             collision_.SetObjectPosition(ball.collisionId, next);
+            Place(ball);
         }
     }
 
-    void UpdateTransformations()
-    {
-        for (PlainBall& ball : balls_)
-        {
-            ball.node->SetTransformation(Math::Matrix4::Translation(ball.position.x, ball.position.y, 2.0f) *
-                                         Math::Matrix4::RotationZ(ball.rotation));
-        }
-    }
-
-    std::size_t GetContactsAdded() const { return contactsAdded_; }
     std::uint32_t GetBouncesPlayed() const { return bouncesPlayed_; }
 
+    std::vector<Math::Vector2D> GetPositions() const
+    {
+        std::vector<Math::Vector2D> positions;
+        for (const PlainBall& ball : balls_)
+        {
+            positions.push_back(ball.position);
+        }
+        return positions;
+    }
+
 private:
+    // The ball's node follows it wherever it moves, in front of the arena.
+    static void Place(PlainBall& ball)
+    {
+        ball.node->SetTransformation(Math::Matrix4::Translation(ball.position.x, ball.position.y, 2.0f) *
+                                     Math::Matrix4::RotationZ(ball.rotation));
+    }
+
+    // The body's pose goes to the collision object and the node. The
+    // orientation, read in degrees, is handed back to the body as the
+    // framework's objects hand it: the round trip through degrees moves it
+    // by a rounding, and without it the two simulations would part.
     static void OnBodyMoved(Physics2D::RigidBody* body, void* owner)
     {
         auto* ball = static_cast<PlainBall*>(owner);
@@ -252,6 +364,7 @@ private:
         Instance()->physics_.SetRigidBodyPosition(ball->physicsId, ball->position);
         Instance()->collision_.SetObjectOrientation(ball->collisionId, ball->rotation);
         Instance()->physics_.SetRigidBodyOrientation(ball->physicsId, ball->rotation);
+        Place(*ball);
     }
 
     static void OnBodyCorrected(Physics2D::RigidBody* body, void* owner)
@@ -260,7 +373,10 @@ private:
         ball->position = body->GetPosition();
         ball->rotation = body->GetOrientation();
         Instance()->collision_.SetObjectOldPosition(ball->collisionId, ball->position);
+        Instance()->physics_.SetRigidBodyPosition(ball->physicsId, ball->position);
         Instance()->collision_.SetObjectOldOrientation(ball->collisionId, ball->rotation);
+        Instance()->physics_.SetRigidBodyOrientation(ball->physicsId, ball->rotation);
+        Place(*ball);
     }
 
     static PlainBalls*& Instance()
@@ -354,7 +470,6 @@ private:
                                                        otherSide, contact.penetrationDistance,
                                                        Physics2D::Contact::DefaultRestitution,
                                                        Physics2D::Contact::DefaultFriction, kind));
-            ++contactsAdded_;
         }
     }
 
@@ -422,28 +537,12 @@ private:
     Collision2D::CollisionEngine& collision_;
     Physics2D::PhysicsEngine& physics_;
     Velkor::Sound* bounce_ = nullptr;
+    Core::RefPtr<Engine::TransformationGroup> scene_;
     std::vector<PlainBall> balls_;
     Math::Vector2D low_;
     Math::Vector2D high_;
-    std::size_t contactsAdded_ = 0;
     std::uint32_t bouncesPlayed_ = 0;
 };
-
-void PlainFrame(Velkor::Game& game, PlainBalls& balls)
-{
-    // The level's own objects (arena pictures, texts, fountain) as in the
-    // framework's frame.
-    Velkor::Level& level = *game.GetCurrentLevel();
-    level.FrameUpdate(FrameStep);
-    level.RunExtraUpdate1(FrameStep);
-    level.RunExtraUpdate2(FrameStep);
-    balls.Update(FrameStep);
-    game.GetPhysicsEngine()->Update(FrameStep);
-    game.GetCollisionEngine()->Update(FrameStep);
-    game.GetPhysicsEngine()->PostCollisionUpdate(FrameStep);
-    level.UpdateObjectTransformations();
-    balls.UpdateTransformations();
-}
 
 // range(0) balls, 6 of them with bodies, on the engine pieces.
 void BM_PlainSpriteFrame(benchmark::State& state)
@@ -453,34 +552,53 @@ void BM_PlainSpriteFrame(benchmark::State& state)
     settings.bodies = 0;
     settings.showCollisionData = false;
     auto* factory = new FrameworkDemoFactory(settings);
-    Core::RefPtr<Velkor::Game> game(
-        new Velkor::Game(factory, Engine::DisplayRequest{64, 48, 60, 0, false, false}, 0));
+    Core::RefPtr<FixedStepGame> game(new FixedStepGame(factory));
     game->RunFrame();
+    FrameCounts counts;
     {
         PlainBalls balls(*game, *factory, static_cast<std::uint32_t>(state.range(0)), 6);
-        PlainFrame(*game, balls);
-        PlainFrame(*game, balls);
+        game->SetUpdate([&balls](float dt) { balls.Update(dt); });
+        game->Frame();
+        game->Frame();
         for (auto _ : state)
         {
-            PlainFrame(*game, balls);
+            CountedFrame(
+                *game, [&] { game->Frame(); }, counts);
         }
-        state.counters["contacts"] = ContactsPerFrame(*game, [&] { PlainFrame(*game, balls); });
-        // Bodies that never touch anything, or balls that never meet, are
-        // less than the framework's frame does.
-        if (balls.GetContactsAdded() == 0 || balls.GetBouncesPlayed() == 0)
-        {
-            state.SkipWithError("the plain balls met nothing: their frame does less than the level's");
-        }
+        game->SetUpdate(nullptr);
+        counts.bounces = balls.GetBouncesPlayed();
+        counts.ends = balls.GetPositions();
     }
+    state.counters["contacts"] =
+        static_cast<double>(counts.contacts) / static_cast<double>(state.iterations());
+    state.counters["sprites"] =
+        static_cast<double>(counts.spritesDrawn) / static_cast<double>(state.iterations());
+    if (counts.bounces == 0 || counts.contacts == 0)
+    {
+        state.SkipWithError("the plain balls met nothing: their frame does less than the level's");
+    }
+    Counts()[state.range(0)].plain.push_back(std::move(counts));
     state.SetItemsProcessed(state.iterations() * state.range(0));
     game->Shutdown();
 }
 
-BENCHMARK(BM_SpriteLevelFrame)->Arg(80)->Arg(500);
-BENCHMARK(BM_PlainSpriteFrame)->Arg(80)->Arg(500);
+// Both frames run the same fixed frames in every repetition, timed by the
+// process's CPU time (the drawing's threads included).
+BENCHMARK(BM_SpriteLevelFrame)
+    ->Arg(80)
+    ->Arg(500)
+    ->Iterations(MeasuredFrames)
+    ->Repetitions(Repetitions)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_PlainSpriteFrame)
+    ->Arg(80)
+    ->Arg(500)
+    ->Iterations(MeasuredFrames)
+    ->Repetitions(Repetitions)
+    ->MeasureProcessCPUTime();
 // A fixed number of frames from the same start, for instruction counts that
 // compare between builds (valgrind --tool=callgrind
-// --toggle-collect='*FrameUpdateWithoutDrawing*'; the count covers 32 frames,
+// --toggle-collect='*FixedStepGame::Frame*'; the count covers 32 frames,
 // the two start frames included).
 BENCHMARK(BM_SpriteLevelFrame)->Name("BM_SpriteLevelFrameCounted")->Arg(500)->Iterations(30);
 
@@ -489,12 +607,95 @@ BENCHMARK(BM_SpriteLevelFrame)->Name("BM_SpriteLevelFrameCounted")->Arg(500)->It
 namespace bench
 {
 
+namespace
+{
+
+std::string RunName(const char* function, std::int64_t balls)
+{
+    return std::string(function) + "/" + std::to_string(balls) +
+           "/iterations:" + std::to_string(MeasuredFrames) + "/repeats:" + std::to_string(Repetitions) +
+           "/process_time";
+}
+
+bool Near(double level, double plain)
+{
+    return std::fabs(plain - level) <= CountTolerance * std::max(std::fabs(level), 1.0);
+}
+
+// What a repetition of the plain frame did that its framework counterpart
+// did not, or empty.
+std::string Difference(const FrameCounts& level, const FrameCounts& plain)
+{
+    char text[200];
+    const auto describe = [&text](const char* what, double levelCount, double plainCount)
+    {
+        std::snprintf(text, sizeof(text), "%s %.0f against the level's %.0f, beyond %.0f%%", what, plainCount,
+                      levelCount, CountTolerance * 100.0);
+        return std::string(text);
+    };
+    if (!Near(static_cast<double>(level.contacts), static_cast<double>(plain.contacts)))
+    {
+        return describe("physics contacts", static_cast<double>(level.contacts),
+                        static_cast<double>(plain.contacts));
+    }
+    if (!Near(static_cast<double>(level.spritesDrawn), static_cast<double>(plain.spritesDrawn)))
+    {
+        return describe("sprites drawn", static_cast<double>(level.spritesDrawn),
+                        static_cast<double>(plain.spritesDrawn));
+    }
+    if (!Near(level.bounces, plain.bounces))
+    {
+        return describe("bounces", level.bounces, plain.bounces);
+    }
+    // The same simulation leaves every ball where its counterpart is.
+    std::size_t together = 0;
+    if (plain.ends.size() == level.ends.size())
+    {
+        for (std::size_t i = 0; i < plain.ends.size(); ++i)
+        {
+            together += (plain.ends[i] - level.ends[i]).Length() <= 1.0f ? 1 : 0;
+        }
+    }
+    if (!Near(static_cast<double>(level.ends.size()), static_cast<double>(together)))
+    {
+        return describe("balls ending where the level's do", static_cast<double>(level.ends.size()),
+                        static_cast<double>(together));
+    }
+    return {};
+}
+
+} // namespace
+
 void CompareSpriteFrames(RatioReporter& reporter)
 {
-    reporter.Compare("play-like level frame update, 80 sprites, vs the same balls on the engine pieces",
-                     "BM_SpriteLevelFrame/80", "BM_PlainSpriteFrame/80");
-    reporter.Compare("play-like level frame update, 500 sprites, vs the same balls on the engine pieces",
-                     "BM_SpriteLevelFrame/500", "BM_PlainSpriteFrame/500");
+    for (const std::int64_t balls : {80, 500})
+    {
+        reporter.Compare("play-like level frame, " + std::to_string(balls) +
+                             " sprites, vs the same balls on the engine pieces",
+                         RunName("BM_SpriteLevelFrame", balls), RunName("BM_PlainSpriteFrame", balls));
+    }
+}
+
+void CheckSpriteFrames(RatioReporter& reporter)
+{
+    for (const auto& [balls, sides] : Counts())
+    {
+        if (sides.level.size() != sides.plain.size())
+        {
+            continue;
+        }
+        for (std::size_t i = 0; i < sides.level.size(); ++i)
+        {
+            const std::string difference = Difference(sides.level[i], sides.plain[i]);
+            if (!difference.empty())
+            {
+                reporter.Fail(RunName("BM_PlainSpriteFrame", balls),
+                              "over the same frames the plain balls met " + difference +
+                                  ": the two frames do not do the same work");
+                break;
+            }
+        }
+    }
 }
 
 } // namespace bench

@@ -2,6 +2,7 @@
 
 #include "core/Core_Assert.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -34,22 +35,6 @@ inline void WriteLink(void* block, void* next)
     std::memcpy(block, &next, sizeof next);
 }
 
-// A full batch's first block links the next batch in its second word: every
-// stride holds two pointers.
-static_assert(MemoryManager::BlockAlignment >= 2 * sizeof(void*));
-
-inline void* ReadBatchLink(const void* first)
-{
-    void* next;
-    std::memcpy(&next, static_cast<const unsigned char*>(first) + sizeof(void*), sizeof next);
-    return next;
-}
-
-inline void WriteBatchLink(void* first, void* next)
-{
-    std::memcpy(static_cast<unsigned char*>(first) + sizeof(void*), &next, sizeof next);
-}
-
 // Batch counts by size, worked out once: a release looks its size up.
 constexpr auto g_batchCounts = []
 {
@@ -58,8 +43,8 @@ constexpr auto g_batchCounts = []
     {
         const std::size_t stride =
             RoundUp(size < sizeof(void*) ? sizeof(void*) : size, MemoryManager::BlockAlignment);
-        const std::size_t count = 16384 / stride;
-        counts[size] = static_cast<std::uint8_t>(count < 4 ? 4 : count > 64 ? 64 : count);
+        const std::size_t count = std::clamp<std::size_t>(16384 / stride, 4, MemoryManager::MaxBatchCount);
+        counts[size] = static_cast<std::uint8_t>(count);
     }
     return counts;
 }();
@@ -167,6 +152,48 @@ void MemoryManager::Deallocate(void* block, std::size_t size)
     DeallocateBatch(block, block, size);
 }
 
+MemoryManager::BatchRecord* MemoryManager::TakeRecord()
+{
+    BatchRecord* record = spareRecords_;
+    if (record != nullptr)
+    {
+        spareRecords_ = record->next;
+        return record;
+    }
+    return static_cast<BatchRecord*>(std::malloc(sizeof(BatchRecord)));
+}
+
+void MemoryManager::KeepRecord(BatchRecord* record)
+{
+    record->next = spareRecords_;
+    spareRecords_ = record;
+}
+
+namespace
+{
+
+// Links an array of blocks (a stack) into a chain ending in `tail`, the last
+// element first; returns the chain's head.
+void* Chain(void* const* blocks, std::uint32_t count, void* tail)
+{
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        WriteLink(blocks[i], tail);
+        tail = blocks[i];
+    }
+    return tail;
+}
+
+} // namespace
+
+void MemoryManager::UnstackToFreeList(SizeClass& sizeClass)
+{
+    BatchRecord* record = sizeClass.fullBatches;
+    sizeClass.fullBatches = record->next;
+    sizeClass.freeList = Chain(record->blocks, record->count, sizeClass.freeList);
+    KeepRecord(record);
+}
+
 void* MemoryManager::AllocateBatch(std::size_t size, std::uint32_t count, std::uint32_t& taken)
 {
     ENGINE_ASSERT(size < SizeClassCount && count > 0);
@@ -178,20 +205,20 @@ void* MemoryManager::AllocateBatch(std::size_t size, std::uint32_t count, std::u
     }
     // A request for a full batch takes the batch stacked last, whole: the
     // blocks a cache handed back most recently are the warmest.
-    void* batch = sizeClass->fullBatches;
-    if (batch != nullptr && count == sizeClass->batchCount)
+    BatchRecord* record = sizeClass->fullBatches;
+    if (record != nullptr && count == sizeClass->batchCount)
     {
-        sizeClass->fullBatches = ReadBatchLink(batch);
-        taken = count;
-        return batch;
+        sizeClass->fullBatches = record->next;
+        taken = record->count;
+        void* chain = Chain(record->blocks, record->count, nullptr);
+        KeepRecord(record);
+        return chain;
     }
     if (sizeClass->freeList == nullptr)
     {
-        if (batch != nullptr)
+        if (record != nullptr)
         {
-            // A batch is a free list of its own.
-            sizeClass->fullBatches = ReadBatchLink(batch);
-            sizeClass->freeList = batch;
+            UnstackToFreeList(*sizeClass);
         }
         else
         {
@@ -215,6 +242,34 @@ void* MemoryManager::AllocateBatch(std::size_t size, std::uint32_t count, std::u
     sizeClass->freeList = ReadLink(last);
     WriteLink(last, nullptr);
     return first;
+}
+
+std::uint32_t MemoryManager::AllocateBlocks(std::size_t size, void** blocks)
+{
+    ENGINE_ASSERT(size < SizeClassCount);
+    SizeClass* sizeClass = GetOrCreateClass(size);
+    if (sizeClass == nullptr)
+    {
+        return 0;
+    }
+    if (BatchRecord* record = sizeClass->fullBatches)
+    {
+        sizeClass->fullBatches = record->next;
+        const std::uint32_t count = record->count;
+        std::memcpy(blocks, record->blocks, count * sizeof(void*));
+        KeepRecord(record);
+        return count;
+    }
+    // No batch stacked: the free list's head, or a refill's, walked into
+    // the array with the chain's first block on top.
+    std::uint32_t taken = 0;
+    void* block = AllocateBatch(size, sizeClass->batchCount, taken);
+    for (std::uint32_t i = taken; i > 0; --i)
+    {
+        blocks[i - 1] = block;
+        block = ReadLink(block);
+    }
+    return taken;
 }
 
 MemoryManager::SizeClass* MemoryManager::GetReleaseClass(const void* first, std::size_t size) const
@@ -244,8 +299,57 @@ void MemoryManager::DeallocateFullBatch(void* first, std::size_t size)
     {
         return;
     }
-    WriteBatchLink(first, sizeClass->fullBatches);
-    sizeClass->fullBatches = first;
+    void* blocks[MaxBatchCount];
+    const std::uint32_t count = sizeClass->batchCount;
+    std::uint32_t walked = 0;
+    for (void* block = first; block != nullptr && walked < count; block = ReadLink(block))
+    {
+        blocks[count - 1 - walked++] = block;
+    }
+    ENGINE_ASSERT(walked == count && "a full batch holds the batch count of its size");
+    if (walked == count)
+    {
+        DeallocateFullBlocks(size, blocks);
+    }
+    else
+    {
+        DeallocateBlocks(size, blocks + (count - walked), walked);
+    }
+}
+
+void MemoryManager::DeallocateBlocks(std::size_t size, void* const* blocks, std::uint32_t count)
+{
+    if (count == 0)
+    {
+        return;
+    }
+    SizeClass* sizeClass = GetReleaseClass(blocks[count - 1], size);
+    if (sizeClass == nullptr)
+    {
+        return;
+    }
+    sizeClass->freeList = Chain(blocks, count, sizeClass->freeList);
+}
+
+void MemoryManager::DeallocateFullBlocks(std::size_t size, void* const* blocks)
+{
+    const std::uint32_t count = GetBatchCount(size);
+    SizeClass* sizeClass = GetReleaseClass(blocks[count - 1], size);
+    if (sizeClass == nullptr)
+    {
+        return;
+    }
+    BatchRecord* record = TakeRecord();
+    if (record == nullptr)
+    {
+        // Without a record the blocks still go back, on the free list.
+        sizeClass->freeList = Chain(blocks, count, sizeClass->freeList);
+        return;
+    }
+    record->count = count;
+    std::memcpy(record->blocks, blocks, count * sizeof(void*));
+    record->next = sizeClass->fullBatches;
+    sizeClass->fullBatches = record;
 }
 
 std::uint32_t MemoryManager::GetChunkCount(std::size_t size) const
@@ -336,16 +440,16 @@ void PoolDeleteDebug(void* block, const char*, int)
 namespace
 {
 
-// Free blocks of one size class held by one thread, newest first: `count`
-// blocks, ended by a null link. The list holds up to two batches. An empty
-// list takes one batch from the pool; a release that fills it to two hands
-// the older batch (the one underneath) back and keeps the newer one. Either
-// way the list is left half full, so a thread whose use of a size goes up
-// and down by a few blocks meets neither end again for a batch's worth of
-// requests, and every transfer moves a whole batch by its head.
+// Free blocks of one size class held by one thread: the addresses of
+// `count` blocks in `slots`, the newest last. The array holds two batches
+// and is made at the bin's first use. An empty bin takes one batch from
+// the pool; a release that fills it to two hands the older batch (the
+// array's first half) back and keeps the newer one. Either way the bin is
+// left half full, so a thread whose use of a size goes up and down by a
+// few blocks meets neither end again for a batch's worth of requests.
 struct CacheBin
 {
-    void* head;
+    void** slots;
     std::uint32_t count;
 };
 
@@ -388,16 +492,6 @@ pthread_once_t g_cacheKeyOnce = PTHREAD_ONCE_INIT;
 // made and every request takes the locked path.
 bool g_cacheKeyReady = false;
 
-// Walks `steps` links from `block`.
-void* Advance(void* block, std::uint32_t steps)
-{
-    for (; steps > 0; --steps)
-    {
-        block = ReadLink(block);
-    }
-    return block;
-}
-
 // Thread exit: every cached block goes back to the shared lists, so blocks
 // released on a thread that ends are not lost to the others.
 void RetireCache(void* value)
@@ -410,11 +504,12 @@ void RetireCache(void* value)
         for (std::size_t size = 0; size < MemoryManager::SizeClassCount; ++size)
         {
             const CacheBin& bin = cache->bins[size];
-            if (bin.head != nullptr)
-            {
-                pool.DeallocateBatch(bin.head, Advance(bin.head, bin.count - 1), size);
-            }
+            pool.DeallocateBlocks(size, bin.slots, bin.count);
         }
+    }
+    for (const CacheBin& bin : cache->bins)
+    {
+        std::free(static_cast<void*>(bin.slots));
     }
     std::free(cache);
 }
@@ -468,26 +563,44 @@ inline ThreadCache* GetCache()
     MemoryManager::GetInstance().Deallocate(block, size);
 }
 
-// An empty list takes a batch from the pool.
-[[gnu::noinline]] bool RefillBin(CacheBin& bin, std::size_t size)
+// A bin's array of two batches, made at its first use; false when the C
+// heap has none to give.
+[[gnu::noinline]] bool MakeSlots(CacheBin& bin, std::size_t size)
 {
-    const TransferLock lock;
-    bin.head =
-        MemoryManager::GetInstance().AllocateBatch(size, MemoryManager::GetBatchCount(size), bin.count);
-    return bin.head != nullptr;
+    bin.slots = static_cast<void**>(std::malloc(2 * MemoryManager::GetBatchCount(size) * sizeof(void*)));
+    return bin.slots != nullptr;
 }
 
-// A list grown to two batches keeps the newer one and hands the older one,
-// a null-ended chain of a full batch, back to the pool.
+// An empty bin takes a batch from the pool and hands out its top block;
+// without an array it cannot cache, and the request takes the locked path.
+[[gnu::noinline]] void* RefillAndAllocate(CacheBin& bin, std::size_t size)
+{
+    if (bin.slots == nullptr && !MakeSlots(bin, size))
+    {
+        return LockedAllocate(size);
+    }
+    {
+        const TransferLock lock;
+        bin.count = MemoryManager::GetInstance().AllocateBlocks(size, bin.slots);
+    }
+    if (bin.count == 0)
+    {
+        return nullptr;
+    }
+    return bin.slots[--bin.count];
+}
+
+// A bin filled to two batches keeps the newer one and hands the older one
+// back to the pool, whole.
 [[gnu::noinline]] void SpillBin(CacheBin& bin, std::size_t size)
 {
     const std::uint32_t batch = MemoryManager::GetBatchCount(size);
-    void* last = Advance(bin.head, batch - 1);
-    void* older = ReadLink(last);
-    WriteLink(last, nullptr);
+    {
+        const TransferLock lock;
+        MemoryManager::GetInstance().DeallocateFullBlocks(size, bin.slots);
+    }
+    std::memcpy(static_cast<void*>(bin.slots), bin.slots + batch, batch * sizeof(void*));
     bin.count = batch;
-    const TransferLock lock;
-    MemoryManager::GetInstance().DeallocateFullBatch(older, size);
 }
 
 inline void* CachedAllocate(std::size_t size)
@@ -498,19 +611,11 @@ inline void* CachedAllocate(std::size_t size)
         return LockedAllocate(size);
     }
     CacheBin& bin = cache->bins[size];
-    if (bin.head == nullptr && !RefillBin(bin, size)) [[unlikely]]
+    if (bin.count == 0) [[unlikely]]
     {
-        return nullptr;
+        return RefillAndAllocate(bin, size);
     }
-    void* block = bin.head;
-    bin.head = ReadLink(block);
-    // The free list is a chain: each allocation reads its link from the
-    // block the last one handed out. Fetched now, the next block's link is
-    // at hand when the caller (who fills this block meanwhile) asks again,
-    // instead of each allocation of a burst waiting for the memory in turn.
-    __builtin_prefetch(bin.head);
-    --bin.count;
-    return block;
+    return bin.slots[--bin.count];
 }
 
 inline void CachedDeallocate(void* block, std::size_t size)
@@ -522,9 +627,13 @@ inline void CachedDeallocate(void* block, std::size_t size)
         return;
     }
     CacheBin& bin = cache->bins[size];
-    WriteLink(block, bin.head);
-    bin.head = block;
-    if (++bin.count >= 2 * MemoryManager::GetBatchCount(size)) [[unlikely]]
+    if (bin.slots == nullptr && !MakeSlots(bin, size)) [[unlikely]]
+    {
+        LockedDeallocate(block, size);
+        return;
+    }
+    bin.slots[bin.count] = block;
+    if (++bin.count == 2 * MemoryManager::GetBatchCount(size)) [[unlikely]]
     {
         SpillBin(bin, size);
     }

@@ -27,14 +27,19 @@ public:
 // a cache takes blocks from and returns them to the pool in batches, under
 // a lock held for the transfer only. A cache holds up to two batches and is
 // left with one after each transfer, so that it has room on both sides.
-// Besides its free list, a size class keeps a stack of full batches as the
-// caches handed them back, so that a transfer moves one pointer instead of
-// walking a chain of blocks.
+// A cache holds its blocks' addresses in an array, and besides its free
+// list a size class keeps a stack of full batches as arrays of addresses
+// too: neither a cached allocation or release nor a full batch's transfer
+// reads or writes the blocks themselves. Blocks released in no address
+// order (a large working set freed at random) would otherwise make every
+// allocation wait on memory for the link in the block handed out before.
 class MemoryManager
 {
 public:
     static constexpr std::size_t SizeClassCount = 4096;
     static constexpr std::uint32_t BlocksPerChunk = 256;
+    // The most blocks a full batch holds.
+    static constexpr std::uint32_t MaxBatchCount = 64;
     // Every block is aligned for any object that fits in it.
     static constexpr std::size_t BlockAlignment = 16;
     // Every chunk of blocks begins on a cache line.
@@ -63,8 +68,19 @@ public:
     // size on its free list, keeping the chain's order.
     void DeallocateBatch(void* first, void* last, std::size_t size);
     // Stacks a chain of exactly GetBatchCount(size) blocks, linked like the
-    // free list and ended by a null link, without walking it.
+    // free list and ended by a null link.
     void DeallocateFullBatch(void* first, std::size_t size);
+
+    // The array forms, for the thread caches. An array of blocks is a stack
+    // whose last element is the block a chain would hand out first.
+    // Fills `blocks` with up to GetBatchCount(size) blocks as AllocateBatch
+    // takes a full batch's worth, and returns how many (0 when the system
+    // heap is exhausted). A stacked batch is copied, its blocks untouched.
+    std::uint32_t AllocateBlocks(std::size_t size, void** blocks);
+    // Pushes `count` blocks on the free list, the last element first.
+    void DeallocateBlocks(std::size_t size, void* const* blocks, std::uint32_t count);
+    // Stacks exactly GetBatchCount(size) blocks whole, copying the array.
+    void DeallocateFullBlocks(std::size_t size, void* const* blocks);
 
     // Introspection for tests and benchmarks.
     std::uint32_t GetChunkCount(std::size_t size) const;
@@ -82,13 +98,21 @@ private:
         Chunk* next;
     };
 
+    // A stacked full batch: its blocks as an array (a stack, as above).
+    // Records are made from the C heap and kept for reuse.
+    struct BatchRecord
+    {
+        BatchRecord* next;
+        std::uint32_t count;
+        void* blocks[MaxBatchCount];
+    };
+
     struct SizeClass
     {
         Chunk* chunks;
         void* freeList;
-        // Full batches, each a null-ended chain; the second pointer-sized
-        // word of a batch's first block links the next batch.
-        void* fullBatches;
+        // Full batches, the one stacked last first.
+        BatchRecord* fullBatches;
         std::uint32_t blockSize; // the request size, at least one pointer
         std::uint32_t blocksPerChunk;
         std::uint32_t stride; // block size rounded up to the alignment
@@ -102,8 +126,14 @@ private:
     // Null when the size was never allocated.
     SizeClass* GetReleaseClass(const void* first, std::size_t size) const;
     static void Refill(SizeClass& sizeClass);
+    // Moves the batch stacked last onto the empty free list.
+    void UnstackToFreeList(SizeClass& sizeClass);
+    // A record to fill, or null when the C heap has none to give.
+    BatchRecord* TakeRecord();
+    void KeepRecord(BatchRecord* record);
 
     SizeClass* classes_[SizeClassCount] = {};
+    BatchRecord* spareRecords_ = nullptr;
 };
 
 // Pool entry points: allocate or release through the calling thread's cache,

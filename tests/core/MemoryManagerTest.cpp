@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -254,6 +255,49 @@ TEST(MemoryManager, ACacheFilledToTwoBatchesHandsBackTheOlderOne)
             << "size " << size;
         EXPECT_EQ(taken, newestFirst) << "size " << size;
     }
+}
+
+// The cache keeps addresses, and a full batch moves between a cache and the
+// pool as an array of them: releasing two batches' worth (one handed back
+// whole) and allocating them all again writes nothing into any block, so a
+// working set freed at random costs no memory traffic in the allocator.
+TEST(MemoryManager, CachedReleasesAndBatchTransfersLeaveTheBlocksUntouched)
+{
+    const Core::Startup guard;
+    constexpr std::size_t size = 3014;
+    const std::uint32_t batch = MemoryManager::GetBatchCount(size);
+    std::vector<void*> blocks;
+    bool untouched = true;
+    std::thread(
+        [&]
+        {
+            for (std::uint32_t i = 0; i < 2 * batch; ++i)
+            {
+                blocks.push_back(Core::PoolNew(size));
+                std::memset(blocks.back(), 0xA5, size);
+            }
+            for (void* block : blocks)
+            {
+                Core::PoolDelete(block, size);
+            }
+            std::vector<void*> again;
+            for (std::uint32_t i = 0; i < 2 * batch; ++i)
+            {
+                again.push_back(Core::PoolNew(size));
+            }
+            for (void* block : again)
+            {
+                const auto* bytes = static_cast<const unsigned char*>(block);
+                untouched &= std::all_of(bytes, bytes + size, [](unsigned char b) { return b == 0xA5; });
+                Core::PoolDelete(block, size);
+            }
+            std::sort(again.begin(), again.end());
+            std::vector<void*> sorted = blocks;
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(again, sorted);
+        })
+        .join();
+    EXPECT_TRUE(untouched);
 }
 
 #endif
