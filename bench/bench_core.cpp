@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
@@ -208,7 +209,9 @@ template <class Allocator> void BM_Random(benchmark::State& state)
 
 // One million blocks live at once, released in a fixed shuffled order: the
 // free lists end up in no address order, so the next round's allocations walk
-// them across the whole working set.
+// them across the whole working set. Each block is written once it is
+// handed out, as its user would: an allocator that keeps its links outside
+// the blocks still pays for the block's first touch, in the caller.
 constexpr std::size_t LiveBlocks = 1000000;
 constexpr std::size_t LiveBlockSize = 48;
 
@@ -244,10 +247,16 @@ template <class Allocator> void BM_LiveRandomFree(benchmark::State& state)
     bool handedOut = true;
     for (auto _ : state)
     {
+        std::uint64_t number = 0;
         for (void*& block : blocks)
         {
             block = Allocator::New(LiveBlockSize);
             handedOut &= block != nullptr;
+            if (block != nullptr)
+            {
+                std::memcpy(block, &number, sizeof number);
+            }
+            ++number;
         }
         benchmark::DoNotOptimize(blocks.data());
         for (const std::uint32_t index : order)
