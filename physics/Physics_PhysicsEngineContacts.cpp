@@ -659,7 +659,9 @@ void PhysicsEngine::MarkRepeatedContacts()
     const float reach = RepeatDistance * RepeatDistance;
     // The contacts lie apart in memory: each asks for the lines marking
     // reads (the base's switch and multipliers, the bodies and points, the
-    // local points) of the one a few places ahead.
+    // local points) of the one a few places ahead. A seeded contact's pair
+    // sits in a bucket seeding found, anywhere in a table that a large world
+    // keeps beyond the caches: that bucket is asked for as well.
     constexpr std::uint32_t Ahead = 8;
     std::size_t reported = 0;
     for (std::uint32_t i = 0; i < count; ++i)
@@ -670,6 +672,10 @@ void PhysicsEngine::MarkRepeatedContacts()
             __builtin_prefetch(next);
             __builtin_prefetch(next + 64);
             __builtin_prefetch(next + 128);
+            if (i + Ahead < seeded)
+            {
+                __builtin_prefetch(&pairHeads_[pairBuckets_[i + Ahead]]);
+            }
         }
         Contact& contact = *contacts_[i];
         if (i >= carriedFrom)
