@@ -80,6 +80,9 @@ function(engine_test module)
   target_link_libraries(${target} PRIVATE engine_options ${ARG_DEPS} ${support}
                                           GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE ENGINE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  # Every test file includes GoogleTest, whose header costs about a fifth of
+  # a test file's compile time: it is parsed once per test program instead.
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
   gtest_discover_tests(${target}
     TEST_PREFIX "${module}."
     TEST_FILTER "-*Display*"
