@@ -53,7 +53,7 @@ void DrawFrame(const GUI::NRectangle& clip)
 {
     for (const Core::RefPtr<GUI::GuiImage>& image : g_stage->images)
     {
-        image->Draw(clip);
+        image->Draw(g_stage->graphics, clip);
     }
     benchmark::DoNotOptimize(g_stage->queue.GetScreenObjects().data());
     g_stage->queue.ClearScreenObjects();

@@ -30,7 +30,7 @@ const GUI::NRectangle Screen(0, 0, 1024, 768);
 
 void Draw(GUI::GuiImage& image, Drawing& drawing)
 {
-    image.Draw(Screen);
+    image.Draw(drawing.graphics, Screen);
     drawing.queue.ClearScreenObjects();
 }
 

@@ -3,8 +3,6 @@
 #include "core/Core_File.h"
 #include "gui/GUI_Folders.h"
 #include "gui/GUI_Graphics.h"
-#include "gui/GUI_HUD.h"
-#include "input/Input_MouseImp.h"
 #include "renderer/Renderer_TextureCache.h"
 
 #include <algorithm>
@@ -23,26 +21,9 @@ Core::Object* Button::Clone() const
     return copy;
 }
 
-namespace
-{
-
-bool Loading()
-{
-    const HUD* hud = HUD::GetInstance();
-    return hud != nullptr && hud->IsLoading();
-}
-
-bool LeftButtonHeld()
-{
-    const Input::MouseImp* mouse = Input::MouseImp::GetInstance();
-    return mouse != nullptr && mouse->IsPressed(0);
-}
-
-} // namespace
-
 Button::Button() : Control(Math::Vector2D(0.0f, 0.0f), 64.0f, 64.0f)
 {
-    if (Loading())
+    if (Display::AnyLoading())
     {
         return;
     }
@@ -229,8 +210,9 @@ void Button::Focus()
     }
     Control::Focus();
     // A press that focuses the button keeps showing it pressed.
-    const HUD* hud = HUD::GetInstance();
-    const bool heldUnderMouse = hud != nullptr && hud->GetHoveredControl() == this && LeftButtonHeld();
+    const Display* display = GetDisplay();
+    const bool heldUnderMouse =
+        display != nullptr && display->GetHoveredControl() == this && display->GetInput().Held(0);
     if (!heldUnderMouse)
     {
         visualState_ = Focused;
@@ -249,14 +231,6 @@ void Button::Unfocus()
 
 // --- Drawing -------------------------------------------------------------------
 
-void Button::ApplyVisualState()
-{
-    if (image_ && visualState_ < StateCount)
-    {
-        image_->SetState(recordMap_[visualState_]);
-    }
-}
-
 void Button::SetStateRecord(std::uint32_t state, std::uint32_t record)
 {
     if (state < StateCount)
@@ -265,32 +239,71 @@ void Button::SetStateRecord(std::uint32_t state, std::uint32_t record)
     }
 }
 
-void Button::PostUpdate(float)
+// The image's record, position, depth and clip, the caption's look and
+// the arrow follow from the tree's revision, the depth, the visual state's
+// record, the text and the font; a change to the image itself leaves it
+// dirty. A child whose frame would draw what the last one drew queues the
+// same screen objects again.
+bool Button::DrawnAsBefore() const
+{
+    const GuiImage& image = *image_;
+    return drawnKey_.tree == GetTreeRevision() && drawnKey_.image == &image && drawnKey_.depth == GetDepth() &&
+           drawnKey_.text == GetTextRevision() && drawnKey_.font == GetFont().Get() && !image.IsDirty() &&
+           visualState_ < StateCount && image.GetState() == recordMap_[visualState_] && GetParent() != nullptr &&
+           !GetFocusToParent();
+}
+
+void Button::PostUpdate(const Frame& frame)
 {
     if (!IsVisible() || !image_)
     {
         return;
     }
-    ApplyVisualState();
-    image_->SetPosition(GetAbsolutePosition());
-    image_->SetDepth(GetDepth());
-    const NRectangle clip = GetDrawingClipRectangle();
-    image_->Draw(clip);
-    if (!GetText().empty())
+    Graphics& graphics = frame.graphics;
+    GuiImage& image = *image_;
+    const bool asBefore = DrawnAsBefore();
+#if !ENGINE_VALIDATE_ENABLED
+    if (asBefore)
     {
-        DrawCaption(clip);
+        graphics.SubmitParts(image.GetDrawnParts().Get());
+        if (drawnKey_.caption)
+        {
+            graphics.SubmitString(GetTextDrawable().Get());
+        }
+        return;
+    }
+#endif
+    ApplyVisualState();
+    image.SetPosition(GetAbsolutePosition());
+    image.SetDepth(GetDepth());
+    // A root's clip is the screen as the frame began.
+    const NRectangle& clip = GetParent() != nullptr ? GetParentClip() : graphics.GetScreen();
+#if ENGINE_VALIDATE_ENABLED
+    ENGINE_CHECK((!asBefore || (!image.IsDirty() && image.GetLastClip() == clip)) &&
+                 "a button queued as drawn before would have been drawn anew");
+#endif
+    image.Draw(graphics, clip);
+    const bool caption = !GetText().empty() && GetFont() && GetTextDrawable();
+    if (caption)
+    {
+        DrawCaption(graphics, clip);
     }
     if (GetFocusToParent())
     {
-        DrawArrow(clip);
+        DrawArrow(graphics, clip);
     }
+    drawnKey_.tree = GetTreeRevision();
+    drawnKey_.text = GetTextRevision();
+    drawnKey_.image = &image;
+    drawnKey_.font = GetFont().Get();
+    drawnKey_.depth = GetDepth();
+    drawnKey_.caption = caption;
 }
 
-void Button::DrawCaption(const NRectangle& clip)
+void Button::DrawCaption(Graphics& graphics, const NRectangle& clip)
 {
-    Graphics* graphics = Graphics::GetInstance();
     const Core::RefPtr<Engine::BitmapFont>& font = GetFont();
-    if (graphics == nullptr || !font || !GetTextDrawable())
+    if (!font || !GetTextDrawable())
     {
         return;
     }
@@ -311,7 +324,7 @@ void Button::DrawCaption(const NRectangle& clip)
 #if !ENGINE_VALIDATE_ENABLED
     if (unchanged)
     {
-        graphics->SubmitString(GetTextDrawable());
+        graphics.SubmitString(GetTextDrawable());
         return;
     }
 #else
@@ -342,33 +355,32 @@ void Button::DrawCaption(const NRectangle& clip)
     ENGINE_CHECK((!unchanged || (held && caption_.Matches(look))) &&
                  "a caption skipped as unchanged would have been drawn anew");
 #endif
-    caption_.Draw(*graphics, GetTextDrawable(), look);
+    caption_.Draw(graphics, GetTextDrawable(), look);
     captionKey_ = key;
 }
 
-void Button::DrawArrow(const NRectangle& clip)
+void Button::DrawArrow(Graphics& graphics, const NRectangle& clip)
 {
-    Graphics* graphics = Graphics::GetInstance();
     const Core::RefPtr<Renderer::ITexture>& texture = IsEnabled() ? arrow_ : disabledArrow_;
-    if (graphics == nullptr || !arrowContext_ || !texture)
+    if (!arrowContext_ || !texture)
     {
         return;
     }
-    graphics->ResetClip();
-    graphics->SetOpacity(GetOpacity());
-    graphics->SetClipRectangle(clip);
-    graphics->SetDepth(GetDepth() + 0.01f);
-    graphics->UseSecondEffect(true);
-    graphics->SetColor(GetModulationColor());
+    graphics.ResetClip();
+    graphics.SetOpacity(GetOpacity());
+    graphics.SetClipRectangle(clip);
+    graphics.SetDepth(GetDepth() + 0.01f);
+    graphics.UseSecondEffect(true);
+    graphics.SetColor(GetModulationColor());
     const Math::Vector2D at = GetAbsolutePosition();
     const float width = GetWidth();
     const float height = GetHeight();
     const float side = std::min({width, height, static_cast<float>(texture->GetWidth())});
-    graphics->PrepareImage(
+    graphics.PrepareImage(
         *arrowContext_, TRectangle(at.x + (width - side) / 2.0f, at.y + (height - side) / 2.0f, side, side),
         texture);
-    graphics->SubmitImage(arrowContext_);
-    graphics->ResetClip();
+    graphics.SubmitImage(arrowContext_);
+    graphics.ResetClip();
 }
 
 // --- Persistence ---------------------------------------------------------------
@@ -418,6 +430,7 @@ void Button::Read(Core::File& file)
     image_ = image;
     caption_.Forget();
     captionKey_ = CaptionKey();
+    drawnKey_ = DrawnKey();
     LoadArrows();
 }
 

@@ -64,7 +64,7 @@ public:
     void SizeChanged() override;
     // The image made again from the new skin, keeping its record.
     void OnSkinChanged() override;
-    void PostUpdate(float dt) override;
+    void PostUpdate(const Frame& frame) override;
     void UpdatePosition() override;
     void ApplyEnabled() override;
     void ApplyOpacity() override;
@@ -72,7 +72,13 @@ public:
     void Unfocus() override;
 
     // The image shows record map[visual state].
-    void ApplyVisualState();
+    void ApplyVisualState()
+    {
+        if (image_ && visualState_ < StateCount)
+        {
+            image_->SetState(recordMap_[visualState_]);
+        }
+    }
     // One entry of the record map; a state past the map is ignored.
     void SetStateRecord(std::uint32_t state, std::uint32_t record);
     std::uint32_t GetStateRecord(std::uint32_t state) const
@@ -93,8 +99,8 @@ public:
 
 private:
     void LoadArrows();
-    void DrawCaption(const NRectangle& clip);
-    void DrawArrow(const NRectangle& clip);
+    void DrawCaption(Graphics& graphics, const NRectangle& clip);
+    void DrawArrow(Graphics& graphics, const NRectangle& clip);
 
 
     // What the caption was last drawn from: the tree's revision, the
@@ -109,6 +115,21 @@ private:
         float depth = 0.0f;
     };
     CaptionKey captionKey_;
+    // What the last frame drew from: the tree's revision, the depth and the
+    // image. While they stand and the image, its record, the text and the
+    // font are as they were, the frame queues what it queued before.
+    struct DrawnKey
+    {
+        std::uint64_t tree = ~std::uint64_t{0};
+        std::uint64_t text = ~std::uint64_t{0};
+        const GuiImage* image = nullptr;
+        const Engine::BitmapFont* font = nullptr;
+        float depth = 0.0f;
+        // Whether that frame queued the caption.
+        bool caption = false;
+    };
+    DrawnKey drawnKey_;
+    bool DrawnAsBefore() const;
     std::array<std::uint32_t, StateCount> recordMap_{};
     std::uint32_t visualState_ = Normal;
     Core::RefPtr<GuiImage> image_;

@@ -1,10 +1,9 @@
 #include "gui/GUI_Control.h"
 
 #include "engine/Engine_FontCache.h"
+#include "gui/GUI_Devices.h"
 #include "gui/GUI_Folders.h"
-#include "gui/GUI_Form.h"
 #include "gui/GUI_Graphics.h"
-#include "gui/GUI_HUD.h"
 
 #include <algorithm>
 #include <cstring>
@@ -69,10 +68,16 @@ Control::~Control()
         }
     }
     LayoutChanged();
-    if (HUD* hud = HUD::GetInstance())
+    if (display_ != nullptr)
     {
-        hud->UnregisterControl(this);
+        display_->UnregisterControl(this);
     }
+}
+
+const FrameInput& Control::CurrentInput() const
+{
+    static const FrameInput none;
+    return display_ != nullptr ? display_->GetInput() : none;
 }
 
 // --- Events ------------------------------------------------------------------
@@ -209,7 +214,7 @@ void Control::MouseUp(const MouseEvent& event)
 void Control::MouseDown(const MouseEvent& event)
 {
     const Core::RefPtr<Control> alive = KeepAlive();
-    HUD* hud = HUD::GetInstance();
+    Display* display = display_;
     if (focusToParent_ != 0 && parent_ != nullptr)
     {
         Control* parent = parent_;
@@ -239,9 +244,9 @@ void Control::MouseDown(const MouseEvent& event)
                 parent_->FocusTabPosition();
             }
         }
-        else if (hud != nullptr && hud->GetActiveControl() != nullptr)
+        else if (display != nullptr && display->GetActiveControl() != nullptr)
         {
-            hud->GetActiveControl()->OnRootMouseDown();
+            display->GetActiveControl()->OnRootMouseDown();
         }
         Activate();
         if (parent_ != nullptr)
@@ -301,7 +306,7 @@ void Control::SetFont(const std::string& name)
     }
     fontName_ = name;
     const std::string path = GetFontPath(name);
-    Engine::FontCache* cache = Engine::FontCache::GetInstance();
+    Engine::FontCache* cache = CurrentFontCache();
     font_ = cache != nullptr
                 ? cache->GetFont(path)
                 : Core::RefPtr<Engine::BitmapFont>(new ("GUI_Control", __LINE__) Engine::BitmapFont(path));
@@ -391,11 +396,6 @@ void Control::Inherit() const
     inheritedRevision_ = treeRevision_;
 }
 
-bool Control::IsBlocked() const
-{
-    return IsBlockedIn(HUD::GetInstance());
-}
-
 bool Control::IsDescendantOf(const Control* ancestor) const
 {
     for (const Control* control = this; control != nullptr; control = control->parent_)
@@ -445,9 +445,8 @@ void Control::AddControl(Control* child)
     // A control lives in one place in the tree: one that already has a
     // parent (this one included) or is a root form of the display stays
     // where it is; taking it would leave it updated and drawn twice.
-    HUD* hud = HUD::GetInstance();
     if (child == nullptr || child == this || child->parent_ != nullptr || IsDescendantOf(child) ||
-        (hud != nullptr && hud->IsForm(child)))
+        (child->display_ != nullptr && child->display_->IsForm(child)))
     {
         return;
     }
@@ -461,9 +460,11 @@ void Control::AddControl(Control* child)
     SortTabList();
     child->UpdatePosition();
     lastAddedChild_ = child;
-    if (hud != nullptr)
+    // A control joins the display of its new parent with everything below
+    // it; a tree built apart joins when its root does.
+    if (display_ != nullptr)
     {
-        hud->RegisterControl(child);
+        display_->RegisterControl(child);
     }
 }
 
@@ -539,6 +540,8 @@ void Control::Forget(Control* child)
 void Control::Destroy()
 {
     const Core::RefPtr<Control> alive = KeepAlive();
+    // The display that holds the control, before the control leaves it.
+    Display* display = display_;
     // Takes the control and everything below it out of the display's
     // registered list and slots at once.
     UnregisterTree();
@@ -548,9 +551,9 @@ void Control::Destroy()
     {
         parent_->pendingRemovals_.emplace_back(this);
     }
-    else if (HUD* hud = HUD::GetInstance())
+    else if (display != nullptr)
     {
-        hud->RemoveForm(this);
+        display->RemoveForm(this);
     }
 }
 
@@ -561,9 +564,9 @@ void Control::UnregisterTree()
     {
         children_[i]->UnregisterTree();
     }
-    if (HUD* hud = HUD::GetInstance())
+    if (display_ != nullptr)
     {
-        hud->UnregisterControl(this);
+        display_->UnregisterControl(this);
     }
     std::vector<Core::RefPtr<Control>> released;
     released.swap(children_);
@@ -580,7 +583,6 @@ void Control::ProcessRemovals()
 {
     std::vector<Core::RefPtr<Control>> removals;
     removals.swap(pendingRemovals_);
-    HUD* hud = HUD::GetInstance();
     for (const Core::RefPtr<Control>& removal : removals)
     {
         if (!removal || removal.Get() == this)
@@ -591,9 +593,9 @@ void Control::ProcessRemovals()
         LayoutChanged();
         RemoveAll(tabList_, removal.Get());
         SortTabList();
-        if (hud != nullptr)
+        if (removal->display_ != nullptr)
         {
-            hud->UnregisterControl(removal.Get());
+            removal->display_->UnregisterControl(removal.Get());
         }
         Forget(removal.Get());
     }
@@ -666,12 +668,6 @@ void Control::ClipRectangles()
     }
 }
 
-bool Control::IsMouseOver() const
-{
-    return IsMouseOver(GetMousePosition());
-}
-
-
 void Control::ResetDepth()
 {
     depth_ = 0.0f;
@@ -681,17 +677,12 @@ void Control::ResetDepth()
     }
 }
 
-void Control::StampDepth()
-{
-    depth_ = HUD::DepthCounter();
-}
-
 // --- Focus and tab order -------------------------------------------------------
 
 void Control::Activate()
 {
-    HUD* hud = HUD::GetInstance();
-    if (hud == nullptr)
+    Display* display = display_;
+    if (display == nullptr)
     {
         return;
     }
@@ -700,19 +691,19 @@ void Control::Activate()
     {
         root = root->parent_;
     }
-    if (hud->GetActiveForm() == root)
+    if (display->GetActiveForm() == root)
     {
         return;
     }
-    if (hud->FindTopForm() != nullptr)
+    if (display->FindTopForm() != nullptr)
     {
-        hud->BringFormToFront(root);
+        display->BringFormToFront(root);
     }
-    if (Control* old = hud->GetActiveForm())
+    if (Control* old = display->GetActiveForm())
     {
         old->Unfocus();
     }
-    hud->SetActiveForm(root);
+    display->SetActiveForm(root);
     root->Focus();
 }
 
@@ -723,9 +714,9 @@ void Control::Focus()
         return;
     }
     focused_ = 1;
-    if (HUD* hud = HUD::GetInstance())
+    if (display_ != nullptr)
     {
-        hud->SetActiveControl(this);
+        display_->SetActiveControl(this);
     }
 }
 
@@ -736,10 +727,9 @@ void Control::Unfocus()
         return;
     }
     focused_ = 0;
-    HUD* hud = HUD::GetInstance();
-    if (hud != nullptr && hud->GetActiveControl() == this)
+    if (display_ != nullptr && display_->GetActiveControl() == this)
     {
-        hud->SetActiveControl(nullptr);
+        display_->SetActiveControl(nullptr);
     }
 }
 
@@ -749,9 +739,9 @@ void Control::TakeFocus()
     {
         return;
     }
-    if (HUD* hud = HUD::GetInstance())
+    if (display_ != nullptr)
     {
-        hud->SetFocusedControl(this);
+        display_->SetFocusedControl(this);
     }
     if (parent_ != nullptr)
     {
@@ -775,9 +765,9 @@ void Control::RestoreChildFocus()
     }
     if (rememberedChild_->IsEnabled() && rememberedChild_->IsVisible())
     {
-        if (HUD* hud = HUD::GetInstance())
+        if (display_ != nullptr)
         {
-            hud->SetFocusedControl(rememberedChild_);
+            display_->SetFocusedControl(rememberedChild_);
         }
     }
 }

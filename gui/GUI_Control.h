@@ -6,6 +6,7 @@
 #include "engine/Engine_BitmapFont.h"
 #include "engine/Engine_StringRenderContext.h"
 #include "gui/GUI_Cursor.h"
+#include "gui/GUI_Display.h"
 #include "gui/GUI_MemberFunction.h"
 #include "gui/GUI_Rectangle.h"
 #include "math/Math_Vector2D.h"
@@ -22,6 +23,7 @@ namespace GUI
 
 class Control;
 class HUD;
+class Graphics;
 
 // What mouse events carry: the button (0 left, 1 middle, 2 right, 3 none),
 // two words that are 0, and the GUI mouse position.
@@ -60,10 +62,15 @@ using MouseListener = MemberFunctionBase2Param<Control*, const MouseEvent&>;
 // The base of every GUI element: a rectangle placed relative to its
 // parent's client origin, a tree of children with a tab order, colours,
 // opacity, a text with a font, a skin name, a cursor and thirteen event
-// lists. The display updates every root each frame; a control's update
-// stamps its depth, applies pending tree changes, reads mouse and keyboard,
-// fires its events and then updates its children. Derived classes draw in
-// PostUpdate.
+// lists. The display updates every root each frame, handing the frame (its
+// input, its drawing context, the display itself) down the walk; a
+// control's update stamps its depth, applies pending tree changes, reads the
+// frame's mouse and keyboard, fires its events and then updates its
+// children. Derived classes draw in PostUpdate.
+//
+// A control reaches the display through the link the display's registration
+// set (every control of a display's trees is registered with it); a control
+// outside any display has none.
 //
 // Tree changes are deferred: Destroy queues a control with its parent (or,
 // for a root, with the display) and it leaves at the next safe point, so a
@@ -121,14 +128,13 @@ public:
     virtual void OnSkinChanged() {}
     virtual void OnFontChanged() {}
     virtual void OnRootMouseDown() {}
-    virtual void PreUpdate(float) {}
-    virtual void PostUpdate(float) {}
+    virtual void PreUpdate(const Frame&) {}
+    virtual void PostUpdate(const Frame&) {}
     virtual bool IsMouseDirectlyOver() const { return mouseDirectlyOver_ != 0; }
     virtual Math::Vector2D GetClientOffset() const { return {}; }
     // Recomputes the rectangles from the absolute position (the stored
     // position stays), then the children's.
     virtual void UpdatePosition();
-    virtual void StampDepth();
     virtual void ApplyEnabled() {}
     virtual void ApplyOpacity() {}
     virtual void Focus();
@@ -140,6 +146,11 @@ public:
     virtual void FocusFirstTabStop();
     virtual void Tick(float) {}
     virtual void SetClientRectangle() { clientRectangle_ = rectangle_; }
+    // A radio button's part in its parent's group: whether the control is
+    // one, whether it is checked, and checking it.
+    virtual bool IsRadioButton() const { return false; }
+    virtual bool IsRadioChecked() const { return false; }
+    virtual void CheckRadio() {}
 
     // --- Tree and layout --------------------------------------------------
     // Null, the control itself or an ancestor, a control that already has
@@ -159,6 +170,12 @@ public:
         {
             return ScreenRectangle();
         }
+        return GetParentClip();
+    }
+    // A child's drawing clip: its parent's visible rectangle (the client
+    // one for clip mode 2). Only for a control with a parent.
+    const NRectangle& GetParentClip() const
+    {
         return clipMode_ == 2 ? parent_->visibleClientRectangle_ : parent_->visibleRectangle_;
     }
     Math::Vector2D GetAbsolutePosition() const
@@ -213,9 +230,7 @@ public:
         ++layoutGeneration_;
         ++treeRevision_;
     }
-    bool IsMouseOver() const;
-    // The same for the mouse at `mouse` (a search over many controls reads
-    // the mouse once).
+    // Whether the mouse at `mouse` is over the visible part of the control.
     // Inline: the display's hover search asks every control.
     bool IsMouseOver(const Math::Vector2D& mouse) const
     {
@@ -243,8 +258,8 @@ public:
     // Resets the depth stamps of the control and its descendants to 0.
     void ResetDepth();
 
-    // The update of one frame, `dt` in seconds.
-    void Update(float dt);
+    // The update of one frame.
+    void Update(const Frame& frame);
 
     // --- Events -----------------------------------------------------------
     // Appends a listener; refused (false) for a null object, an event of
@@ -279,6 +294,8 @@ public:
     const NRectangle& GetVisibleRectangle() const { return visibleRectangle_; }
     const NRectangle& GetVisibleClientRectangle() const { return visibleClientRectangle_; }
     Control* GetParent() const { return parent_; }
+    // The display whose trees hold the control, or null.
+    Display* GetDisplay() const { return display_; }
     const std::string& GetName() const { return name_; }
     // Moves on with every change of the text (a caption that drew the text
     // at a revision draws the same text while the revision stands).
@@ -307,8 +324,9 @@ public:
     std::uint32_t GetClipMode() const { return clipMode_; }
     Core::Object* GetUserData() const { return userData_.Get(); }
     const Core::RefPtr<Engine::StringRenderContext>& GetTextDrawable() const { return textDrawable_; }
-    // Blocked by a modal form that is neither this control nor its parent.
-    bool IsBlocked() const;
+    // Blocked by the display's modal form when that is neither this control
+    // nor its parent.
+    bool IsBlocked() const { return IsBlockedIn(display_); }
     // Whether `ancestor` is this control or lies above it.
     bool IsDescendantOf(const Control* ancestor) const;
     // Walks the tree below this control and stops the program at the first
@@ -329,6 +347,9 @@ public:
     void RemoveListenersOf(const void* object);
 
 protected:
+    // The frame's input when the control is in a display, else none: for
+    // work done outside the display's walk.
+    const FrameInput& CurrentInput() const;
     // A counted reference to this control for the caller's scope. A
     // listener, a removal or the display may drop the last other reference
     // while a member function of the control still runs; holding this keeps
@@ -433,11 +454,20 @@ private:
 
     bool AddListener(Event event, std::unique_ptr<Listener> listener);
     bool AddListener(Event event, std::unique_ptr<MouseListener> listener);
+    friend class HUD;
+
     // Update's work, for a caller that holds a reference to the control
     // while it runs (a parent updating its children holds each one).
-    void UpdateHeld(float dt);
-    // IsBlocked with the display already looked up.
-    bool IsBlockedIn(const HUD* hud) const;
+    void UpdateHeld(const Frame& frame);
+    // Steps 6 to 13 of the update: keys, mouse events, the double-click
+    // window and the release.
+    void HandleInput(const Frame& frame, Control* hovered, Control* pressed);
+    void BringChildToFrontNow();
+    bool IsBlockedIn(const Display* display) const
+    {
+        const Control* modal = display != nullptr ? display->GetModalForm() : nullptr;
+        return modal != nullptr && modal != this && modal != parent_;
+    }
     void ProcessRemovals();
     // UpdateRectangles with the control's absolute position already known:
     // a parent hands each child the position GetAbsolutePosition would
@@ -446,9 +476,9 @@ private:
     // With radio buttons among the children and none checked, the first
     // enabled one is checked.
     void CheckFirstRadioButton();
-    void HandleMouseCursor();
-    void HandleMouseDown();
-    void HandleMouseUp();
+    void HandleMouseCursor(Display& display);
+    void HandleMouseDown(const Frame& frame);
+    void HandleMouseUp(const Frame& frame);
     void ApplyEnabledToTree();
     void ApplyOpacityToTree();
     bool Qualifies(std::int32_t index) const;
@@ -464,6 +494,7 @@ private:
     // the layout pass and the hover search read them, and the listener lists
     // last, so that a control's per-frame work touches few cache lines.
     Control* parent_ = nullptr;
+    Display* display_ = nullptr;
     Math::Vector2D position_;
     float width_ = 64.0f;
     float height_ = 64.0f;

@@ -2,54 +2,11 @@
 // then its children.
 
 #include "gui/GUI_Control.h"
-#include "gui/GUI_Graphics.h"
-#include "gui/GUI_HUD.h"
-#include "gui/GUI_RadioButton.h"
-#include "input/Input_KeyboardImp.h"
-#include "input/Input_MouseImp.h"
 
 #include <algorithm>
 
 namespace GUI
 {
-
-namespace
-{
-
-constexpr std::int32_t TabKey = 7;
-constexpr std::int32_t EnterKey = 9;
-
-bool KeyTriggered(std::int32_t key)
-{
-    const Input::KeyboardImp* keyboard = Input::KeyboardImp::GetInstance();
-    return keyboard != nullptr && keyboard->IsTriggered(key);
-}
-
-bool ButtonPressed(std::int32_t button)
-{
-    const Input::MouseImp* mouse = Input::MouseImp::GetInstance();
-    return mouse != nullptr && mouse->IsPressed(button);
-}
-
-bool ButtonDown(std::int32_t button)
-{
-    const Input::MouseImp* mouse = Input::MouseImp::GetInstance();
-    return mouse != nullptr && mouse->IsDown(button);
-}
-
-bool ButtonUp(std::int32_t button)
-{
-    const Input::MouseImp* mouse = Input::MouseImp::GetInstance();
-    return mouse != nullptr && mouse->IsUp(button);
-}
-
-} // namespace
-
-bool Control::IsBlockedIn(const HUD* hud) const
-{
-    const Control* modal = hud != nullptr ? hud->GetModalForm() : nullptr;
-    return modal != nullptr && modal != this && modal != parent_;
-}
 
 MouseEvent Control::MakeEvent(std::uint32_t button) const
 {
@@ -60,32 +17,27 @@ MouseEvent Control::MakeEvent(std::uint32_t button) const
     return event;
 }
 
-void Control::Update(float dt)
+void Control::Update(const Frame& frame)
 {
     // Listeners may release the control's other references.
     const Core::RefPtr<Control> alive = KeepAlive();
-    UpdateHeld(dt);
+    UpdateHeld(frame);
 }
 
-void Control::UpdateHeld(float dt)
+void Control::UpdateHeld(const Frame& frame)
 {
-    HUD* hud = HUD::GetInstance();
+    Display& display = frame.display;
+    const FrameInput& input = frame.input;
 
     // 1. A child brought to the front goes last.
     if (childToFront_)
     {
-        const Core::RefPtr<Control> child = childToFront_;
-        childToFront_ = nullptr;
-        const auto found = std::find(children_.begin(), children_.end(), child);
-        if (found != children_.end())
-        {
-            children_.erase(found);
-            children_.push_back(child);
-        }
+        BringChildToFrontNow();
     }
     // 2. Depth stamp.
-    HUD::DepthCounter() += 1.0f;
-    StampDepth();
+    float& depthCounter = display.DepthCounter();
+    depthCounter += 1.0f;
+    depth_ = depthCounter;
     // 3. Pending removals.
     if (!pendingRemovals_.empty())
     {
@@ -99,18 +51,59 @@ void Control::UpdateHeld(float dt)
         layoutDirty_ = 0;
     }
     // 5. Hover and mouse position.
-    Control* hovered = hud != nullptr ? hud->GetHoveredControl() : nullptr;
-    Control* pressed = hud != nullptr ? hud->GetPressedControl() : nullptr;
+    Control* hovered = display.GetHoveredControl();
+    Control* pressed = display.GetPressedControl();
     mouseDirectlyOver_ = hovered == this ? 1 : 0;
-    mousePosition_ = GetMousePosition();
+    mousePosition_ = input.mouse;
+    // 6 to 13 have work only for the control under the mouse, the pressed
+    // one, one the mouse just left, one counting a double click, and in a
+    // frame where Tab or Enter went down: most controls of a frame skip
+    // them.
+    const bool quiet = hovered != this && pressed != this && mouseEntered_ == 0 && firstClickSeen_ == 0 &&
+                       !(clickTimer_ > doubleClickMaximum_) && (input.tab | input.enter) == 0;
+    if (!quiet)
+    {
+        HandleInput(frame, hovered, pressed);
+    }
+    // 14.
+    previousMousePosition_ = mousePosition_;
+    // 15. Own work and children; the children vector may change under a
+    // listener, so it is walked by index with the child held.
+    PreUpdate(frame);
+    for (std::size_t i = 0; i < children_.size(); ++i)
+    {
+        const Core::RefPtr<Control> child = children_[i];
+        child->UpdateHeld(frame);
+    }
+    PostUpdate(frame);
+}
+
+void Control::BringChildToFrontNow()
+{
+    const Core::RefPtr<Control> child = childToFront_;
+    childToFront_ = nullptr;
+    const auto found = std::find(children_.begin(), children_.end(), child);
+    if (found != children_.end())
+    {
+        children_.erase(found);
+        children_.push_back(child);
+        // The order gives the depths.
+        InheritedChanged();
+    }
+}
+
+void Control::HandleInput(const Frame& frame, Control* hovered, Control* pressed)
+{
+    Display& display = frame.display;
+    const FrameInput& input = frame.input;
     // 6. Tab on the active root.
-    if (parent_ == nullptr && hud != nullptr && hud->GetActiveForm() == this && KeyTriggered(TabKey))
+    if (input.tab != 0 && parent_ == nullptr && display.GetActiveForm() == this)
     {
         TabToNext();
     }
     // 7. Enter on a focused control.
-    const bool blocked = IsBlockedIn(hud);
-    if (!blocked && focused_ != 0 && acceptsEnter_ != 0 && KeyTriggered(EnterKey))
+    const bool blocked = IsBlockedIn(&display);
+    if (!blocked && focused_ != 0 && acceptsEnter_ != 0 && input.enter != 0)
     {
         Click();
     }
@@ -121,7 +114,7 @@ void Control::UpdateHeld(float dt)
     const bool directlyOver = mouseDirectlyOver_ != 0;
     if (isHovered && (isPressed || noPress))
     {
-        HandleMouseCursor();
+        HandleMouseCursor(display);
         if (!blocked && directlyOver && mouseEntered_ == 0)
         {
             mouseEntered_ = 1;
@@ -145,21 +138,21 @@ void Control::UpdateHeld(float dt)
         if (!blocked && directlyOver && mousePosition_ != previousMousePosition_)
         {
             std::uint32_t button = 3;
-            if (ButtonPressed(0))
+            if (input.Held(0))
             {
                 button = 0;
             }
-            else if (ButtonDown(2))
+            else if (input.Down(2))
             {
                 button = 2;
             }
-            else if (ButtonDown(1))
+            else if (input.Down(1))
             {
                 button = 1;
             }
             MouseMove(MakeEvent(button));
         }
-        HandleMouseDown();
+        HandleMouseDown(frame);
     }
     // 12. The double-click window.
     if (clickTimer_ > doubleClickMaximum_)
@@ -169,80 +162,67 @@ void Control::UpdateHeld(float dt)
     }
     else if (firstClickSeen_ != 0)
     {
-        clickTimer_ += dt;
+        clickTimer_ += frame.dt;
     }
     // 13. Release.
     if (isPressed)
     {
-        HandleMouseUp();
+        HandleMouseUp(frame);
     }
-    // 14.
-    previousMousePosition_ = mousePosition_;
-    // 15. Own work and children; the children vector may change under a
-    // listener, so it is walked by index with the child held.
-    PreUpdate(dt);
-    for (std::size_t i = 0; i < children_.size(); ++i)
-    {
-        const Core::RefPtr<Control> child = children_[i];
-        child->UpdateHeld(dt);
-    }
-    PostUpdate(dt);
 }
 
 void Control::CheckFirstRadioButton()
 {
-    RadioButton* first = nullptr;
+    Control* first = nullptr;
     for (const Core::RefPtr<Control>& child : children_)
     {
-        if (auto* radio = dynamic_cast<RadioButton*>(child.Get()))
+        if (child->IsRadioButton())
         {
-            if (radio->GetChecked())
+            if (child->IsRadioChecked())
             {
                 return;
             }
-            if (first == nullptr && radio->IsEnabled())
+            if (first == nullptr && child->IsEnabled())
             {
-                first = radio;
+                first = child.Get();
             }
         }
     }
     if (first != nullptr)
     {
-        first->SetChecked(true);
+        first->CheckRadio();
     }
 }
 
-void Control::HandleMouseCursor()
+void Control::HandleMouseCursor(Display& display)
 {
-    HUD* hud = HUD::GetInstance();
-    if (hud == nullptr || IsBlocked() || !IsEnabled() || mouseDirectlyOver_ == 0)
+    if (IsBlockedIn(&display) || !IsEnabled() || mouseDirectlyOver_ == 0)
     {
         return;
     }
-    hud->GetCursorManager()->SetCursor(cursor_);
+    display.ShowControlCursor(cursor_);
 }
 
-void Control::HandleMouseDown()
+void Control::HandleMouseDown(const Frame& frame)
 {
-    if (mouseDirectlyOver_ == 0 || !(ButtonDown(0) || ButtonDown(1) || ButtonDown(2)))
+    const FrameInput& input = frame.input;
+    if (mouseDirectlyOver_ == 0 || !input.AnyDown())
     {
         return;
     }
-    if (IsBlocked())
+    if (IsBlockedIn(&frame.display))
     {
-        if (HUD* hud = HUD::GetInstance())
-        {
-            hud->SignalModalForm();
-        }
+        frame.display.SignalModalForm();
         return;
     }
     pressed_ = 1;
-    MouseDown(MakeEvent(ButtonDown(0) ? 0 : (ButtonDown(1) ? 1 : 2)));
+    MouseDown(MakeEvent(input.Down(0) ? 0 : (input.Down(1) ? 1 : 2)));
 }
 
-void Control::HandleMouseUp()
+void Control::HandleMouseUp(const Frame& frame)
 {
-    if (IsBlocked() || pressed_ == 0 || !(ButtonUp(0) || ButtonUp(1) || ButtonUp(2)))
+    const FrameInput& input = frame.input;
+    if (IsBlockedIn(&frame.display) || pressed_ == 0 || !input.AnyUp())
     {
         return;
     }
@@ -264,7 +244,7 @@ void Control::HandleMouseUp()
         }
         clickTimer_ = 0.0f;
     }
-    MouseUp(MakeEvent(ButtonUp(0) ? 0 : (ButtonUp(1) ? 1 : 2)));
+    MouseUp(MakeEvent(input.Up(0) ? 0 : (input.Up(1) ? 1 : 2)));
 }
 
 } // namespace GUI

@@ -1,10 +1,7 @@
-// The validation walks of the control tree and the display: every link the
-// tree keeps, checked against the others, so that a break stops the program
+// The validation walk of the control tree: every link the tree keeps, checked against the others, so that a break stops the program
 // where it happened instead of frames later where the link is followed.
 
 #include "gui/GUI_Control.h"
-#include "gui/GUI_Form.h"
-#include "gui/GUI_HUD.h"
 #include "gui/GUI_ObjectList.h"
 
 #include "core/Core_Assert.h"
@@ -63,17 +60,6 @@ void Control::Validate() const
             ENGINE_CHECK(entry && IsIn(control.children_, entry.Get()) && "a tab list entry is not a child");
         }
         ENGINE_CHECK(!HasRepeats(control.tabList_) && "a control is listed twice in the tab order");
-    }
-}
-
-void HUD::Validate() const
-{
-    ENGINE_CHECK(!HasRepeats(forms_) && "a form is listed twice in the display");
-    for (const Core::RefPtr<Form>& form : forms_)
-    {
-        ENGINE_CHECK(form && "a null form in the display");
-        ENGINE_CHECK(form->GetParent() == nullptr && "a form of the display has a parent");
-        form->Validate();
     }
 }
 

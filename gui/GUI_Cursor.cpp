@@ -15,13 +15,6 @@ namespace GUI
 CORE_DEFINE_OBJECT(Cursor, "GUI::Cursor", "Cursor", "GUI_Cursor", __LINE__)
 CORE_DEFINE_OBJECT(CursorManager, "GUI::CursorManager", "CursorManager", "GUI_Cursor", __LINE__)
 
-namespace
-{
-
-CursorManager* g_manager = nullptr;
-
-} // namespace
-
 Cursor::Cursor() : context_(new ("GUI_Cursor", __LINE__) ImageRenderContext(0)) {}
 
 Cursor::Cursor(const std::string& fileName)
@@ -42,18 +35,17 @@ void Cursor::Load()
         fileName_.empty() ? Core::RefPtr<Renderer::ITexture>() : Renderer::LoadTexture(fileName_, true);
 }
 
-void Cursor::Draw(const Math::Vector2D& position, float)
+void Cursor::Draw(Graphics& graphics, const Math::Vector2D& position, float)
 {
-    Graphics* graphics = Graphics::GetInstance();
-    if (!texture_ || graphics == nullptr)
+    if (!texture_)
     {
         return;
     }
-    graphics->ResetClip();
-    graphics->SetDepth(std::numeric_limits<float>::max());
+    graphics.ResetClip();
+    graphics.SetDepth(std::numeric_limits<float>::max());
     const TRectangle quad(position.x - hotSpot_.x, position.y - hotSpot_.y, Side, Side);
-    graphics->PrepareImage(*context_, quad, texture_);
-    graphics->SubmitImage(context_);
+    graphics.PrepareImage(*context_, quad, texture_);
+    graphics.SubmitImage(context_);
 }
 
 void Cursor::Write(Core::File& file) const
@@ -82,35 +74,17 @@ void Cursor::Read(Core::File& file)
     context_ = new ("GUI_Cursor", __LINE__) ImageRenderContext(0);
 }
 
-CursorManager::CursorManager()
-{
-    g_manager = this;
-}
+CursorManager::CursorManager() = default;
 
-CursorManager::CursorManager(const CursorManager& other) : Core::Object(other), cursor_(other.cursor_)
-{
-    g_manager = this;
-}
+CursorManager::CursorManager(const CursorManager& other) : Core::Object(other), cursor_(other.cursor_) {}
 
-CursorManager::~CursorManager()
-{
-    if (g_manager == this)
-    {
-        g_manager = nullptr;
-    }
-}
+CursorManager::~CursorManager() = default;
 
-CursorManager* CursorManager::GetInstance()
+void CursorManager::Update(Graphics& graphics, const Math::Vector2D& mouse, float dt)
 {
-    return g_manager;
-}
-
-void CursorManager::Update(float dt)
-{
-    const Math::Vector2D position = GetMousePosition();
     if (cursor_)
     {
-        cursor_->Draw(position, dt);
+        cursor_->Draw(graphics, mouse, dt);
     }
 }
 

@@ -11,6 +11,8 @@
 namespace GUI
 {
 
+class Graphics;
+
 // A mouse cursor the GUI draws itself: an image shown 32 x 32 pixels (any
 // image size is stretched to it) with its hot spot, the offset of the mouse
 // position from the image's bottom-left corner, on top of every other
@@ -36,9 +38,10 @@ public:
     const Core::RefPtr<Renderer::ITexture>& GetTexture() const { return texture_; }
     const Core::RefPtr<ImageRenderContext>& GetContext() const { return context_; }
 
-    // Queues the quad with the mouse at `position`: over the whole screen,
-    // cut at the window's edges, at the largest depth. `dt` is not used.
-    void Draw(const Math::Vector2D& position, float dt);
+    // Queues the quad with the mouse at `position` through `graphics`: over
+    // the whole screen, cut at the window's edges, at the largest depth.
+    // `dt` is not used.
+    void Draw(Graphics& graphics, const Math::Vector2D& position, float dt);
 
     // Hot spot and file name; a read loads the image again. A short read or
     // a hot spot that is not finite fails the archive and changes nothing.
@@ -55,8 +58,7 @@ private:
 };
 
 // Holds the cursor the GUI shows and draws it once a frame at the mouse.
-// No cursor: none is drawn. The display makes the one manager used; the
-// manager constructed last and alive is the process-wide one.
+// No cursor: none is drawn. The display makes the one manager used.
 class CursorManager : public Core::Object
 {
     CORE_DECLARE_OBJECT(CursorManager)
@@ -67,13 +69,11 @@ public:
     CursorManager& operator=(const CursorManager&) = delete;
     ~CursorManager() override;
 
-    static CursorManager* GetInstance();
-
     void SetCursor(const Core::RefPtr<Cursor>& cursor) { cursor_ = cursor; }
     const Core::RefPtr<Cursor>& GetCursor() const { return cursor_; }
 
-    // Draws the current cursor at the mouse position.
-    void Update(float dt);
+    // Draws the current cursor at `mouse` through `graphics`.
+    void Update(Graphics& graphics, const Math::Vector2D& mouse, float dt);
 
     // The current cursor as an object (none allowed). A failed read, or an
     // object of another class, changes nothing.

@@ -3,8 +3,6 @@
 #include "core/Core_File.h"
 #include "gui/GUI_Folders.h"
 #include "gui/GUI_Graphics.h"
-#include "gui/GUI_HUD.h"
-#include "input/Input_MouseImp.h"
 #include "renderer/Renderer_TextureCache.h"
 
 #include <algorithm>
@@ -24,12 +22,6 @@ Core::Object* Form::Clone() const
 namespace
 {
 
-bool AnyButtonHeld()
-{
-    const Input::MouseImp* mouse = Input::MouseImp::GetInstance();
-    return mouse != nullptr && (mouse->IsPressed(0) || mouse->IsPressed(1) || mouse->IsPressed(2));
-}
-
 bool IsFlag(std::uint8_t value)
 {
     return value <= 1;
@@ -42,8 +34,7 @@ Form::Form() : Form(Math::Vector2D(0.0f, 0.0f), 256.0f, 256.0f) {}
 Form::Form(const Math::Vector2D& position, float width, float height)
     : Control(Math::Vector2D(0.0f, 0.0f), 64.0f, 64.0f)
 {
-    const HUD* hud = HUD::GetInstance();
-    if (hud != nullptr && hud->IsLoading())
+    if (Display::AnyLoading())
     {
         return;
     }
@@ -240,7 +231,7 @@ void Form::MouseUp(const MouseEvent& event)
 
 void Form::MouseDown(const MouseEvent& event)
 {
-    const Math::Vector2D mouse = GetMousePosition();
+    const Math::Vector2D mouse = CurrentInput().mouse;
     if (showOnlyControls_ == 0 && GetCaptionBar().IsInside(mouse.x, mouse.y))
     {
         dragging_ = 1;
@@ -279,7 +270,7 @@ void Form::OnSkinChanged()
     SetPosition(GetPosition());
 }
 
-void Form::PreUpdate(float)
+void Form::PreUpdate(const Frame& frame)
 {
     if (dragging_ == 0)
     {
@@ -287,13 +278,13 @@ void Form::PreUpdate(float)
     }
     // A release the form did not hear (a modal form opened meanwhile) ends
     // the drag too.
-    if (!AnyButtonHeld())
+    if (!frame.input.AnyHeld())
     {
         dragging_ = 0;
         dragOffset_ = Math::Vector2D(0.0f, 0.0f);
         return;
     }
-    const Math::Vector2D mouse = GetMousePosition();
+    const Math::Vector2D mouse = frame.input.mouse;
     const Math::Vector2D target(mouse.x - dragOffset_.x, mouse.y - dragOffset_.y);
     if (target != GetPosition())
     {
@@ -334,9 +325,9 @@ void Form::Close(Control*)
 {
     const Core::RefPtr<Control> alive = KeepAlive();
     OnClosing();
-    if (HUD* hud = HUD::GetInstance())
+    if (Display* display = GetDisplay())
     {
-        hud->DestroyControlLater(this);
+        display->DestroyControlLater(this);
     }
 }
 
@@ -348,23 +339,23 @@ void Form::SetModal(bool modal)
         return;
     }
     modal_ = value;
-    HUD* hud = HUD::GetInstance();
-    if (hud == nullptr)
+    Display* display = GetDisplay();
+    if (display == nullptr)
     {
         return;
     }
     if (modal)
     {
-        auto* previous = dynamic_cast<Form*>(hud->GetModalForm());
+        auto* previous = dynamic_cast<Form*>(display->GetModalForm());
         if (previous != nullptr && previous != this)
         {
             previous->modal_ = 0;
         }
-        hud->SetModalForm(this);
+        display->SetModalForm(this);
     }
-    else if (hud->GetModalForm() == this)
+    else if (display->GetModalForm() == this)
     {
-        hud->SetModalForm(nullptr);
+        display->SetModalForm(nullptr);
     }
 }
 
@@ -434,14 +425,14 @@ void Form::SetRightBorderWidth(float width)
 
 // --- Drawing -------------------------------------------------------------------
 
-void Form::PostUpdate(float dt)
+void Form::PostUpdate(const Frame& frame)
 {
     if (showOnlyControls_ != 0 || !IsVisible())
     {
         return;
     }
-    const HUD* hud = HUD::GetInstance();
-    const bool active = hud != nullptr && hud->GetActiveForm() == this;
+    const float dt = frame.dt;
+    const bool active = frame.display.GetActiveForm() == this;
     Math::Vector4 color = active ? GetModulationColor() : inactiveColor_;
     if (active && attention_ != 0)
     {
@@ -464,25 +455,25 @@ void Form::PostUpdate(float dt)
     }
     frameColor_ = color;
 
+    Graphics& graphics = frame.graphics;
     const NRectangle clip =
-        GetParent() != nullptr ? GetParent()->GetVisibleClientRectangle() : ScreenRectangle();
+        GetParent() != nullptr ? GetParent()->GetVisibleClientRectangle() : graphics.GetScreen();
     for (const Core::RefPtr<GuiImage>& image : frame_)
     {
         if (image)
         {
             image->SetModulationColor(color);
             image->SetDepth(GetDepth());
-            image->Draw(clip);
+            image->Draw(graphics, clip);
         }
     }
-    DrawPicture(clip);
-    DrawCaptionText();
+    DrawPicture(graphics, clip);
+    DrawCaptionText(graphics);
 }
 
-void Form::DrawPicture(const NRectangle& clip)
+void Form::DrawPicture(Graphics& graphics, const NRectangle& clip)
 {
-    Graphics* graphics = Graphics::GetInstance();
-    if (graphics == nullptr || !pictureDrawable_)
+    if (!pictureDrawable_)
     {
         return;
     }
@@ -491,21 +482,20 @@ void Form::DrawPicture(const NRectangle& clip)
     {
         return;
     }
-    graphics->ResetClip();
-    graphics->SetClipRectangle(visible);
-    graphics->SetOpacity(GetOpacity());
-    graphics->SetDepth(GetDepth());
+    graphics.ResetClip();
+    graphics.SetClipRectangle(visible);
+    graphics.SetOpacity(GetOpacity());
+    graphics.SetDepth(GetDepth());
     // The whole client rectangle, cut by what is visible of it: a clipped
     // picture keeps its proportions.
-    graphics->PrepareImage(*pictureDrawable_, TRectangle(GetClientRectangle()), picture_);
-    graphics->SubmitImage(pictureDrawable_);
+    graphics.PrepareImage(*pictureDrawable_, TRectangle(GetClientRectangle()), picture_);
+    graphics.SubmitImage(pictureDrawable_);
 }
 
-void Form::DrawCaptionText()
+void Form::DrawCaptionText(Graphics& graphics)
 {
-    Graphics* graphics = Graphics::GetInstance();
     const Core::RefPtr<Engine::BitmapFont>& font = GetFont();
-    if (graphics == nullptr || !font || GetText().empty() || !GetTextDrawable())
+    if (!font || GetText().empty() || !GetTextDrawable())
     {
         return;
     }
@@ -520,7 +510,7 @@ void Form::DrawCaptionText()
     look.color = GetTextModulationColor();
     look.opacity = GetOpacity();
     look.depth = GetDepth() + 0.1f;
-    caption_.Draw(*graphics, GetTextDrawable(), look);
+    caption_.Draw(graphics, GetTextDrawable(), look);
 }
 
 // --- Persistence ---------------------------------------------------------------

@@ -69,8 +69,8 @@ public:
     void MouseDown(const MouseEvent& event) override;
     void SizeChanged() override;
     void OnSkinChanged() override;
-    void PreUpdate(float dt) override;
-    void PostUpdate(float dt) override;
+    void PreUpdate(const Frame& frame) override;
+    void PostUpdate(const Frame& frame) override;
     Math::Vector2D GetClientOffset() const override;
     void UpdatePosition() override;
     void ApplyOpacity() override;
@@ -144,8 +144,8 @@ private:
     // After a border or the caption changed.
     void Relayout();
     void LoadPicture();
-    void DrawPicture(const NRectangle& clip);
-    void DrawCaptionText();
+    void DrawPicture(Graphics& graphics, const NRectangle& clip);
+    void DrawCaptionText(Graphics& graphics);
 
     std::array<Core::RefPtr<GuiImage>, FrameImageCount> frame_;
     Core::RefPtr<Button> closeButton_;

@@ -5,6 +5,7 @@
 #include "engine/Engine_FontCache.h"
 #include "engine/Engine_RenderQueue.h"
 #include "engine/Engine_RenderingApplication.h"
+#include "gui/GUI_Devices.h"
 #include "gui/GUI_Folders.h"
 #include "input/Input_MouseImp.h"
 #include "renderer/Renderer_IRenderer.h"
@@ -31,13 +32,13 @@ constexpr std::uint32_t FlipOrder[4][4] = {
 bool GetDisplaySize(std::uint32_t& width, std::uint32_t& height)
 {
     Renderer::IRenderer* renderer = nullptr;
-    if (Engine::RenderingApplication* application = Engine::RenderingApplication::GetInstance())
+    if (Engine::RenderingApplication* application = CurrentApplication())
     {
         renderer = application->GetRenderer().Get();
     }
     if (renderer == nullptr)
     {
-        if (Engine::RenderQueue* queue = Engine::RenderQueue::GetInstance())
+        if (Engine::RenderQueue* queue = CurrentRenderQueue())
         {
             renderer = queue->GetRenderer();
         }
@@ -59,11 +60,6 @@ std::int32_t ToScreenInt(std::uint32_t value)
                : static_cast<std::int32_t>(value);
 }
 
-NRectangle WholeScreen()
-{
-    return GetScreenRectangle();
-}
-
 // The part of a path after its last separator (either slash).
 std::string LastComponent(const std::string& path)
 {
@@ -73,9 +69,9 @@ std::string LastComponent(const std::string& path)
 
 } // namespace
 
-Graphics::Graphics()
+Graphics::Graphics() : queue_(CurrentRenderQueue()), screen_(GetScreenRectangle())
 {
-    clip_ = WholeScreen();
+    clip_ = screen_;
     firstEffect_ = new ("GUI_Graphics", __LINE__) ImageEffect(0);
     secondEffect_ = new ("GUI_Graphics", __LINE__) ImageEffect(1);
     secondEffect_->UpdateStates();
@@ -84,20 +80,13 @@ Graphics::Graphics()
     depth_ = 0.0f;
     opacity_ = 1.0f;
     color_ = Math::Vector4(1.0f, 1.0f, 1.0f, 1.0f);
-    instance_ = this;
 }
 
-Graphics::~Graphics()
-{
-    if (instance_ == this)
-    {
-        instance_ = nullptr;
-    }
-}
+Graphics::~Graphics() = default;
 
 void Graphics::ResetClip()
 {
-    clip_ = WholeScreen();
+    clip_ = screen_;
     depth_ = 0.0f;
     opacity_ = 1.0f;
     color_ = Math::Vector4(1.0f, 1.0f, 1.0f, 1.0f);
@@ -257,28 +246,35 @@ void Graphics::PrepareString(Engine::StringRenderContext& context, float x, floa
 
 void Graphics::SubmitImage(const Core::RefPtr<ImageRenderContext>& context) const
 {
-    Engine::RenderQueue* queue = Engine::RenderQueue::GetInstance();
-    if (context && context->visible && queue != nullptr)
+    if (context && context->visible && queue_ != nullptr)
     {
-        queue->AddScreenObject(context.Get());
+        queue_->AddScreenObject(context.Get());
     }
 }
 
 void Graphics::SubmitString(const Core::RefPtr<Engine::StringRenderContext>& context) const
 {
-    Engine::RenderQueue* queue = Engine::RenderQueue::GetInstance();
-    if (context && context->visible && queue != nullptr)
-    {
-        queue->AddScreenObject(context.Get());
-    }
+    SubmitString(context.Get());
 }
 
 void Graphics::SubmitParts(const Core::RefPtr<PartsRenderContext>& context) const
 {
-    Engine::RenderQueue* queue = Engine::RenderQueue::GetInstance();
-    if (context && context->IsVisible() && queue != nullptr)
+    SubmitParts(context.Get());
+}
+
+void Graphics::SubmitString(Engine::StringRenderContext* context) const
+{
+    if (context != nullptr && context->visible && queue_ != nullptr)
     {
-        queue->AddScreenObject(context.Get());
+        queue_->AddScreenObject(context);
+    }
+}
+
+void Graphics::SubmitParts(PartsRenderContext* context) const
+{
+    if (context != nullptr && context->IsVisible() && queue_ != nullptr)
+    {
+        queue_->AddScreenObject(context);
     }
 }
 
@@ -331,7 +327,7 @@ bool Graphics::ReadState(Core::File& file, State& state)
     if (!fontName.empty())
     {
         const std::string path = GetFontPath(fontName);
-        Engine::FontCache* cache = Engine::FontCache::GetInstance();
+        Engine::FontCache* cache = CurrentFontCache();
         state.font = cache != nullptr ? cache->GetFont(path)
                                       : Core::RefPtr<Engine::BitmapFont>(new ("GUI_Graphics", __LINE__)
                                                                              Engine::BitmapFont(path));
@@ -381,7 +377,7 @@ NRectangle GetScreenRectangle()
 
 Math::Vector2D GetMousePosition()
 {
-    Input::MouseImp* mouse = Input::MouseImp::GetInstance();
+    Input::MouseImp* mouse = CurrentMouse();
     if (mouse == nullptr)
     {
         return {};
@@ -394,7 +390,7 @@ Math::Vector2D GetMousePosition()
 
 void SetMousePosition(const Math::Vector2D& position)
 {
-    Input::MouseImp* mouse = Input::MouseImp::GetInstance();
+    Input::MouseImp* mouse = CurrentMouse();
     if (mouse == nullptr || !std::isfinite(position.x) || !std::isfinite(position.y))
     {
         return;

@@ -19,6 +19,11 @@ namespace Core
 class File;
 }
 
+namespace Engine
+{
+class RenderQueue;
+}
+
 namespace GUI
 {
 
@@ -30,20 +35,28 @@ namespace GUI
 // them every frame.
 //
 // Every setting persists until the next ResetClip; callers reset first and
-// then set what differs. One instance per process, made by the display.
+// then set what differs. The display makes one and hands it down its walk.
 class Graphics
 {
 public:
-    // The effects, "White.png" from the skins folder and a clip over the
-    // whole screen; then it becomes the process-wide context.
+    // The effects, "White.png" from the skins folder, the current scene's
+    // render queue and the screen as they are now, and a clip over the
+    // whole screen.
     Graphics();
-    // Stops being the process-wide context, when it is.
     ~Graphics();
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;
 
-    // The context constructed last and alive, or null.
-    static Graphics* GetInstance() { return instance_; }
+    // The queue the contexts go to and the screen's rectangle from now on:
+    // the display's update hands them in once per frame.
+    void BeginFrame(Engine::RenderQueue* queue, const NRectangle& screen)
+    {
+        queue_ = queue;
+        screen_ = screen;
+    }
+    Engine::RenderQueue* GetRenderQueue() const { return queue_; }
+    // (0, 0) and the window's size as the last frame began.
+    const NRectangle& GetScreen() const { return screen_; }
 
     // Clip := the whole screen, depth 0, opacity 1, colour white, stipple
     // 1 and 0xAAAA, every flag off.
@@ -90,6 +103,9 @@ public:
     void SubmitString(const Core::RefPtr<Engine::StringRenderContext>& context) const;
     // Queue an image's parts when there is any.
     void SubmitParts(const Core::RefPtr<PartsRenderContext>& context) const;
+    // The same for a context that someone already holds (null is nothing).
+    void SubmitString(Engine::StringRenderContext* context) const;
+    void SubmitParts(PartsRenderContext* context) const;
 
     // Colour, clip, depth, opacity, stipple factor and pattern, the four
     // flags and the font's name (its last path component; empty for none).
@@ -132,8 +148,8 @@ private:
     std::uint8_t flipHorizontally_ = 0;
     std::uint8_t flipVertically_ = 0;
     std::uint8_t useSecondEffect_ = 0;
-
-    static inline Graphics* instance_ = nullptr;
+    Engine::RenderQueue* queue_ = nullptr;
+    NRectangle screen_;
 };
 
 // The window's size in pixels, from the running application's display (or,
@@ -142,7 +158,7 @@ std::int32_t GetScreenWidth();
 std::int32_t GetScreenHeight();
 // (0, 0) and the window's size, from one look at the display.
 NRectangle GetScreenRectangle();
-// The process-wide mouse's position in window pixels (origin bottom-left);
+// The program's mouse's position in window pixels (origin bottom-left);
 // (0, 0) without a mouse.
 Math::Vector2D GetMousePosition();
 // Moves the mouse to the point, each coordinate truncated toward zero. A

@@ -263,7 +263,7 @@ void GuiImage::SetOpacity(float opacity)
     dirty_ = 1;
 }
 
-void GuiImage::Prepare(const NRectangle& clip)
+void GuiImage::Prepare(Graphics& graphics, const NRectangle& clip)
 {
     if (!(clip == lastClip_))
     {
@@ -272,24 +272,24 @@ void GuiImage::Prepare(const NRectangle& clip)
     }
     if (dirty_ != 0)
     {
-        Fill(Graphics::GetInstance());
+        Fill(graphics);
     }
 }
 
-void GuiImage::Fill(Graphics* graphics)
+void GuiImage::Fill(Graphics& graphics)
 {
-    if (graphics == nullptr || contexts_.size() != PartCount)
+    if (contexts_.size() != PartCount)
     {
         return;
     }
-    graphics->ResetClip();
-    graphics->SetClipRectangle(lastClip_);
-    graphics->SetDepth(depth_);
-    graphics->SetOpacity(opacity_);
-    graphics->SetColor(modulationColor_);
+    graphics.ResetClip();
+    graphics.SetClipRectangle(lastClip_);
+    graphics.SetDepth(depth_);
+    graphics.SetOpacity(opacity_);
+    graphics.SetColor(modulationColor_);
     for (std::uint32_t i = 0; i < PartCount; ++i)
     {
-        graphics->PrepareImage(*contexts_[i], parts_[i], texture_);
+        graphics.PrepareImage(*contexts_[i], parts_[i], texture_);
     }
     GatherDrawnParts();
     dirty_ = 0;
@@ -315,31 +315,6 @@ void GuiImage::GatherDrawnParts()
         }
         drawnParts_->Add(i, context);
     }
-}
-
-void GuiImage::Draw(const NRectangle& clip)
-{
-    if (visible_ == 0)
-    {
-        return;
-    }
-    if (!(clip == lastClip_))
-    {
-        lastClip_ = clip;
-        dirty_ = 1;
-    }
-    Graphics* graphics = Graphics::GetInstance();
-    if (dirty_ != 0)
-    {
-        Fill(graphics);
-    }
-    // Without contexts there is no parts list, and without records the
-    // refill gathers no part.
-    if (graphics == nullptr || !drawnParts_)
-    {
-        return;
-    }
-    graphics->SubmitParts(drawnParts_);
 }
 
 void GuiImage::Write(Core::File& file) const

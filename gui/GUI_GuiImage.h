@@ -2,6 +2,7 @@
 
 #include "core/Core_Object.h"
 #include "core/Core_RefPtr.h"
+#include "gui/GUI_Graphics.h"
 #include "gui/GUI_ImageEffect.h"
 #include "gui/GUI_PartsRenderContext.h"
 #include "gui/GUI_Rectangle.h"
@@ -17,8 +18,6 @@
 
 namespace GUI
 {
-
-class Graphics;
 
 // The background of a skinned control: one record of a skin cut into nine
 // parts (corners at their border sizes, edges stretched along one axis, the
@@ -122,6 +121,8 @@ public:
         return part < contexts_.size() ? contexts_[part] : Core::RefPtr<ImageRenderContext>();
     }
     bool IsDirty() const { return dirty_ != 0; }
+    // The clip of the last refill.
+    const NRectangle& GetLastClip() const { return lastClip_; }
     // Moves on with every change of the parts' rectangles, and differs
     // between images: an owner that computed something from the parts
     // knows it still holds while the revision stands.
@@ -130,12 +131,27 @@ public:
     // refill left visible, in part order. Null for an image without a skin.
     const Core::RefPtr<PartsRenderContext>& GetDrawnParts() const { return drawnParts_; }
 
-    // Refills the render contexts when the clip differs from the last one or
-    // something changed since (the drawing context must exist).
-    void Prepare(const NRectangle& clip);
+    // Refills the render contexts with `graphics` when the clip differs
+    // from the last one or something changed since.
+    void Prepare(Graphics& graphics, const NRectangle& clip);
     // Prepares, then queues every part of at least 1 x 1 that the clip
     // left visible, as one screen object. An invisible image does nothing.
-    void Draw(const NRectangle& clip);
+    // Inline: every skinned control draws its image every frame, and most
+    // frames only queue it again.
+    void Draw(Graphics& graphics, const NRectangle& clip)
+    {
+        if (visible_ == 0)
+        {
+            return;
+        }
+        if (dirty_ != 0 || !(clip == lastClip_))
+        {
+            Prepare(graphics, clip);
+        }
+        // Without contexts there is no parts list, and without records the
+        // refill gathers no part.
+        graphics.SubmitParts(drawnParts_.Get());
+    }
 
     // Name, parts, borders, texture size, visibility, colour, opacity, size,
     // depth, position, current record, records and last clip. Read reloads
@@ -163,7 +179,7 @@ private:
     void UpdatePartPositions();
     // Refills the nine render contexts through `graphics` (none: nothing),
     // gathers the drawn parts and clears the dirty mark.
-    void Fill(Graphics* graphics);
+    void Fill(Graphics& graphics);
     void GatherDrawnParts();
 
     // What a frame's draw reads and compares comes first.

@@ -4,9 +4,11 @@
 #include "core/Core_File.h"
 #include "engine/Engine_RenderQueue.h"
 #include "gui/GUI_Control.h"
+#include "gui/GUI_Devices.h"
 #include "gui/GUI_Folders.h"
 #include "gui/GUI_Form.h"
 #include "gui/GUI_ObjectList.h"
+#include "input/Input_KeyboardImp.h"
 #include "input/Input_MouseImp.h"
 #include "script/Script_Binding.h"
 
@@ -22,7 +24,10 @@ namespace GUI
 namespace
 {
 
-HUD* g_instance = nullptr;
+// The engine's codes of the keys the walk reads.
+constexpr std::int32_t TabKey = 7;
+constexpr std::int32_t EnterKey = 9;
+
 HUD::CallObserver g_observer = nullptr;
 void* g_observerData = nullptr;
 
@@ -45,7 +50,7 @@ template <class T> void RemoveAll(std::vector<T>& list, const Control* control)
 
 void ShowSystemCursor(bool show)
 {
-    if (Input::MouseImp* mouse = Input::MouseImp::GetInstance())
+    if (Input::MouseImp* mouse = CurrentMouse())
     {
         mouse->ShowCursor(show);
     }
@@ -65,22 +70,29 @@ template <class List> void WriteObjects(Core::File& file, const List& list)
 HUD::HUD()
     : graphics_(std::make_unique<Graphics>()), cursorManager_(new ("GUI_HUD", __LINE__) CursorManager())
 {
-    g_instance = this;
+    instance_ = this;
     cursorVisible_ = 1;
     systemCursorShown_ = 0;
     ShowSystemCursor(false);
     defaultCursor_ = new ("GUI_HUD", __LINE__) Cursor(GetCursorPath(DefaultCursor));
     defaultCursor_->SetHotSpot(Math::Vector2D(0.0f, 32.0f));
-    loading_ = 0;
 }
 
 HUD::~HUD()
 {
-    // Controls that go with the lists must not reach back into a display
-    // that is going.
-    if (g_instance == this)
+    // Controls that go with the lists, or outlive them, must not reach back
+    // into a display that is going.
+    if (instance_ == this)
     {
-        g_instance = nullptr;
+        instance_ = nullptr;
+    }
+    if (loading_ != 0)
+    {
+        EndLoading();
+    }
+    for (Control* control : registered_)
+    {
+        control->display_ = nullptr;
     }
     registered_.clear();
     destructions_.clear();
@@ -90,11 +102,6 @@ HUD::~HUD()
     defaultCursor_ = nullptr;
     cursorManager_ = nullptr;
     graphics_.reset();
-}
-
-HUD* HUD::GetInstance()
-{
-    return g_instance;
 }
 
 void HUD::SetCallObserver(CallObserver observer, void* userData)
@@ -111,10 +118,37 @@ void HUD::Notify(const char* operation)
     }
 }
 
+void HUD::ReadInput()
+{
+    input_ = FrameInput();
+    if (const Input::MouseImp* mouse = CurrentMouse())
+    {
+        input_.mouse = GetMousePosition();
+        for (std::uint32_t button = 0; button < 3; ++button)
+        {
+            const auto bit = static_cast<std::uint8_t>(1u << button);
+            const auto index = static_cast<std::int32_t>(button);
+            input_.held |= mouse->IsPressed(index) ? bit : 0;
+            input_.down |= mouse->IsDown(index) ? bit : 0;
+            input_.up |= mouse->IsUp(index) ? bit : 0;
+        }
+    }
+    if (const Input::KeyboardImp* keyboard = CurrentKeyboard())
+    {
+        input_.tab = keyboard->IsTriggered(TabKey) ? 1 : 0;
+        input_.enter = keyboard->IsTriggered(EnterKey) ? 1 : 0;
+    }
+}
+
 void HUD::Update(float dt)
 {
     Notify("Update");
-    Input::MouseImp* mouse = Input::MouseImp::GetInstance();
+    // The program's devices, queue and screen are looked up here, once per
+    // frame, and handed down.
+    Input::MouseImp* mouse = CurrentMouse();
+    ReadInput();
+    graphics_->BeginFrame(CurrentRenderQueue(), GetScreenRectangle());
+    const Frame frame{*this, *graphics_, input_, dt};
     // 1. The system cursor shows only outside the window.
     if (mouse != nullptr)
     {
@@ -153,6 +187,8 @@ void HUD::Update(float dt)
             const Core::RefPtr<Form> form = *found;
             RemoveAll(forms_, form.Get());
             forms_.push_back(form);
+            // The order gives the depths.
+            Control::InheritedChanged();
         }
     }
     // 5 to 7. The forms may change under their listeners: walked by index,
@@ -164,20 +200,20 @@ void HUD::Update(float dt)
     for (std::size_t i = 0; i < forms_.size(); ++i)
     {
         const Core::RefPtr<Form> form = forms_[i];
-        form->Update(dt);
+        form->Update(frame);
         form->Tick(dt);
     }
     LayOutForms();
     // 8 to 10. Cursor and hover.
-    cursorManager_->Update(dt);
-    slots_[HoveredControl] = FindHoveredControl();
+    cursorManager_->Update(*graphics_, input_.mouse, dt);
+    slots_[HoveredControl] = FindHoveredOnce();
     if (slots_[HoveredControl] == nullptr)
     {
         cursorManager_->SetCursor(cursorVisible_ != 0 ? defaultCursor_ : Core::RefPtr<Cursor>());
     }
     // 11. Press capture: only a press that begins over a control captures.
-    const bool held = mouse != nullptr && (mouse->IsPressed(0) || mouse->IsPressed(1) || mouse->IsPressed(2));
-    const bool wentDown = mouse != nullptr && (mouse->IsDown(0) || mouse->IsDown(1) || mouse->IsDown(2));
+    const bool held = input_.AnyHeld();
+    const bool wentDown = input_.AnyDown();
     if (!held)
     {
         slots_[PressedControl] = nullptr;
@@ -275,10 +311,25 @@ void HUD::LayOutForms()
     laidOutGeneration_ = Control::GetLayoutGeneration();
 }
 
+void HUD::Validate() const
+{
+    ENGINE_CHECK(!HasRepeats(forms_) && "a form is listed twice in the display");
+    for (const Core::RefPtr<Form>& form : forms_)
+    {
+        ENGINE_CHECK(form && "a null form in the display");
+        ENGINE_CHECK(form->GetParent() == nullptr && "a form of the display has a parent");
+        form->Validate();
+    }
+    for (const Control* control : registered_)
+    {
+        ENGINE_CHECK(control->GetDisplay() == this && "a registered control does not name its display");
+    }
+}
+
 void HUD::Render()
 {
     Notify("Render");
-    if (Engine::RenderQueue* queue = Engine::RenderQueue::GetInstance())
+    if (Engine::RenderQueue* queue = CurrentRenderQueue())
     {
         queue->DrawScreenObjects();
     }
@@ -287,7 +338,12 @@ void HUD::Render()
 void HUD::Clear()
 {
     Notify("Clear");
+    for (Control* control : registered_)
+    {
+        control->display_ = nullptr;
+    }
     registered_.clear();
+    ++registeredRevision_;
     std::vector<Core::RefPtr<Form>> removals;
     std::vector<Core::RefPtr<Form>> forms;
     removals.swap(removals_);
@@ -297,11 +353,10 @@ void HUD::Clear()
     std::fill(std::begin(slots_), std::end(slots_), nullptr);
     systemCursorShown_ = 0;
     ShowSystemCursor(false);
-    if (Engine::RenderQueue* queue = Engine::RenderQueue::GetInstance())
+    if (Engine::RenderQueue* queue = CurrentRenderQueue())
     {
         queue->ClearScreenObjects();
     }
-    loading_ = 0;
     // Released last, when the display no longer names them.
     removals.clear();
     forms.clear();
@@ -318,7 +373,7 @@ void HUD::AddForm(Form* form)
     }
     forms_.emplace_back(form);
     Control::LayoutChanged();
-    registered_.push_back(form);
+    RegisterControl(form);
     form->OnAdded();
     form->Activate();
 }
@@ -339,21 +394,40 @@ void HUD::RemoveForm(Control* control)
     {
         removals_.emplace_back(form);
     }
-    RemoveAll(registered_, control);
+    Unlist(control);
     ForgetControl(control);
+}
+
+void HUD::Unlist(Control* control)
+{
+    ++registeredRevision_;
+    RemoveAll(registered_, control);
+    if (control->display_ == this)
+    {
+        control->display_ = nullptr;
+    }
 }
 
 void HUD::RegisterControl(Control* control)
 {
-    if (control != nullptr)
+    // Below it first, in the order of the tree: a tree built apart lists
+    // as it would have had each control joined when it was added.
+    if (control == nullptr || control->display_ == this)
     {
-        registered_.push_back(control);
+        return;
     }
+    for (const Core::RefPtr<Control>& child : control->children_)
+    {
+        RegisterControl(child.Get());
+    }
+    registered_.push_back(control);
+    ++registeredRevision_;
+    control->display_ = this;
 }
 
 void HUD::UnregisterControl(Control* control)
 {
-    RemoveAll(registered_, control);
+    Unlist(control);
     RemoveAll(destructions_, control);
     ForgetControl(control);
 }
@@ -377,13 +451,6 @@ void HUD::DestroyControlLater(Control* control)
     }
 }
 
-void HUD::SetModalForm(Control* control)
-{
-    slots_[BringToFront] = control;
-    slots_[ActiveForm] = control;
-    slots_[ModalForm] = control;
-}
-
 void HUD::SignalModalForm()
 {
     Form* modal = dynamic_cast<Form*>(slots_[ModalForm]);
@@ -398,10 +465,33 @@ bool HUD::CompareDepth(const Control* a, const Control* b)
     return a->GetDepth() < b->GetDepth();
 }
 
-Control* HUD::FindHoveredControl() const
+Control* HUD::FindHoveredOnce()
+{
+    const std::uint64_t tree = Control::GetTreeRevision();
+    const bool same = hover_.tree == tree && hover_.registered == registeredRevision_ &&
+                      hover_.depthCount == depthCounter_ && hover_.mouse == input_.mouse;
+#if ENGINE_VALIDATE_ENABLED
+    const Control* kept = hover_.found;
+#else
+    if (same)
+    {
+        return hover_.found;
+    }
+#endif
+    hover_.found = FindHoveredControl(input_.mouse);
+#if ENGINE_VALIDATE_ENABLED
+    ENGINE_CHECK((!same || kept == hover_.found) && "a hover search left out would have found another control");
+#endif
+    hover_.mouse = input_.mouse;
+    hover_.tree = tree;
+    hover_.registered = registeredRevision_;
+    hover_.depthCount = depthCounter_;
+    return hover_.found;
+}
+
+Control* HUD::FindHoveredControl(const Math::Vector2D& mouse) const
 {
     Control* best = nullptr;
-    const Math::Vector2D mouse = GetMousePosition();
     for (Control* control : registered_)
     {
         if (control->IsEnabled() && control->IsMouseOver(mouse) &&
@@ -459,7 +549,7 @@ void HUD::Save(Core::File& file)
 
 bool HUD::Load(Core::File& file)
 {
-    loading_ = 1;
+    BeginLoading();
     std::vector<Core::RefPtr<Form>> forms;
     std::vector<Core::RefPtr<Form>> removals;
     std::vector<Core::RefPtr<Control>> registered;
@@ -524,7 +614,7 @@ bool HUD::Load(Core::File& file)
     {
         std::fprintf(stderr, "The heads-up display could not be loaded: %s; it stays as it was.\n",
                      Core::GetFileErrorText(file.GetError()));
-        loading_ = 0;
+        EndLoading();
         return false;
     }
     forms_.insert(forms_.end(), forms.begin(), forms.end());
@@ -533,7 +623,9 @@ bool HUD::Load(Core::File& file)
     for (const auto& control : registered)
     {
         registered_.push_back(control.Get());
+        control->display_ = this;
     }
+    ++registeredRevision_;
     for (const auto& control : destructions)
     {
         destructions_.push_back(control.Get());
@@ -549,7 +641,8 @@ bool HUD::Load(Core::File& file)
     graphics_->ApplyState(graphics);
     cursorManager_->SetCursor(managerCursor);
     SetMousePosition(Math::Vector2D(mouse[0], mouse[1]));
-    loading_ = 0;
+    input_.mouse = GetMousePosition();
+    EndLoading();
     return true;
 }
 

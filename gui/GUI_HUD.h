@@ -2,6 +2,7 @@
 
 #include "core/Core_RefPtr.h"
 #include "gui/GUI_Cursor.h"
+#include "gui/GUI_Display.h"
 #include "gui/GUI_Graphics.h"
 
 #include <cstdint>
@@ -30,25 +31,13 @@ class Form;
 //
 // The registered-control list, the destruction list and the slots do not
 // own what they name; a control that goes takes itself out of them.
-class HUD
+class HUD final : public Display
 {
     // Lets the tests plant a broken list for Validate to find.
     friend struct HudTestAccess;
 
 public:
     static constexpr const char* ScriptTypeName = "HUD";
-
-    enum Slot : std::uint32_t
-    {
-        ActiveForm,
-        FocusedControl,
-        ActiveControl,
-        PressedControl,
-        HoveredControl,
-        BringToFront,
-        ModalForm,
-        SlotCount,
-    };
 
     // The drawing context, the cursor manager with the default cursor
     // ("Arrow.png", hot spot (0, 32)); hides the system cursor.
@@ -57,10 +46,9 @@ public:
     HUD(const HUD&) = delete;
     HUD& operator=(const HUD&) = delete;
 
-    // The display alive now, or null.
-    static HUD* GetInstance();
-    // The depth counter of the update under way.
-    static float& DepthCounter() { return depthCounter_; }
+    // The display alive now, or null: the script glue's way in. The display
+    // reaches its controls, and they it, through their links.
+    static HUD* GetInstance() { return instance_; }
 
     // Per frame, `dt` in seconds: removals, depth stamps, every root's
     // update, rectangles, cursor, hover, press capture, destructions.
@@ -78,33 +66,22 @@ public:
 
     void ShowCursor(bool show) { cursorVisible_ = show ? 1 : 0; }
     bool IsCursorVisible() const { return cursorVisible_ != 0; }
-    bool IsLoading() const { return loading_ != 0; }
 
     // Appends a root form. Null, a form already listed and a form that is
     // another control's child are refused.
     void AddForm(Form* form);
-    // Whether `control` is one of the listed root forms.
-    bool IsForm(const Control* control) const;
-    void RemoveForm(Control* control);
-    void RegisterControl(Control* control);
-    void UnregisterControl(Control* control);
+    bool IsForm(const Control* control) const override;
+    void RemoveForm(Control* control) override;
+    void RegisterControl(Control* control) override;
+    void UnregisterControl(Control* control) override;
     void ForgetControl(Control* control);
-    void DestroyControlLater(Control* control);
+    void DestroyControlLater(Control* control) override;
+    void SignalModalForm() override;
+    void ShowControlCursor(const Core::RefPtr<Cursor>& cursor) override { cursorManager_->SetCursor(cursor); }
 
-    Control* GetSlot(Slot slot) const { return slots_[slot]; }
-    void SetActiveForm(Control* control) { slots_[ActiveForm] = control; }
-    Control* GetActiveForm() const { return slots_[ActiveForm]; }
-    void SetFocusedControl(Control* control) { slots_[FocusedControl] = control; }
-    void SetActiveControl(Control* control) { slots_[ActiveControl] = control; }
-    Control* GetActiveControl() const { return slots_[ActiveControl]; }
-    Control* GetPressedControl() const { return slots_[PressedControl]; }
-    Control* GetHoveredControl() const { return slots_[HoveredControl]; }
-    void BringFormToFront(Control* control) { slots_[BringToFront] = control; }
-    Control* GetModalForm() const { return slots_[ModalForm]; }
-    void SetModalForm(Control* control);
-    void SignalModalForm();
-    Control* FindHoveredControl() const;
-    Control* FindTopForm() const;
+    // The top enabled control under the mouse of the last update.
+    Control* FindHoveredControl() const { return FindHoveredControl(input_.mouse); }
+    Control* FindTopForm() const override;
     Form* FindFormByName(const std::string& name) const;
     static bool CompareDepth(const Control* a, const Control* b);
 
@@ -134,6 +111,12 @@ private:
     // layout left out would have changed a rectangle.
     void LayOutForms();
 
+    // The input devices read into the frame's input, once per update.
+    void ReadInput();
+    Control* FindHoveredControl(const Math::Vector2D& mouse) const;
+    // Takes the control out of the registered list and drops its link.
+    void Unlist(Control* control);
+
     std::vector<Core::RefPtr<Form>> forms_;
     std::vector<Core::RefPtr<Form>> removals_;
     std::vector<Control*> registered_;
@@ -141,17 +124,31 @@ private:
     std::unique_ptr<Graphics> graphics_;
     Core::RefPtr<CursorManager> cursorManager_;
     Core::RefPtr<Cursor> defaultCursor_;
-    Control* slots_[SlotCount] = {};
     // The layout generation the forms were last laid out at (see
     // Control::GetLayoutGeneration); none before the first layout.
     std::uint64_t laidOutGeneration_ = 0;
+    // Moves on with every change to the registered list.
+    std::uint64_t registeredRevision_ = 0;
+    // The last hover search and what its answer followed from: the mouse,
+    // the tree's revision (positions, visibility, enablement, order), the
+    // registered list and the depth count of the walk before it.
+    struct HoverSearch
+    {
+        Math::Vector2D mouse;
+        std::uint64_t tree = ~std::uint64_t{0};
+        std::uint64_t registered = ~std::uint64_t{0};
+        float depthCount = -1.0f;
+        Control* found = nullptr;
+    };
+    HoverSearch hover_;
+    // The hovered control: the last search's answer while nothing it
+    // followed from changed, else a new search.
+    Control* FindHoveredOnce();
     bool laidOut_ = false;
     std::uint8_t cursorVisible_ = 1;
     std::uint8_t systemCursorShown_ = 0;
-    std::uint8_t loading_ = 0;
 
-    // Read and moved on by every control's update.
-    static inline float depthCounter_ = 0.0f;
+    static inline HUD* instance_ = nullptr;
 };
 
 } // namespace GUI

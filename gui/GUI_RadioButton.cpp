@@ -5,7 +5,6 @@
 #include "gui/GUI_Button.h"
 #include "gui/GUI_Folders.h"
 #include "gui/GUI_Graphics.h"
-#include "gui/GUI_HUD.h"
 
 namespace GUI
 {
@@ -22,8 +21,7 @@ Core::Object* RadioButton::Clone() const
 
 RadioButton::RadioButton() : Control(Math::Vector2D(0.0f, 0.0f), 64.0f, 64.0f)
 {
-    const HUD* hud = HUD::GetInstance();
-    if (hud != nullptr && hud->IsLoading())
+    if (Display::AnyLoading())
     {
         return;
     }
@@ -284,40 +282,40 @@ void RadioButton::Unfocus()
     }
 }
 
-void RadioButton::PostUpdate(float)
+void RadioButton::PostUpdate(const Frame& frame)
 {
     if (!IsVisible() || !image_)
     {
         return;
     }
+    Graphics& graphics = frame.graphics;
     image_->SetPosition(GetAbsolutePosition());
     image_->SetDepth(GetDepth());
-    image_->Draw(GetDrawingClipRectangle());
-    DrawLabel();
+    image_->Draw(graphics, GetParent() != nullptr ? GetDrawingClipRectangle() : graphics.GetScreen());
+    DrawLabel(graphics);
 }
 
 // A radio button given a font and a text shows the text as its label, just
 // right of the mark and centred on it, cut by what is visible of its parent.
 // Without a font (the default) it is the bare mark.
-void RadioButton::DrawLabel()
+void RadioButton::DrawLabel(Graphics& graphics)
 {
-    Graphics* graphics = Graphics::GetInstance();
     const Core::RefPtr<Engine::BitmapFont>& font = GetFont();
-    if (graphics == nullptr || !font || GetText().empty() || !GetTextDrawable())
+    if (!font || GetText().empty() || !GetTextDrawable())
     {
         return;
     }
     const Math::Vector2D at = GetAbsolutePosition();
     const auto lineHeight = static_cast<float>(font->GetLineHeight());
-    graphics->ResetClip();
-    graphics->SetClipRectangle(GetParent() != nullptr ? GetParent()->GetDrawingClipRectangle()
+    graphics.ResetClip();
+    graphics.SetClipRectangle(GetParent() != nullptr ? GetParent()->GetDrawingClipRectangle()
                                                       : GetDrawingClipRectangle());
-    graphics->SetColor(IsEnabled() ? GetTextModulationColor() : Button::DisabledTextColor);
-    graphics->SetOpacity(GetOpacity());
-    graphics->SetDepth(GetDepth() + 0.1f);
-    graphics->PrepareString(*GetTextDrawable(), at.x + Side + LabelGap, at.y + (Side - lineHeight) / 2.0f,
+    graphics.SetColor(IsEnabled() ? GetTextModulationColor() : Button::DisabledTextColor);
+    graphics.SetOpacity(GetOpacity());
+    graphics.SetDepth(GetDepth() + 0.1f);
+    graphics.PrepareString(*GetTextDrawable(), at.x + Side + LabelGap, at.y + (Side - lineHeight) / 2.0f,
                             GetText(), font);
-    graphics->SubmitString(GetTextDrawable());
+    graphics.SubmitString(GetTextDrawable());
 }
 
 // --- Persistence ---------------------------------------------------------------

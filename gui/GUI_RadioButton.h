@@ -63,7 +63,7 @@ public:
     void MouseDown(const MouseEvent& event) override;
     void SizeChanged() override;
     void OnSkinChanged() override;
-    void PostUpdate(float dt) override;
+    void PostUpdate(const Frame& frame) override;
     void UpdatePosition() override;
     void ApplyEnabled() override;
     void ApplyOpacity() override;
@@ -78,6 +78,9 @@ public:
     // and checking one already checked, raise nothing.
     void SetChecked(bool checked);
     bool GetChecked() const { return checked_ != 0; }
+    bool IsRadioButton() const override { return true; }
+    bool IsRadioChecked() const override { return GetChecked(); }
+    void CheckRadio() override { SetChecked(true); }
 
     // Appends a CheckedChanged listener; refused (false) for a null object
     // or one already listening with the same function.
@@ -107,7 +110,7 @@ private:
     // The record of the radio button's resting state: focused, normal or
     // disabled.
     void ShowResting();
-    void DrawLabel();
+    void DrawLabel(Graphics& graphics);
 
     std::vector<std::unique_ptr<Listener>> checkedChanged_;
     Core::RefPtr<GuiImage> image_;

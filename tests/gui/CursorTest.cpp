@@ -40,14 +40,13 @@ protected:
 TEST_F(Cursors, TheManagerDrawsTheCursorAtTheMouse)
 {
     RefPtr<CursorManager> manager(new CursorManager());
-    EXPECT_EQ(CursorManager::GetInstance(), manager.Get());
     MoveMouse(100, 200);
-    manager->Update(0.016f);
+    manager->Update(*graphics, GUI::GetMousePosition(), 0.016f);
     EXPECT_TRUE(Queue().GetScreenObjects().empty());
 
     const RefPtr<Cursor> arrow = Arrow();
     manager->SetCursor(arrow);
-    manager->Update(0.016f);
+    manager->Update(*graphics, GUI::GetMousePosition(), 0.016f);
     ASSERT_EQ(Queue().GetScreenObjects().size(), 1u);
     const Quad quad = QuadOf(*arrow->GetContext());
     EXPECT_EQ(quad.left, 100.0f);
@@ -60,7 +59,7 @@ TEST_F(Cursors, TheManagerDrawsTheCursorAtTheMouse)
 
     Queue().ClearScreenObjects();
     manager->SetCursor(nullptr);
-    manager->Update(0.016f);
+    manager->Update(*graphics, GUI::GetMousePosition(), 0.016f);
     EXPECT_TRUE(Queue().GetScreenObjects().empty());
 }
 
@@ -69,7 +68,7 @@ TEST_F(Cursors, AnyImageSizeIsDrawnThirtyTwoSquare)
     // The overlay arrow is 16 x 16.
     RefPtr<Cursor> small(new Cursor(GUI::GetOverlayPath("ComboDown.png")));
     ASSERT_EQ(small->GetTexture()->GetWidth(), 16u);
-    small->Draw(Math::Vector2D(300, 300), 0);
+    small->Draw(*graphics, Math::Vector2D(300, 300), 0);
     const Quad quad = QuadOf(*small->GetContext());
     EXPECT_EQ(quad.right - quad.left, 32.0f);
     EXPECT_EQ(quad.top - quad.bottom, 32.0f);
@@ -91,7 +90,7 @@ TEST_F(Cursors, TheWindowEdgeCutsTheCursor)
     {
         const RefPtr<Cursor> cursor = Arrow();
         cursor->SetHotSpot(c.hotSpot);
-        cursor->Draw(Math::Vector2D(0, 400), 0);
+        cursor->Draw(*graphics, Math::Vector2D(0, 400), 0);
         ASSERT_TRUE(cursor->GetContext()->visible);
         const Quad quad = QuadOf(*cursor->GetContext());
         EXPECT_EQ(quad.left, c.left);
@@ -101,7 +100,7 @@ TEST_F(Cursors, TheWindowEdgeCutsTheCursor)
     // Wholly outside: not drawn.
     const RefPtr<Cursor> cursor = Arrow();
     Queue().ClearScreenObjects();
-    cursor->Draw(Math::Vector2D(-40, 400), 0);
+    cursor->Draw(*graphics, Math::Vector2D(-40, 400), 0);
     EXPECT_FALSE(cursor->GetContext()->visible);
     EXPECT_TRUE(Queue().GetScreenObjects().empty());
 }
@@ -112,7 +111,7 @@ TEST_F(Cursors, WithoutAFileNothingIsDrawn)
     Cursor* cursor = dynamic_cast<Cursor*>(object.Get());
     ASSERT_NE(cursor, nullptr);
     EXPECT_FALSE(cursor->GetTexture());
-    cursor->Draw(Math::Vector2D(10, 10), 0);
+    cursor->Draw(*graphics, Math::Vector2D(10, 10), 0);
     EXPECT_TRUE(Queue().GetScreenObjects().empty());
 }
 

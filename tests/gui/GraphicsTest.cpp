@@ -44,7 +44,6 @@ protected:
 TEST_F(Graphics, StartsOverTheWholeScreenAndResetsToIt)
 {
     EXPECT_TRUE(graphics->GetClipRectangle() == NRectangle(0, 0, 1024, 768));
-    EXPECT_EQ(GUI::Graphics::GetInstance(), graphics.get());
     graphics->SetClipRectangle(NRectangle(1, 2, 3, 4));
     graphics->SetOpacity(0.5f);
     graphics->SetDepth(9);

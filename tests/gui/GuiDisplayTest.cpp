@@ -118,9 +118,9 @@ TEST(GuiDisplay, SkinsStringsFlipsAndTheCursorThroughTheScreenObjectPass)
         large->SetPosition(Math::Vector2D(20, 40));
         // The large one is cut at x = 300 by its clip.
         const NRectangle clip(0, 0, 300, Height);
-        small->Draw(screen);
-        wide->Draw(screen);
-        large->Draw(clip);
+        small->Draw(graphics, screen);
+        wide->Draw(graphics, screen);
+        large->Draw(graphics, clip);
 
         // Strings in front of the large image.
         const RefPtr<Engine::BitmapFont> defaultFont(
@@ -154,7 +154,7 @@ TEST(GuiDisplay, SkinsStringsFlipsAndTheCursorThroughTheScreenObjectPass)
         RefPtr<GUI::Cursor> cursor(new GUI::Cursor(GUI::GetCursorPath(GUI::DefaultCursor)));
         cursor->SetHotSpot(Math::Vector2D(0, 32));
         cursors->SetCursor(cursor);
-        cursors->Update(0.0f);
+        cursors->Update(graphics, GUI::GetMousePosition(), 0.0f);
 
         display.Clear();
         scene->GetRenderQueue().DrawScreenObjects();
@@ -277,7 +277,7 @@ TEST(GuiDisplay, AnImagesPartsDrawnTogetherLookAsDrawnOneByOne)
         display.Clear();
         for (const Placed& p : placed)
         {
-            p.image->Draw(p.clip);
+            p.image->Draw(graphics, p.clip);
         }
         ASSERT_EQ(queue.GetScreenObjects().size(), std::size(placed));
         queue.DrawScreenObjects();

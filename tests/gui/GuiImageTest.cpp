@@ -85,7 +85,7 @@ TEST_F(GuiImages, NineSliceAtButtonSize)
     EXPECT_FLOAT_EQ(image->GetPart(2).GetTexCoord(2).x, (r.x + r.width) / tw);
     EXPECT_FLOAT_EQ(image->GetPart(2).GetTexCoord(2).y, (r.y + r.height) / th);
 
-    image->Draw(screen);
+    image->Draw(*graphics, screen);
     EXPECT_EQ(QueuedParts(*image), allParts);
     // The queued object carries each part's quad as its context holds it,
     // with the contexts' shared texture, colour, depth and effect.
@@ -125,7 +125,7 @@ TEST_F(GuiImages, NarrowerThanItsBordersClampsAndSkipsTheMiddle)
     {
         EXPECT_EQ(image->GetPart(p).GetWidth(), widths[p]) << p;
     }
-    image->Draw(screen);
+    image->Draw(*graphics, screen);
     EXPECT_EQ(QueuedParts(*image), (std::vector<std::uint32_t>{0, 2, 3, 5, 6, 8}));
 }
 
@@ -133,7 +133,7 @@ TEST_F(GuiImages, DrawingIsRetainedUntilSomethingChanges)
 {
     const RefPtr<GuiImage> image = ButtonImage(75, 25);
     image->SetPosition(Math::Vector2D(10, 10));
-    image->Draw(screen);
+    image->Draw(*graphics, screen);
     EXPECT_FALSE(image->IsDirty());
     Queue().ClearScreenObjects();
 
@@ -148,18 +148,18 @@ TEST_F(GuiImages, DrawingIsRetainedUntilSomethingChanges)
     image->SetState(99);
     EXPECT_FALSE(image->IsDirty());
     image->GetContext(4)->vertices[0].x = -123.0f;
-    image->Draw(screen);
+    image->Draw(*graphics, screen);
     EXPECT_EQ(image->GetContext(4)->vertices[0].x, -123.0f);
     EXPECT_EQ(QueuedParts(*image), allParts);
 
     // A new clip or a real change refills them.
-    image->Draw(NRectangle(0, 0, 1000, 700));
+    image->Draw(*graphics, NRectangle(0, 0, 1000, 700));
     EXPECT_EQ(image->GetContext(4)->vertices[0].x, 13.0f);
     image->SetState(2);
     EXPECT_TRUE(image->IsDirty());
     image->SetVisible(false);
     Queue().ClearScreenObjects();
-    image->Draw(screen);
+    image->Draw(*graphics, screen);
     EXPECT_TRUE(Queue().GetScreenObjects().empty());
 }
 
@@ -168,7 +168,7 @@ TEST_F(GuiImages, ClipCutsPartsAndLeavesOutsideOnesUnqueued)
     const RefPtr<GuiImage> image = ButtonImage(200, 60);
     image->SetPosition(Math::Vector2D(100, 100));
     // Only the left column and a bit of the middle are inside.
-    image->Draw(NRectangle(0, 0, 150, 768));
+    image->Draw(*graphics, NRectangle(0, 0, 150, 768));
     EXPECT_EQ(QueuedParts(*image), (std::vector<std::uint32_t>{0, 1, 3, 4, 6, 7}));
     EXPECT_FALSE(image->GetContext(2)->visible);
     const RefPtr<GUI::ImageRenderContext> top = image->GetContext(1);
@@ -258,7 +258,7 @@ TEST_F(GuiImages, MalformedSkinFiles)
         image->SetState(0);
         image->SetState(1);
         EXPECT_EQ(image->GetState(), 0u) << c.name;
-        image->Draw(screen);
+        image->Draw(*graphics, screen);
         EXPECT_TRUE(Queue().GetScreenObjects().empty()) << c.name;
         // It still saves and reads back.
         const Bytes saved = Written([&](Core::File& file) { image->Write(file); });
@@ -276,7 +276,7 @@ TEST_F(GuiImages, StreamRoundTripsAndRefusesDamage)
     image->SetPosition(Math::Vector2D(33, 44));
     image->SetState(3);
     image->SetModulationColor(Math::Vector4(0.5f, 0.6f, 0.7f, 1));
-    image->Draw(NRectangle(0, 0, 500, 500));
+    image->Draw(*graphics, NRectangle(0, 0, 500, 500));
     const Bytes saved = Written([&](Core::File& file) { file.WriteObject(image.Get()); });
 
     Core::MemoryFile in(saved.data(), static_cast<std::uint32_t>(saved.size()));
@@ -288,7 +288,7 @@ TEST_F(GuiImages, StreamRoundTripsAndRefusesDamage)
     EXPECT_TRUE(read->IsDirty());
     EXPECT_EQ(read->GetState(), 3u);
     Queue().ClearScreenObjects();
-    read->Draw(NRectangle(0, 0, 500, 500));
+    read->Draw(*graphics, NRectangle(0, 0, 500, 500));
     EXPECT_EQ(QueuedParts(*read), allParts);
 
     // Field offsets of the direct write (no object frame).
@@ -331,7 +331,7 @@ TEST_F(GuiImages, CreatedByClassNameEmpty)
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(image->GetName().empty());
     EXPECT_FALSE(image->GetTexture());
-    image->Draw(screen);
+    image->Draw(*graphics, screen);
     EXPECT_TRUE(Queue().GetScreenObjects().empty());
 }
 

@@ -250,7 +250,7 @@ class CountingForm : public GUI::Form
 {
 public:
     CountingForm() : Form(Math::Vector2D(600, 100), 100, 100) {}
-    void PostUpdate(float) override { ++updates; }
+    void PostUpdate(const GUI::Frame&) override { ++updates; }
     int updates = 0;
 };
 
@@ -359,15 +359,16 @@ TEST_F(HudEvents, Cursors)
 
 TEST_F(HudEvents, Lifetimes)
 {
-    // A root never added, holding registered children, is released and
-    // the display no longer names them.
+    // A root never added holds children the display does not name: they
+    // join with their root. Released, they leave nothing behind.
     {
         RefPtr<GUI::Form> loose(new GUI::Form(Math::Vector2D(0, 0), 10, 10));
         RefPtr<GUI::Control> child(new GUI::Control());
         loose->AddControl(child.Get());
+        EXPECT_EQ(child->GetDisplay(), nullptr);
         EXPECT_EQ(
             std::count(hud->GetRegisteredControls().begin(), hud->GetRegisteredControls().end(), child.Get()),
-            1);
+            0);
     }
     // F, its close button, A and B.
     EXPECT_EQ(hud->GetRegisteredControls().size(), 4u);
