@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
@@ -147,7 +148,7 @@ public:
             const float speed = 220.0f + 60.0f * static_cast<float>(i % 3);
             ball.velocity = Math::Vector2D(std::cos(angle) * speed, std::sin(angle) * speed);
             ball.position = places[(static_cast<std::size_t>(i) * stride) % places.size()];
-            auto* dynamic = new Collision2D::DynamicObject();
+            auto dynamic = std::make_unique<Collision2D::DynamicObject>();
             dynamic->AddCollisionData(actor, 0, 0);
             dynamic->SetCollisionType(1);
             dynamic->SetCollisionThickness(2.0f);
@@ -161,7 +162,7 @@ public:
             dynamic->SetCurrentCollisionFrame(0, static_cast<std::int32_t>(i % BallColours), false, false);
             // Made at the origin and then placed, as the demo's balls are:
             // their first step sweeps from there.
-            ball.collisionId = collision_.AddCollisionObject(dynamic, layer, Math::Vector2D());
+            ball.collisionId = collision_.AddCollisionObject(std::move(dynamic), layer, Math::Vector2D());
             collision_.SetObjectPosition(ball.collisionId, ball.position);
             if (i < bodies)
             {

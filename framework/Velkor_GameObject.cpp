@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace Velkor
 {
@@ -425,21 +426,17 @@ void GameObject::MoveWithSupport(const Math::Vector2D& pivot, const Math::Vector
 
 bool GameObject::AddCollision(Collision2D::MainCollisionObject* object, std::uint8_t layer)
 {
-    if (object == nullptr)
-    {
-        return false;
-    }
+    // Taken at once: an object refused goes with it.
+    std::unique_ptr<Collision2D::MainCollisionObject> owned(object);
     Collision2D::CollisionEngine* collision = GameCollision();
-    if (collisionActive_ || collision == nullptr)
+    if (!owned || collisionActive_ || collision == nullptr)
     {
-        delete object;
         return false;
     }
-    object->SetId(reinterpret_cast<Collision2D::OwnerWord>(this));
-    collisionId_ = collision->AddCollisionObject(object, layer, position_);
+    owned->SetId(reinterpret_cast<Collision2D::OwnerWord>(this));
+    collisionId_ = collision->AddCollisionObject(std::move(owned), layer, position_);
     if (collisionId_ == 0)
     {
-        delete object;
         return false;
     }
     collisionActive_ = true;

@@ -16,6 +16,7 @@
 #include "math/Math_Matrix4.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Velkor
 {
@@ -344,17 +345,12 @@ Collision2D::CollisionId Layer::AddStaticLineSegment(const Math::Vector2D& a, co
     {
         return 0;
     }
-    auto* segment = new ("Velkor_Layer", __LINE__) Collision2D::StaticCollisionLineSegment();
+    std::unique_ptr<Collision2D::StaticCollisionLineSegment> segment(
+        new ("Velkor_Layer", __LINE__) Collision2D::StaticCollisionLineSegment());
     segment->SetLineSegment(new ("Velkor_Layer", __LINE__) Math::LineSegment2D(a, b));
     segment->SetZCollision(z);
     segment->SetUserId(userId);
-    const Collision2D::CollisionId id =
-        collision->AddCollisionObject(segment, collisionLayer_, Math::Vector2D());
-    if (id == 0)
-    {
-        delete segment;
-    }
-    return id;
+    return collision->AddCollisionObject(std::move(segment), collisionLayer_, Math::Vector2D());
 }
 
 void Layer::AddStaticCircle(const Math::Vector2D& center, float radius, std::uint8_t z, std::uint32_t userId)
@@ -364,14 +360,12 @@ void Layer::AddStaticCircle(const Math::Vector2D& center, float radius, std::uin
     {
         return;
     }
-    auto* circle = new ("Velkor_Layer", __LINE__) Collision2D::StaticCollisionCircle();
+    std::unique_ptr<Collision2D::StaticCollisionCircle> circle(new ("Velkor_Layer", __LINE__)
+                                                                  Collision2D::StaticCollisionCircle());
     circle->SetCircle(new ("Velkor_Layer", __LINE__) Math::Circle2D(center, radius));
     circle->SetZCollision(z);
     circle->SetUserId(userId);
-    if (collision->AddCollisionObject(circle, collisionLayer_, Math::Vector2D()) == 0)
-    {
-        delete circle;
-    }
+    collision->AddCollisionObject(std::move(circle), collisionLayer_, Math::Vector2D());
 }
 
 // --- Record ------------------------------------------------------------------------------

@@ -48,6 +48,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -138,12 +139,9 @@ void CollisionSeeds()
         Save("collision_engine", "empty", Written([&](Core::File& file) { engine.Write(file); }));
         const std::int32_t layer = engine.AddLayer();
         engine.InitializeLayerGrid(static_cast<std::uint32_t>(layer), {0.0f, 0.0f}, 400, 300, 100);
-        auto* map = new TileMap();
+        auto map = std::make_unique<TileMap>();
         map->SetGrid(3, 2, 16, 1);
-        if (engine.AddCollisionObject(map, static_cast<std::uint8_t>(layer), {10.0f, 20.0f}) == 0)
-        {
-            delete map;
-        }
+        engine.AddCollisionObject(std::move(map), static_cast<std::uint8_t>(layer), {10.0f, 20.0f});
         Save("collision_engine", "layer", Written([&](Core::File& file) { engine.Write(file); }));
     }
     {
