@@ -249,10 +249,10 @@ void NetSeeds()
 // the tracks are written by hand beside the music names.
 void JukeBoxSeeds()
 {
-    const Core::RefPtr<Velkor::JukeBox> empty(new Velkor::JukeBox(std::vector<std::string>{}));
+    const Core::RefPtr<Velkor::JukeBox> empty(new Velkor::JukeBox(nullptr, std::vector<std::string>{}));
     Save("jukebox", "empty", Written([&](Core::File& file) { file.WriteObject(empty.Get()); }));
 
-    const Core::RefPtr<Velkor::JukeBox> box(new Velkor::JukeBox(std::vector<std::string>{}));
+    const Core::RefPtr<Velkor::JukeBox> box(new Velkor::JukeBox(nullptr, std::vector<std::string>{}));
     Velkor::Playlist* mine = box->AddPlaylist("Mine");
     mine->AddTrack("C:\\Game\\Resources\\JukeBoxes\\a.wav", nullptr, 1);
     mine->AddTrack("\\resources\\JukeBoxes\\b.wav", nullptr, -2);
