@@ -45,9 +45,10 @@ Core::RefPtr<Velkor::SpriteAnimation> Animation(const std::string& path, std::in
     return animation;
 }
 
-Core::RefPtr<Velkor::Layer> MakeLayer(const std::string& name, float z)
+Core::RefPtr<Velkor::Layer> MakeLayer(const Velkor::Level& level, const std::string& name, float z)
 {
-    Core::RefPtr<Velkor::Layer> layer(new ("Demo_FrameworkLevel", __LINE__) Velkor::Layer(z));
+    Core::RefPtr<Velkor::Layer> layer(new ("Demo_FrameworkLevel", __LINE__)
+                                          Velkor::Layer(z, level.GetEnginesHandle()));
     layer->SetName(name);
     layer->SetCollisionProperties(Math::Vector2D(-512.0f, -384.0f), 1024, 768, 100);
     return layer;
@@ -248,6 +249,7 @@ void FrameworkDemoFactory::BuildBalls(Velkor::Layer& layer, const std::string& d
         const Math::Vector2D velocity(std::cos(angle) * speed, std::sin(angle) * speed);
         Core::RefPtr<DemoBall> ball(new ("Demo_FrameworkLevel", __LINE__)
                                         DemoBall({colours}, velocity, low, high));
+        ball->SetEngines(layer.GetEnginesHandle());
         ball->SetName("ball");
         auto* dynamic = new ("Demo_FrameworkLevel", __LINE__) Collision2D::DynamicObject();
         dynamic->AddCollisionData(actor, 0, 0);
@@ -283,7 +285,8 @@ void FrameworkDemoFactory::BuildSounds(Velkor::Level& level, Velkor::Layer& laye
 {
     // The play levels' music, as the game sets it up: one track, repeated.
     Core::RefPtr<Velkor::JukeBox> music(new ("Demo_FrameworkLevel", __LINE__)
-                                            Velkor::JukeBox(std::vector<std::string>{directory + Music}));
+                                            Velkor::JukeBox(level.GetEnginesHandle(),
+                                                            std::vector<std::string>{directory + Music}));
     music->SetFadeTime(0.0f);
     music->SetShuffle(false);
     music->SetRepeat(true);
@@ -293,7 +296,8 @@ void FrameworkDemoFactory::BuildSounds(Velkor::Level& level, Velkor::Layer& laye
 
     // One listener-relative pop shared by the balls.
     bounce_ =
-        new ("Demo_FrameworkLevel", __LINE__) Velkor::Sound(directory + BounceEffect, 0, 10.0f, 0, 0.0f, 0);
+        new ("Demo_FrameworkLevel", __LINE__)
+            Velkor::Sound(layer.GetEnginesHandle(), directory + BounceEffect, 0, 10.0f, 0, 0.0f, 0);
     bounce_->SetName("bounce");
     bounce_->SetVolume(0.5f);
     layer.AddGameObject(bounce_.Get());
@@ -311,11 +315,12 @@ Velkor::Level* FrameworkDemoFactory::CreateLevel(std::uint32_t)
 
     // The game takes the level's first reference.
     auto* level = new ("Demo_FrameworkLevel", __LINE__) Velkor::Level();
+    level->SetGame(game);
     level->SetName("framework");
     level->SetClearBackBuffer(false);
-    Core::RefPtr<Velkor::Layer> hud = MakeLayer("framework_HUD", 0.0f);
-    Core::RefPtr<Velkor::Layer> play = MakeLayer("layer1", 0.0f);
-    Core::RefPtr<Velkor::Layer> back = MakeLayer("layer2", CameraDistance);
+    Core::RefPtr<Velkor::Layer> hud = MakeLayer(*level, "framework_HUD", 0.0f);
+    Core::RefPtr<Velkor::Layer> play = MakeLayer(*level, "layer1", 0.0f);
+    Core::RefPtr<Velkor::Layer> back = MakeLayer(*level, "layer2", CameraDistance);
     playLayer_ = play.Get();
 
     Core::RefPtr<Velkor::Camera> camera(new ("Demo_FrameworkLevel", __LINE__) Velkor::Camera(45.0f));

@@ -73,9 +73,10 @@ void Ball::NetworkSyncReceive(Core::File& file)
     }
 }
 
-Ball* MakeTemplate()
+Ball* MakeTemplate(const Velkor::GameEnginesHandle& engines)
 {
     auto* ball = new ("NetDemo_Scene", __LINE__) Ball();
+    ball->SetEngines(engines);
     ball->SetName("ball");
     ball->SetScale(Radius, Radius);
     ball->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0f, Math::Vector2D()), 0);
@@ -90,14 +91,16 @@ Velkor::Level* Factory::CreateLevel(std::uint32_t index)
     }
     auto* level = new ("NetDemo_Scene", __LINE__) Velkor::Level();
     level->SetName(LevelNames[index]);
-    level->AddLayer(new ("NetDemo_Scene", __LINE__) Velkor::Layer(0.0f));
-    if (Velkor::Game* game = Velkor::Game::GetInstance())
+    Velkor::Game* game = Velkor::Game::GetInstance();
+    level->SetGame(game);
+    level->AddLayer(new ("NetDemo_Scene", __LINE__) Velkor::Layer(0.0f, level->GetEnginesHandle()));
+    if (game != nullptr)
     {
         // A level made outside a network game keeps the templates of the
         // one before it: the new template takes their place.
         Velkor::ZibNet* net = game->GetNetworkEngine();
         net->ClearBaseNetObjects();
-        net->AddBaseNetObject(BallName, MakeTemplate());
+        net->AddBaseNetObject(BallName, MakeTemplate(game->GetEngines()));
     }
     return level;
 }

@@ -48,11 +48,12 @@ public:
     {
         game_ = new Velkor::Game(new Velkor::LevelFactory(),
                                  Engine::DisplayRequest{64, 48, 60, 0, false, false}, 0);
-        layer_ = new Velkor::Layer(0.0f);
+        layer_ = new Velkor::Layer(0.0f, game_->GetEngines());
         for (int i = 0; i < ObjectCount; ++i)
         {
             Core::RefPtr<Velkor::GameObject> object(new Velkor::GameObject());
             object->SetPosition(static_cast<float>(i) * 20.0f, 0.0f);
+            object->SetEngines(layer_->GetEnginesHandle());
             object->AddCollision(new Collision2D::DynamicObject(), layer_->GetCollisionLayerIndex());
             object->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0f, {}), 0);
             layer_->AddGameObject(object.Get());

@@ -54,6 +54,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -242,7 +243,7 @@ public:
             const float speed = 220.0f + 60.0f * static_cast<float>(i % 3);
             ball.velocity = Math::Vector2D(std::cos(angle) * speed, std::sin(angle) * speed);
             ball.position = places[(static_cast<std::size_t>(i) * stride) % places.size()];
-            auto* dynamic = new Collision2D::DynamicObject();
+            auto dynamic = std::make_unique<Collision2D::DynamicObject>();
             dynamic->AddCollisionData(actor, 0, 0);
             dynamic->SetCollisionType(1);
             dynamic->SetCollisionThickness(2.0f);
@@ -255,8 +256,9 @@ public:
             dynamic->SetSpriteFrameCounts({BallColours});
             dynamic->SetCurrentCollisionFrame(0, static_cast<std::int32_t>(i % BallColours), false, false);
             // Its first step starts without motion.
-            ball.collisionId = collision_.AddCollisionObject(dynamic, layer, ball.position);
-            dynamic->ResetOldPose();
+            Collision2D::DynamicObject* const placed = dynamic.get();
+            ball.collisionId = collision_.AddCollisionObject(std::move(dynamic), layer, ball.position);
+            placed->ResetOldPose();
             ball.sprite = new Engine::Sprite({colours});
             ball.sprite->SetCurrentFrameIndex(i % BallColours, false);
             ball.node->AddChild(ball.sprite);

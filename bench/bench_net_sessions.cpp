@@ -65,7 +65,7 @@ private:
 Core::RefPtr<Velkor::Level> SharedSprites(Velkor::ZibNet& net, std::uint32_t count)
 {
     Core::RefPtr<Velkor::Level> level(new Velkor::Level());
-    level->AddLayer(new Velkor::Layer(0.0f));
+    level->AddLayer(new Velkor::Layer(0.0f, nullptr));
     for (std::uint32_t i = 0; i < count; ++i)
     {
         Core::RefPtr<Velkor::GameObject> sprite(new Velkor::Sprite());
@@ -417,7 +417,7 @@ void BM_ClientPump(benchmark::State& state)
     Network::SetLocalAddressOverride("127.0.0.1");
     Core::RefPtr<Velkor::ZibNet> net(new Velkor::ZibNet());
     Core::RefPtr<Velkor::Level> level(new Velkor::Level());
-    level->AddLayer(new Velkor::Layer(0.0f));
+    level->AddLayer(new Velkor::Layer(0.0f, nullptr));
     net->SetLevelQuery([&level] { return level.Get(); });
     if (address.empty() || !net->Start(false, &Quiet, "", "", 5, 0, 60, 0, 0) ||
         !net->JoinSession("C", address, ""))

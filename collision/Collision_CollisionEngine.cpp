@@ -125,11 +125,17 @@ CollisionEngine::Target CollisionEngine::Find(CollisionId id) const
     return {layer, decoded.kind, decoded.slot, object};
 }
 
-CollisionId CollisionEngine::AddCollisionObject(MainCollisionObject* object, std::uint8_t layer,
+CollisionId CollisionEngine::AddCollisionObject(std::unique_ptr<MainCollisionObject> object, std::uint8_t layer,
                                                 const Math::Vector2D& position)
 {
     CollisionLayer* target = GetLayer(layer);
-    return target != nullptr ? target->AddCollisionObject(object, position) : 0;
+    const CollisionId id = target != nullptr ? target->AddCollisionObject(object.get(), position) : 0;
+    if (id != 0)
+    {
+        // The layer owns it now.
+        static_cast<void>(object.release());
+    }
+    return id;
 }
 
 CollisionId CollisionEngine::CloneCollisionObject(CollisionId id, const Math::Vector2D& position,

@@ -72,10 +72,10 @@ public:
     // --- Objects by id -----------------------------------------------------------------
 
     // Hands the object to the layer, which stores it by kind, owns it and
-    // answers its id (CollisionLayer::AddCollisionObject). 0, nothing stored
-    // and the object still the caller's, for a layer it does not have or an
-    // object the layer refuses.
-    CollisionId AddCollisionObject(MainCollisionObject* object, std::uint8_t layer,
+    // answers its id (CollisionLayer::AddCollisionObject). 0 and nothing
+    // stored for a layer it does not have or an object the layer refuses:
+    // the object refused is destroyed here.
+    CollisionId AddCollisionObject(std::unique_ptr<MainCollisionObject> object, std::uint8_t layer,
                                    const Math::Vector2D& position);
     // Copies the object into a new slot of its layer (CollisionLayer::
     // CloneCollisionObject); 0 for an id whose layer does not exist.

@@ -3,7 +3,6 @@
 #include "collision/Collision_CollisionEngine.h"
 #include "collision/Collision_CollisionResults.h"
 #include "collision/Collision_DynamicObject.h"
-#include "framework/Velkor_GameEngines.h"
 #include "framework/Velkor_GameObject.h"
 
 namespace Velkor
@@ -65,17 +64,16 @@ const Collision2D::TMAP_C* CollisionResultsView::GetTileMapContact(std::int32_t 
     return index >= 0 && index < GetTileMapContactCount() ? &results_->GetTileMapContact(index) : nullptr;
 }
 
-GameObject* CollisionResultsView::OwnerOfAny(Collision2D::CollisionId id)
+GameObject* CollisionResultsView::OwnerOfAny(Collision2D::CollisionId id) const
 {
-    Collision2D::CollisionEngine* collision = GameCollision();
-    Collision2D::MainCollisionObject* object = collision != nullptr ? collision->GetCollisionObject(id) : nullptr;
+    const Collision2D::MainCollisionObject* object =
+        collision_ != nullptr ? collision_->GetCollisionObject(id) : nullptr;
     return object != nullptr ? reinterpret_cast<GameObject*>(object->GetOwner()) : nullptr;
 }
 
-GameObject* CollisionResultsView::OwnerOf(Collision2D::CollisionId id)
+GameObject* CollisionResultsView::OwnerOf(Collision2D::CollisionId id) const
 {
-    Collision2D::CollisionEngine* collision = GameCollision();
-    Collision2D::DynamicObject* object = collision != nullptr ? collision->GetDynamicObject(id) : nullptr;
+    const Collision2D::DynamicObject* object = collision_ != nullptr ? collision_->GetDynamicObject(id) : nullptr;
     return object != nullptr ? reinterpret_cast<GameObject*>(object->GetOwner()) : nullptr;
 }
 

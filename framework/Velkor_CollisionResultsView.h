@@ -7,8 +7,9 @@
 
 namespace Collision2D
 {
+class CollisionEngine;
 class CollisionResults;
-}
+} // namespace Collision2D
 
 namespace Velkor
 {
@@ -16,7 +17,7 @@ namespace Velkor
 class GameObject;
 
 // A game object's collision results of the last collision step, read
-// through the collision world. The other object of a contact is found by
+// through the collision world that holds them. The other object of a contact is found by
 // the contact's collision id in the collision world as it is now (the owner
 // of that slot, null when the slot is empty), never by a stored pointer:
 // the other object may be gone since the step. A view over no results
@@ -25,7 +26,11 @@ class CollisionResultsView
 {
 public:
     CollisionResultsView() = default;
-    explicit CollisionResultsView(const Collision2D::CollisionResults* results) : results_(results) {}
+    // `collision` is the world that holds the results (null with them).
+    CollisionResultsView(const Collision2D::CollisionResults* results, const Collision2D::CollisionEngine* collision)
+        : results_(results), collision_(results != nullptr ? collision : nullptr)
+    {
+    }
 
     bool IsValid() const { return results_ != nullptr; }
     bool HasAnyContact() const;
@@ -44,16 +49,17 @@ public:
     const Collision2D::TMAP_C* GetTileMapContact(std::int32_t index) const;
     // The game object owning the collision object of that id (a dynamic
     // object or a tile map), or null.
-    static GameObject* OwnerOfAny(Collision2D::CollisionId id);
+    GameObject* OwnerOfAny(Collision2D::CollisionId id) const;
     GameObject* GetCollidedSprite(std::int32_t index, bool detailed) const;
     // Whether any contact of the kind is with an object of that name.
     bool IsCollidedWithSprite(const std::string& name, bool detailed) const;
 
     // The game object owning the dynamic collision object `id` names now.
-    static GameObject* OwnerOf(Collision2D::CollisionId id);
+    GameObject* OwnerOf(Collision2D::CollisionId id) const;
 
 private:
     const Collision2D::CollisionResults* results_ = nullptr;
+    const Collision2D::CollisionEngine* collision_ = nullptr;
 };
 
 } // namespace Velkor

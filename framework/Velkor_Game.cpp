@@ -59,9 +59,18 @@ Game::Game(const Core::RefPtr<LevelFactory>& levelFactory, const Engine::Display
     soundEngine_->SetDistanceModel(2);
 
     networkEngine_ = new ("Velkor_Game", __LINE__) ZibNet();
+    // The session layer reads and switches this game's levels.
+    networkEngine_->SetLevelHooks(
+        [this]
+        {
+            return currentLevel_ ? currentLevel_->GetName() : std::string();
+        },
+        [this](const std::string& name) { GoToLevel(name); });
+    networkEngine_->SetLevelQuery([this] { return currentLevel_.Get(); });
 
     resolutionWidth_ = request.width;
     resolutionHeight_ = request.height;
+    RecordEngines();
 }
 
 Game::~Game()
@@ -70,6 +79,7 @@ Game::~Game()
     {
         Game::Shutdown();
     }
+    engines_->sceneGraph = nullptr;
     sceneGraph_.Reset();
     if (g_game == this)
     {
@@ -276,12 +286,26 @@ void Game::Shutdown()
     }
     levelFactory_.Reset();
 
+    // Each engine leaves the record before it goes.
+    engines_->network = nullptr;
     networkEngine_.Reset();
+    engines_->sound = nullptr;
     soundEngine_.reset();
+    engines_->physics = nullptr;
     physicsEngine_.Reset();
+    engines_->collision = nullptr;
     collisionEngine_.reset();
 
     replayRecords_.clear();
+}
+
+void Game::RecordEngines()
+{
+    engines_->collision = collisionEngine_.get();
+    engines_->physics = physicsEngine_.Get();
+    engines_->sound = soundEngine_.get();
+    engines_->network = networkEngine_.Get();
+    engines_->sceneGraph = sceneGraph_.Get();
 }
 
 void Game::OnGameStart() {}

@@ -3,6 +3,7 @@
 #include "core/Core_RefPtr.h"
 #include "engine/Engine_RenderingApplication.h"
 #include "framework/Velkor_FrameTimer.h"
+#include "framework/Velkor_GameEngines.h"
 #include "framework/Velkor_Level.h"
 #include "framework/Velkor_LevelFactory.h"
 #include "framework/Velkor_Network.h"
@@ -139,6 +140,10 @@ public:
     SoundEngine* GetSoundEngine() const { return soundEngine_.get(); }
     ZibNet* GetNetworkEngine() const { return networkEngine_.Get(); }
     const Core::RefPtr<Engine::SceneGraph>& GetSceneGraph() const { return sceneGraph_; }
+    // The record of the engines above that the game hands its levels (see
+    // GameEngines); its pointers follow the engines and are null once
+    // Shutdown destroyed them.
+    GameEnginesHandle GetEngines() const { return engines_; }
     GUI::HUD* GetHUD() const { return hud_.get(); }
     // Null before the first tick and between the levels of a switch.
     Level* GetCurrentLevel() const { return currentLevel_.Get(); }
@@ -383,6 +388,8 @@ private:
     // the level's end hooks (not for a level that a failed read made).
     void TearDownForLoad(bool endHooks);
     void ClearWorlds();
+    // Brings the engines record up to the engines the game holds now.
+    void RecordEngines();
 
     std::vector<Core::RefPtr<Core::Object>> managedObjects_;
     std::vector<std::string> managedObjectNames_;
@@ -395,6 +402,7 @@ private:
     Core::RefPtr<Physics2D::PhysicsEngine> physicsEngine_;
     std::unique_ptr<SoundEngine> soundEngine_;
     Core::RefPtr<ZibNet> networkEngine_;
+    std::shared_ptr<GameEngines> engines_ = std::make_shared<GameEngines>();
     Core::RefPtr<Level> currentLevel_;
     double lastTimeStamp_ = 0.0;
     double elapsedTime_ = 0.0;

@@ -1,48 +1,58 @@
 #pragma once
 
-#include "framework/Velkor_Game.h"
+#include <memory>
+
+class SoundEngine;
+
+namespace Collision2D
+{
+class CollisionEngine;
+}
+
+namespace Engine
+{
+class SceneGraph;
+}
+
+namespace Physics2D
+{
+class PhysicsEngine;
+}
 
 namespace Velkor
 {
 
-// The running Game's engines for the framework's own objects: null when no
-// Game exists or when its Shutdown has destroyed the engine, so that
-// objects released late (by the derived game's destructor) skip them.
-inline Collision2D::CollisionEngine* GameCollision()
-{
-    Game* game = Game::GetInstance();
-    return game != nullptr ? game->GetCollisionEngine() : nullptr;
-}
+class ZibNet;
 
-inline Physics2D::PhysicsEngine* GamePhysics()
+// The engines a game runs its levels on. The Game owns the engines and this
+// record of them, and hands the record down: to each level it makes or
+// loads, from a level to its layers, from a layer to its objects (and to
+// whoever makes an object or layer for it beforehand). When the Game's
+// Shutdown destroys an engine it clears the engine's pointer first, so that
+// whatever is released later (the derived game's own members, objects held
+// past the game) finds the engine gone and skips it. The record is shared:
+// it outlives the Game for whoever still holds it, every pointer null.
+struct GameEngines
 {
-    Game* game = Game::GetInstance();
-    return game != nullptr ? game->GetPhysicsEngine() : nullptr;
-}
+    Collision2D::CollisionEngine* collision = nullptr;
+    Physics2D::PhysicsEngine* physics = nullptr;
+    SoundEngine* sound = nullptr;
+    ZibNet* network = nullptr;
+    Engine::SceneGraph* sceneGraph = nullptr;
 
-inline SoundEngine* GameSound()
-{
-    Game* game = Game::GetInstance();
-    return game != nullptr ? game->GetSoundEngine() : nullptr;
-}
+    // Whether networked objects are driven by another machine here.
+    bool IsNetworkClient() const;
+};
 
-inline ZibNet* GameNetwork()
-{
-    Game* game = Game::GetInstance();
-    return game != nullptr ? game->GetNetworkEngine() : nullptr;
-}
+using GameEnginesHandle = std::shared_ptr<const GameEngines>;
 
-inline Engine::SceneGraph* GameSceneGraph()
-{
-    Game* game = Game::GetInstance();
-    return game != nullptr ? game->GetSceneGraph().Get() : nullptr;
-}
+// A record with no engine, for what no game runs.
+const GameEngines& NoEngines();
 
-// Whether networked objects are driven by another machine here.
-inline bool IsNetworkClient()
+// The record a handle names, or NoEngines for none.
+inline const GameEngines& EnginesOf(const GameEnginesHandle& handle)
 {
-    ZibNet* network = GameNetwork();
-    return network != nullptr && network->IsNetworkGame() && !network->IsHost();
+    return handle ? *handle : NoEngines();
 }
 
 } // namespace Velkor

@@ -6,6 +6,7 @@
 #include "engine/Engine_TransformationGroup.h"
 #include "framework/Velkor_CollisionResultsView.h"
 #include "framework/Velkor_GameEngines.h"
+#include "framework/Velkor_Game.h"
 #include "framework/Velkor_Layer.h"
 #include "framework/Velkor_Network.h"
 #include "framework/Velkor_ObjectCounter.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace Velkor
 {
@@ -38,7 +40,8 @@ GameObject::GameObject()
 
 GameObject::GameObject(const GameObject& other)
     : Core::Object(other), node_(new ("Velkor_GameObject", __LINE__) Engine::TransformationGroup()),
-      position_(other.position_), center_(other.center_), rotation_(other.rotation_), name_(other.name_),
+      position_(other.position_), center_(other.center_), rotation_(other.rotation_),
+      engines_(other.GetEnginesHandle()), name_(other.name_),
       scaleX_(other.scaleX_), scaleY_(other.scaleY_), opacity_(other.opacity_), color_(other.color_),
       lifeTime_(other.lifeTime_), age_(other.age_), zOrder_(other.zOrder_), id_(TakeObjectId()),
       destroyed_(other.destroyed_), beingDestroyed_(other.beingDestroyed_),
@@ -73,6 +76,18 @@ Game* GameObject::GetGame() const
 {
     const Level* level = GetLevel();
     return level != nullptr ? level->GetGame() : nullptr;
+}
+
+const GameEnginesHandle& GameObject::GetEnginesHandle() const
+{
+    if (layer_ != nullptr)
+    {
+        if (const GameEnginesHandle& engines = layer_->GetEnginesHandle())
+        {
+            return engines;
+        }
+    }
+    return engines_;
 }
 
 // --- Hooks ----------------------------------------------------------------------
@@ -151,7 +166,7 @@ void GameObject::Update(float dt)
 bool GameObject::AttachComponentManager()
 {
     componentManager_ = new ("Velkor_GameObject", __LINE__) ZibComponentManager();
-    ZibNet* network = GameNetwork();
+    ZibNet* network = GetEngines().network;
     return network != nullptr && network->IsHost();
 }
 
@@ -161,6 +176,8 @@ void GameObject::Detach()
     {
         return;
     }
+    // What the object gives back below goes to its layer's engines.
+    engines_ = GetEnginesHandle();
     layer_ = nullptr;
     destroyed_ = true;
     // The children stay where they are, on their own from now on.
@@ -219,12 +236,12 @@ void GameObject::SetVisible(bool visible)
 
 Collision2D::CollisionEngine* GameObject::OwnCollision() const
 {
-    return collisionActive_ ? GameCollision() : nullptr;
+    return collisionActive_ ? GetEngines().collision : nullptr;
 }
 
 Physics2D::PhysicsEngine* GameObject::OwnPhysics() const
 {
-    return physicsId_ != 0 ? GamePhysics() : nullptr;
+    return physicsId_ != 0 ? GetEngines().physics : nullptr;
 }
 
 void GameObject::SendPosition(bool old) const
@@ -425,21 +442,17 @@ void GameObject::MoveWithSupport(const Math::Vector2D& pivot, const Math::Vector
 
 bool GameObject::AddCollision(Collision2D::MainCollisionObject* object, std::uint8_t layer)
 {
-    if (object == nullptr)
+    // Taken at once: an object refused goes with it.
+    std::unique_ptr<Collision2D::MainCollisionObject> owned(object);
+    Collision2D::CollisionEngine* collision = GetEngines().collision;
+    if (!owned || collisionActive_ || collision == nullptr)
     {
         return false;
     }
-    Collision2D::CollisionEngine* collision = GameCollision();
-    if (collisionActive_ || collision == nullptr)
-    {
-        delete object;
-        return false;
-    }
-    object->SetId(reinterpret_cast<Collision2D::OwnerWord>(this));
-    collisionId_ = collision->AddCollisionObject(object, layer, position_);
+    owned->SetId(reinterpret_cast<Collision2D::OwnerWord>(this));
+    collisionId_ = collision->AddCollisionObject(std::move(owned), layer, position_);
     if (collisionId_ == 0)
     {
-        delete object;
         return false;
     }
     collisionActive_ = true;
@@ -482,8 +495,8 @@ Collision2D::TileMap* GameObject::GetTileMapCollisionObject() const
 CollisionResultsView GameObject::GetCollisionResults() const
 {
     Collision2D::CollisionEngine* collision = OwnCollision();
-    return CollisionResultsView(collision != nullptr ? collision->GetCollisionResults(collisionId_)
-                                                     : nullptr);
+    return CollisionResultsView(collision != nullptr ? collision->GetCollisionResults(collisionId_) : nullptr,
+                                collision);
 }
 
 bool GameObject::ObjectInCollision() const
@@ -533,7 +546,7 @@ void GameObject::RestoreBodyCallbacks(const std::vector<Core::RefPtr<Physics2D::
 bool GameObject::AddPhysicalProperties(const Physics2D::MassProperties& massProperties,
                                        std::uint32_t bodyType)
 {
-    Physics2D::PhysicsEngine* physics = GamePhysics();
+    Physics2D::PhysicsEngine* physics = GetEngines().physics;
     if (physicsId_ != 0 || physics == nullptr)
     {
         return false;
@@ -660,7 +673,7 @@ bool GameObject::IsNetworkClientObject() const
     {
         return false;
     }
-    ZibNet* network = GameNetwork();
+    ZibNet* network = GetEngines().network;
     return network != nullptr && network->IsNetworkGame() && !network->IsHost();
 }
 
@@ -681,7 +694,7 @@ bool GameObject::ChangeNetworkOwner(ZibPlayer* owner)
     }
     if (owner == nullptr)
     {
-        ZibNet* network = GameNetwork();
+        ZibNet* network = GetEngines().network;
         owner = network != nullptr ? network->GetLocalPlayer() : nullptr;
     }
     const std::uint32_t ownerId = owner != nullptr ? owner->GetID() : 0;
@@ -697,9 +710,8 @@ namespace
 {
 
 // The player whose input drives a networked object on the host, or null.
-ZibPlayer* OwningPlayer(const Core::RefPtr<NetObjectID>& networkId)
+ZibPlayer* OwningPlayer(ZibNet* network, const Core::RefPtr<NetObjectID>& networkId)
 {
-    ZibNet* network = GameNetwork();
     if (!networkId || network == nullptr || !network->IsNetworkGame() || !network->IsHost() ||
         networkId->GetOwnerID() == 0)
     {
@@ -712,7 +724,7 @@ ZibPlayer* OwningPlayer(const Core::RefPtr<NetObjectID>& networkId)
 
 Input::Keyboard* GameObject::GetNetworkKeyboard() const
 {
-    if (ZibPlayer* player = OwningPlayer(networkId_))
+    if (ZibPlayer* player = OwningPlayer(GetEngines().network, networkId_))
     {
         return player->GetNetworkKeyboard();
     }
@@ -722,7 +734,7 @@ Input::Keyboard* GameObject::GetNetworkKeyboard() const
 
 Input::Mouse* GameObject::GetNetworkMouse() const
 {
-    if (ZibPlayer* player = OwningPlayer(networkId_))
+    if (ZibPlayer* player = OwningPlayer(GetEngines().network, networkId_))
     {
         return player->GetNetworkMouse();
     }

@@ -4,12 +4,14 @@
 #include "core/Core_Object.h"
 #include "core/Core_RefPtr.h"
 #include "framework/Velkor_CollisionResultsView.h"
+#include "framework/Velkor_GameEngines.h"
 #include "framework/Velkor_ScriptAttachment.h"
 #include "math/Math_Vector2D.h"
 #include "math/Math_Vector4.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Collision2D
@@ -143,6 +145,15 @@ public:
     // runs.
     Level* GetLevel() const;
     Game* GetGame() const;
+    // The engines the object registers its collision object, body, sound
+    // and network presence with: its layer's, which the layer hands down
+    // when the object joins it and the object keeps after it leaves. Whoever
+    // makes an object that needs them before it joins a layer (to give it a
+    // collision object or body, or load its sound) hands them with
+    // SetEngines. None for an object no game runs.
+    const GameEngines& GetEngines() const { return EnginesOf(GetEnginesHandle()); }
+    const GameEnginesHandle& GetEnginesHandle() const;
+    void SetEngines(GameEnginesHandle engines) { engines_ = std::move(engines); }
     bool IsDestroyed() const { return destroyed_; }
     bool IsBeingDestroyed() const { return beingDestroyed_; }
     bool IsDetached() const { return detached_; }
@@ -450,6 +461,7 @@ private:
     std::vector<GameObject*> children_;
     GameObject* support_ = nullptr;
     Layer* layer_ = nullptr;
+    GameEnginesHandle engines_;
     std::string name_;
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;

@@ -8,7 +8,7 @@
 #include "core/Core_File.h"
 #include "core/Core_String.h"
 #include "engine/Engine_TransformationGroup.h"
-#include "framework/Velkor_GameEngines.h"
+#include "framework/Velkor_Game.h"
 #include "framework/Velkor_GameObject.h"
 #include "framework/Velkor_Layer.h"
 #include "framework/Velkor_Network.h"
@@ -20,6 +20,20 @@
 
 namespace Velkor
 {
+
+namespace
+{
+
+// The engines a saved game's objects are read into, before their level has
+// a game: the running game's (with the check's own worlds while a save is
+// checked).
+GameEnginesHandle SavedGameEngines()
+{
+    const Game* game = Game::GetInstance();
+    return game != nullptr ? game->GetEngines() : nullptr;
+}
+
+} // namespace
 
 namespace
 {
@@ -73,6 +87,11 @@ void GameObject::Read(Core::File& file)
     {
         return;
     }
+    // A new object read from a save registers with the game it is read for.
+    if (!GetEnginesHandle())
+    {
+        engines_ = SavedGameEngines();
+    }
     const bool scriptPart =
         ScriptAttachment::RecordHasPart(record.scriptEnabled, record.scriptLoaded, record.scriptFile);
     // The ids are restored, not taken anew.
@@ -93,7 +112,7 @@ void GameObject::Read(Core::File& file)
     collisionActive_ = false;
     if (collisionId_ != 0 && !detached_)
     {
-        Collision2D::CollisionEngine* collision = GameCollision();
+        Collision2D::CollisionEngine* collision = GetEngines().collision;
         Collision2D::MainCollisionObject* object =
             collision != nullptr ? collision->GetCollisionObject(collisionId_) : nullptr;
         if (object == nullptr || object->GetOwner() != 0)
@@ -229,7 +248,7 @@ void GameObject::RestoreBaseRecord(BaseRecordState&& state)
         collisionActive_ && (collisionId_ != state.collisionId || !state.collisionActive);
     if (tookCollision)
     {
-        Collision2D::CollisionEngine* collision = GameCollision();
+        Collision2D::CollisionEngine* collision = GetEngines().collision;
         Collision2D::MainCollisionObject* object =
             collision != nullptr ? collision->GetCollisionObject(collisionId_) : nullptr;
         if (object != nullptr && object->GetOwner() == reinterpret_cast<Collision2D::OwnerWord>(this))

@@ -294,7 +294,7 @@ int IsCollidedWithTileMap(Object& object, lua_State* state)
     bool found = false;
     for (std::int32_t i = 0; i < view.GetTileMapContactCount() && !found; ++i)
     {
-        const GameObject* owner = CollisionResultsView::OwnerOfAny(view.GetTileMapContact(i)->id);
+        const GameObject* owner = view.OwnerOfAny(view.GetTileMapContact(i)->id);
         found = owner != nullptr && owner->GetName() == name;
     }
     return PushBoolean(state, found);

@@ -343,6 +343,7 @@ bool Game::CheckSave(const std::vector<std::uint8_t>& bytes, std::string& error)
     collisionAssets_.clear();
     const Core::RefPtr<Physics2D::PhysicsEngine> runningPhysics = physicsEngine_;
     physicsEngine_ = new ("Velkor_Game", __LINE__) Physics2D::PhysicsEngine();
+    RecordEngines();
     // The derived game reads its record into itself: its own comes back
     // from this copy afterwards.
     Core::MemoryFile ownRecord;
@@ -364,6 +365,7 @@ bool Game::CheckSave(const std::vector<std::uint8_t>& bytes, std::string& error)
     physicsEngine_ = runningPhysics;
     collisionAssets_ = std::move(runningAssets);
     collisionEngine_ = std::move(runningCollision);
+    RecordEngines();
     Core::SetRandomState(randomState);
     SetObjectCounter(counter);
     simulation.Restore();
@@ -613,6 +615,7 @@ void Game::TakeSavedGame(SavedGame&& saved)
     Camera::SetActiveListener(saved.listenerHeld ? saved.listener : nullptr);
     SetObjectCounter(saved.counter);
     physicsEngine_ = std::move(saved.physics);
+    RecordEngines();
     physicsEngine_->SetContactListUpdate(saved.bridge == 1 ? &Game::UpdateContactList : nullptr);
     physicsEngine_->SetContactListUpdateData(saved.userData == 1 ? this : nullptr);
     const auto& bodies = physicsEngine_->GetRigidBodies();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Velkor
 {
@@ -155,7 +156,8 @@ void Playlist::Resolve(const std::vector<StoredTrack>& stored)
 
 // --- JukeBox ------------------------------------------------------------------------
 
-JukeBox::JukeBox(const std::vector<std::string>& fileNames)
+JukeBox::JukeBox(GameEnginesHandle engines, const std::vector<std::string>& fileNames)
+    : engines_(std::move(engines))
 {
     Init(fileNames);
 }
@@ -177,7 +179,7 @@ void JukeBox::Init(const std::vector<std::string>& fileNames)
 {
     musicData_.clear();
     musicNames_.clear();
-    if (SoundEngine* engine = GameSound())
+    if (SoundEngine* engine = GetEngines().sound)
     {
         for (const std::string& name : fileNames)
         {
@@ -254,10 +256,10 @@ bool JukeBox::SetCurrentPlaylist(const std::string& name)
     return true;
 }
 
-SoundEngine::SoundData* JukeBox::LiveTrackData(const Playlist::Track& track)
+SoundEngine::SoundData* JukeBox::LiveTrackData(const Playlist::Track& track) const
 {
     // A record freed by the engine may be followed by another at its address.
-    SoundEngine::SoundData* data = LiveSoundData(track.data);
+    SoundEngine::SoundData* data = LiveSoundData(GetEngines().sound, track.data);
     return data != nullptr && data->GetFileName() == track.fileName ? data : nullptr;
 }
 
@@ -295,12 +297,12 @@ void JukeBox::FadeOutCurrent(float seconds)
 
 bool JukeBox::StartTrack(std::int32_t track)
 {
-    SoundEngine* engine = GameSound();
+    SoundEngine* engine = GetEngines().sound;
     SoundEngine::SoundData* data =
         LiveTrackData(currentPlaylist_->GetTracks()[static_cast<std::size_t>(track)]);
     SoundEngine::Source* source =
         engine != nullptr && data != nullptr ? engine->CreateSource(data, 1, 0) : nullptr;
-    currentStream_.Set(source);
+    currentStream_.Set(source, engines_);
     if (source == nullptr || !engine->Play(source))
     {
         currentStream_.Release();
@@ -373,7 +375,7 @@ void JukeBox::StopMusic()
 
 void JukeBox::Update(float dt)
 {
-    SoundEngine* engine = GameSound();
+    SoundEngine* engine = GetEngines().sound;
     if (engine == nullptr)
     {
         return;
@@ -544,7 +546,7 @@ void JukeBox::PauseMusic()
 {
     if (SoundEngine::Source* current = currentStream_.Get())
     {
-        GameSound()->Pause(current);
+        currentStream_.GetEngine()->Pause(current);
     }
 }
 
@@ -552,7 +554,7 @@ void JukeBox::RewindMusic()
 {
     if (SoundEngine::Source* current = currentStream_.Get())
     {
-        GameSound()->Rewind(current);
+        currentStream_.GetEngine()->Rewind(current);
         elapsed_ = 0.0f;
     }
 }
@@ -560,7 +562,7 @@ void JukeBox::RewindMusic()
 bool JukeBox::IsPlaying()
 {
     SoundEngine::Source* current = currentStream_.Get();
-    return current != nullptr && GameSound()->IsPlaying(current);
+    return current != nullptr && currentStream_.GetEngine()->IsPlaying(current);
 }
 
 void JukeBox::SetMusicVolume(float volume, float time)
@@ -621,6 +623,12 @@ void JukeBox::Read(Core::File& file)
     for (std::string& name : names)
     {
         file >> name;
+    }
+    // A jukebox read from a save plays on the game it is read for.
+    const Game* game = Game::GetInstance();
+    if (!engines_ && game != nullptr)
+    {
+        engines_ = game->GetEngines();
     }
     std::uint32_t playlistCount = 0;
     if (!file.ReadExact(&playlistCount, sizeof playlistCount) || !file.Require(playlistCount))
@@ -700,7 +708,6 @@ void JukeBox::Read(Core::File& file)
     // Music always resumes after a load; a stored track out of range picks
     // one as PlayMusic does. A save being checked plays nothing: the running
     // game's music goes on.
-    const Game* game = Game::GetInstance();
     if (game == nullptr || !game->IsCheckingSave())
     {
         PlayMusic(static_cast<std::int32_t>(track));

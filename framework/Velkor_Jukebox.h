@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Velkor
@@ -84,10 +85,17 @@ public:
     static constexpr std::uint32_t StreamThreshold = 262144;
 
     JukeBox() = default;
-    explicit JukeBox(const std::vector<std::string>& fileNames);
+    // Loads the music (Init) on the sound engine of `engines`, the engines
+    // of the game the jukebox is made for.
+    JukeBox(GameEnginesHandle engines, const std::vector<std::string>& fileNames);
     JukeBox(const JukeBox&) = delete;
     JukeBox& operator=(const JukeBox&) = delete;
     ~JukeBox() override;
+
+    // The engines the music plays on: those the jukebox was made with, or
+    // the level's that takes it (Level::SetJukeBox).
+    const GameEngines& GetEngines() const { return EnginesOf(engines_); }
+    void SetEngines(GameEnginesHandle engines) { engines_ = std::move(engines); }
 
     // Loads the music (names that do not load are left out) and makes a new
     // "Default" playlist of it current; the settings start over.
@@ -152,6 +160,7 @@ public:
     void Read(Core::File& file) override;
 
 private:
+    GameEnginesHandle engines_;
     // A shuffled track: drawn until one is unplayed (one must be).
     std::int32_t DrawUnplayed() const;
     // The fading stream becomes the current one, faded out over `seconds`
@@ -165,7 +174,7 @@ private:
     void FadeIn(float dt);
     void FadeOut(float dt);
     // The track's music while the engine still owns it.
-    static SoundEngine::SoundData* LiveTrackData(const Playlist::Track& track);
+    SoundEngine::SoundData* LiveTrackData(const Playlist::Track& track) const;
 
     std::vector<SoundEngine::SoundData*> musicData_;
     // Kept beside the records: a record the engine has freed is never read.

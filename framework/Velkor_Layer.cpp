@@ -16,6 +16,8 @@
 #include "math/Math_Matrix4.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace Velkor
 {
@@ -34,9 +36,10 @@ Layer::Layer() : node_(new ("Velkor_Layer", __LINE__) Engine::TransformationGrou
     RebuildTransform();
 }
 
-Layer::Layer(float z) : node_(new ("Velkor_Layer", __LINE__) Engine::TransformationGroup()), z_(z)
+Layer::Layer(float z, GameEnginesHandle engines)
+    : node_(new ("Velkor_Layer", __LINE__) Engine::TransformationGroup()), z_(z), engines_(std::move(engines))
 {
-    if (Collision2D::CollisionEngine* collision = GameCollision())
+    if (Collision2D::CollisionEngine* collision = GetEngines().collision)
     {
         const std::int32_t index = collision->AddLayer();
         collisionLayer_ = index >= 0 ? static_cast<std::uint8_t>(index) : 0;
@@ -47,6 +50,11 @@ Layer::Layer(float z) : node_(new ("Velkor_Layer", __LINE__) Engine::Transformat
 Layer::~Layer()
 {
     Layer::Clear();
+}
+
+const GameEnginesHandle& Layer::GetEnginesHandle() const
+{
+    return level_ != nullptr && level_->GetEnginesHandle() ? level_->GetEnginesHandle() : engines_;
 }
 
 void Layer::Update(float) {}
@@ -67,7 +75,7 @@ void Layer::Clear()
     {
         object->Detach();
     }
-    if (Collision2D::CollisionEngine* collision = GameCollision())
+    if (Collision2D::CollisionEngine* collision = GetEngines().collision)
     {
         collision->RemoveStaticShapes(collisionLayer_);
     }
@@ -122,7 +130,7 @@ bool Layer::AddGameObject(GameObject* object, bool networked, ZibPlayer* owner)
     }
     if (networked)
     {
-        ZibNet* network = GameNetwork();
+        ZibNet* network = GetEngines().network;
         if (network == nullptr || !network->AddNetworkGameObject(held, index_, owner))
         {
             return false;
@@ -134,7 +142,7 @@ bool Layer::AddGameObject(GameObject* object, bool networked, ZibPlayer* owner)
 
 GameObject* Layer::AddNetworkGameObject(const std::string& className, ZibPlayer* owner)
 {
-    ZibNet* network = GameNetwork();
+    ZibNet* network = GetEngines().network;
     if (network == nullptr || !network->IsNetworkGame() || !network->IsHost())
     {
         return nullptr;
@@ -155,7 +163,7 @@ bool Layer::RemoveGameObject(GameObject* object)
     {
         return false;
     }
-    ZibNet* network = GameNetwork();
+    ZibNet* network = GetEngines().network;
     if (object->IsNetworkObject() && network != nullptr && network->IsNetworkGame())
     {
         // The host removes networked objects everywhere. A client asks the
@@ -172,6 +180,11 @@ bool Layer::RemoveGameObject(GameObject* object)
 void Layer::QueueAddGameObject(GameObject* object)
 {
     object->layer_ = this;
+    // Kept by the object for what it still gives back after it leaves.
+    if (const GameEnginesHandle& engines = GetEnginesHandle())
+    {
+        object->engines_ = engines;
+    }
     added_.emplace_back(object);
     nameIndex_[object->name_].emplace_back(object);
 }
@@ -283,7 +296,7 @@ void Layer::FrameUpdate(float dt)
 
 void Layer::RunExtraUpdate1(float dt)
 {
-    const bool client = IsNetworkClient();
+    const bool client = GetEngines().IsNetworkClient();
     for (const auto& entry : objects_)
     {
         if (!client || !entry.second->IsNetworkObject())
@@ -295,7 +308,7 @@ void Layer::RunExtraUpdate1(float dt)
 
 void Layer::RunExtraUpdate2(float dt)
 {
-    const bool client = IsNetworkClient();
+    const bool client = GetEngines().IsNetworkClient();
     for (const auto& entry : objects_)
     {
         if (!client || !entry.second->IsNetworkObject())
@@ -326,7 +339,7 @@ void Layer::EndObjects()
 void Layer::SetCollisionProperties(const Math::Vector2D& origin, std::int32_t width, std::int32_t height,
                                    std::int32_t cellSize)
 {
-    if (Collision2D::CollisionEngine* collision = GameCollision())
+    if (Collision2D::CollisionEngine* collision = GetEngines().collision)
     {
         collision->InitializeLayerGrid(collisionLayer_, origin, width, height, cellSize);
     }
@@ -339,39 +352,32 @@ void Layer::SetCollisionProperties(const Math::Vector2D& origin, std::int32_t wi
 Collision2D::CollisionId Layer::AddStaticLineSegment(const Math::Vector2D& a, const Math::Vector2D& b,
                                                      std::uint8_t z, std::uint32_t userId)
 {
-    Collision2D::CollisionEngine* collision = GameCollision();
+    Collision2D::CollisionEngine* collision = GetEngines().collision;
     if (collision == nullptr)
     {
         return 0;
     }
-    auto* segment = new ("Velkor_Layer", __LINE__) Collision2D::StaticCollisionLineSegment();
+    std::unique_ptr<Collision2D::StaticCollisionLineSegment> segment(
+        new ("Velkor_Layer", __LINE__) Collision2D::StaticCollisionLineSegment());
     segment->SetLineSegment(new ("Velkor_Layer", __LINE__) Math::LineSegment2D(a, b));
     segment->SetZCollision(z);
     segment->SetUserId(userId);
-    const Collision2D::CollisionId id =
-        collision->AddCollisionObject(segment, collisionLayer_, Math::Vector2D());
-    if (id == 0)
-    {
-        delete segment;
-    }
-    return id;
+    return collision->AddCollisionObject(std::move(segment), collisionLayer_, Math::Vector2D());
 }
 
 void Layer::AddStaticCircle(const Math::Vector2D& center, float radius, std::uint8_t z, std::uint32_t userId)
 {
-    Collision2D::CollisionEngine* collision = GameCollision();
+    Collision2D::CollisionEngine* collision = GetEngines().collision;
     if (collision == nullptr)
     {
         return;
     }
-    auto* circle = new ("Velkor_Layer", __LINE__) Collision2D::StaticCollisionCircle();
+    std::unique_ptr<Collision2D::StaticCollisionCircle> circle(new ("Velkor_Layer", __LINE__)
+                                                                  Collision2D::StaticCollisionCircle());
     circle->SetCircle(new ("Velkor_Layer", __LINE__) Math::Circle2D(center, radius));
     circle->SetZCollision(z);
     circle->SetUserId(userId);
-    if (collision->AddCollisionObject(circle, collisionLayer_, Math::Vector2D()) == 0)
-    {
-        delete circle;
-    }
+    collision->AddCollisionObject(std::move(circle), collisionLayer_, Math::Vector2D());
 }
 
 // --- Record ------------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 #include "collision/Collision_Id.h"
 #include "core/Core_Object.h"
 #include "core/Core_RefPtr.h"
-#include "framework/Velkor_Game.h"
+#include "framework/Velkor_GameEngines.h"
 #include "framework/Velkor_GameObject.h"
 #include "framework/Velkor_Level.h"
 #include "math/Math_Vector2D.h"
@@ -47,8 +47,9 @@ public:
 
     // Without a collision layer of its own (collision layer 0), z 0.
     Layer();
-    // With a new collision layer of the game's collision world.
-    explicit Layer(float z);
+    // With a new collision layer of the collision world of `engines` (the
+    // engines of the game whose level will hold the layer).
+    Layer(float z, GameEnginesHandle engines);
     Layer(const Layer&) = delete;
     Layer& operator=(const Layer&) = delete;
     // Clear.
@@ -79,6 +80,10 @@ public:
     bool IsInLevel() const { return level_ != nullptr; }
     // The level that holds the layer (set by Level::AddLayer), or null.
     Level* GetLevel() const { return level_; }
+    // The engines of the layer's level; before the layer is in a level,
+    // those it was made with (none for a layer made without).
+    const GameEngines& GetEngines() const { return EnginesOf(GetEnginesHandle()); }
+    const GameEnginesHandle& GetEnginesHandle() const;
 
     // Name; z, scale, rotation; index; cleared flag and collision layer
     // index; the name index (every key, empty lists too, with its objects);
@@ -207,6 +212,7 @@ private:
     std::uint32_t index_ = 0;
     bool cleared_ = false;
     Level* level_ = nullptr;
+    GameEnginesHandle engines_;
     std::uint8_t collisionLayer_ = 0;
     Math::Vector2D collisionOrigin_;
     std::int32_t collisionWidth_ = 1;
@@ -220,13 +226,11 @@ private:
     Math::Vector4 layerPartitionColor_{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
-// The first object of that name whose class is T or derives from it, over the
-// current level's layers in index order, each name's list in insertion order;
-// null when none (or no level).
-template <class T> T* FindObject(const std::string& name)
+// The first object of that name whose class is T or derives from it, over
+// `level`'s layers in index order, each name's list in insertion order; null
+// when none (or no level).
+template <class T> T* FindObject(const Level* level, const std::string& name)
 {
-    Game* game = Game::GetInstance();
-    Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
     if (level == nullptr)
     {
         return nullptr;

@@ -3,7 +3,6 @@
 #include "collision/Collision_CollisionLayer.h"
 #include "collision/Collision_GeometricCollision.h"
 #include "framework/Velkor_Circle.h"
-#include "framework/Velkor_GameEngines.h"
 #include "framework/Velkor_Layer.h"
 #include "framework/Velkor_Line.h"
 #include "math/Math_Circle2D.h"
@@ -69,7 +68,7 @@ template <class T> void DestroyAll(std::vector<Core::RefPtr<T>>& entries)
 
 void Layer::ShowStaticShapes(bool addNew, bool replaceGone)
 {
-    Collision2D::CollisionEngine* collision = GameCollision();
+    Collision2D::CollisionEngine* collision = GetEngines().collision;
     Collision2D::CollisionLayer* shapes =
         collision != nullptr ? collision->GetLayer(collisionLayer_) : nullptr;
     if (shapes == nullptr)

@@ -1,7 +1,7 @@
 // The "Layer" script method table. Conventions: Velkor_ScriptSupport.h.
 #include "collision/Collision_CollisionEngine.h"
 #include "collision/Collision_CollisionLayer.h"
-#include "framework/Velkor_GameEngines.h"
+#include "framework/Velkor_Game.h"
 #include "framework/Velkor_GameObject.h"
 #include "framework/Velkor_Layer.h"
 #include "framework/Velkor_NetPlayer.h"
@@ -29,7 +29,13 @@ int GetScale(Layer& layer, lua_State* state)
 
 int GetLayerCollision(Layer& layer, lua_State* state)
 {
-    Collision2D::CollisionEngine* collision = GameCollision();
+    // The layer's engines; a layer made by a script and in no level yet
+    // answers from the running game's collision world, as scripts expect.
+    Collision2D::CollisionEngine* collision = layer.GetEngines().collision;
+    if (collision == nullptr && Game::GetInstance() != nullptr)
+    {
+        collision = Game::GetInstance()->GetCollisionEngine();
+    }
     return PushObjectOrNothing(
         state, collision != nullptr ? collision->GetLayer(layer.GetCollisionLayerIndex()) : nullptr);
 }

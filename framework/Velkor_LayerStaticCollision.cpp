@@ -1,7 +1,6 @@
 #include "collision/Collision_CollisionEngine.h"
 #include "collision/Collision_StaticCollisionFile.h"
 #include "core/Core_ResourceReport.h"
-#include "framework/Velkor_GameEngines.h"
 #include "framework/Velkor_Layer.h"
 
 namespace Velkor
@@ -28,7 +27,7 @@ bool Layer::ReadInformation_StaticCollision(const std::string& path, std::string
     bool good = file.Read(path, problem);
     const bool opened = good || !problem.empty();
 
-    Collision2D::CollisionEngine* collision = GameCollision();
+    Collision2D::CollisionEngine* collision = GetEngines().collision;
     Collision2D::CollisionLayer* layer =
         collision != nullptr ? collision->GetLayer(collisionLayer_) : nullptr;
     if (good && layer == nullptr)

@@ -7,7 +7,7 @@
 #include "engine/Engine_SceneGraph.h"
 #include "engine/Engine_TransformationGroup.h"
 #include "framework/Velkor_Camera.h"
-#include "framework/Velkor_GameEngines.h"
+#include "framework/Velkor_Game.h"
 #include "framework/Velkor_Jukebox.h"
 #include "framework/Velkor_Layer.h"
 #include "framework/Velkor_Sprite.h"
@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace Velkor
 {
@@ -94,7 +95,7 @@ bool Level::AddLayer(Layer* layer)
     layer->SetIndex(GetLayersCount());
     layer->level_ = this;
     layers_.emplace_back(layer);
-    if (Engine::SceneGraph* sceneGraph = GameSceneGraph())
+    if (Engine::SceneGraph* sceneGraph = GetEngines().sceneGraph)
     {
         sceneGraph->AddChild(layer->GetNode());
     }
@@ -162,8 +163,33 @@ void Level::GetGameObjectsByName(const std::string& name,
     }
 }
 
+void Level::SetGame(Game* game)
+{
+    game_ = game;
+    SetEngines(game != nullptr ? game->GetEngines() : nullptr);
+}
+
+void Level::SetEngines(GameEnginesHandle engines)
+{
+    Engine::SceneGraph* const before = GetEngines().sceneGraph;
+    engines_ = std::move(engines);
+    Engine::SceneGraph* const after = GetEngines().sceneGraph;
+    if (after != nullptr && after != before)
+    {
+        for (const Core::RefPtr<Layer>& layer : layers_)
+        {
+            after->AddChild(layer->GetNode());
+        }
+    }
+}
+
 void Level::SetJukeBox(JukeBox* jukeBox)
 {
+    // The music plays on the level's engines.
+    if (jukeBox != nullptr && engines_)
+    {
+        jukeBox->SetEngines(engines_);
+    }
     jukeBox_ = jukeBox;
 }
 
@@ -189,12 +215,13 @@ void Level::FrameUpdate(float dt)
         layer->FrameUpdate(dt);
     }
     Camera* listener = Camera::GetActiveListener();
-    if (listener != nullptr && game_ != nullptr && game_->GetSoundEngine() != nullptr)
+    SoundEngine* sound = GetEngines().sound;
+    if (listener != nullptr && sound != nullptr)
     {
         // A listener camera in no layer hears from depth 0.
         const Layer* layer = listener->GetLayer();
-        game_->GetSoundEngine()->SetListenerPosition({listener->GetPositionX(), listener->GetPositionY(),
-                                                      layer != nullptr ? layer->GetZOrder() : 0.0f});
+        sound->SetListenerPosition({listener->GetPositionX(), listener->GetPositionY(),
+                                    layer != nullptr ? layer->GetZOrder() : 0.0f});
     }
     if (jukeBox_)
     {
@@ -228,7 +255,7 @@ void Level::UpdateObjectTransformations()
 
 void Level::Render(float dt)
 {
-    Engine::SceneGraph* sceneGraph = GameSceneGraph();
+    Engine::SceneGraph* sceneGraph = GetEngines().sceneGraph;
     if (sceneGraph == nullptr)
     {
         return;
@@ -239,7 +266,7 @@ void Level::Render(float dt)
     for (std::size_t i = 0; i < viewports_.size(); ++i)
     {
         sceneGraph->SetCurrentViewportIndex(static_cast<std::int32_t>(i));
-        viewports_[i]->Render(dt);
+        viewports_[i]->Render(*sceneGraph, dt);
     }
 }
 
@@ -270,7 +297,7 @@ void Level::Clear()
         jukeBox_->StopMusic();
         jukeBox_.Reset();
     }
-    if (Engine::SceneGraph* sceneGraph = GameSceneGraph())
+    if (Engine::SceneGraph* sceneGraph = GetEngines().sceneGraph)
     {
         sceneGraph->RemoveAllChildren();
     }

@@ -2,6 +2,7 @@
 
 #include "core/Core_Object.h"
 #include "core/Core_RefPtr.h"
+#include "framework/Velkor_GameEngines.h"
 #include "framework/Velkor_ScriptAttachment.h"
 #include "math/Math_Vector4.h"
 
@@ -49,10 +50,19 @@ public:
     }
     const Math::Vector4& GetClearColor() const { return clearColor_; }
     // The game that runs the level: set by whoever makes the level for it
-    // (its level factory, or the game when it makes or loads the level).
-    // Null for a level no game runs.
+    // (its level factory, or the game when it makes or loads the level),
+    // which hands the level the game's engines with it. Null for a level
+    // no game runs.
     Game* GetGame() const { return game_; }
-    void SetGame(Game* game) { game_ = game; }
+    void SetGame(Game* game);
+    // The engines the level, its layers and their objects run on (none for
+    // a level no game runs). A level given a scene graph it did not have
+    // hangs its layers' nodes below it (a level read from a save gets its
+    // engines after its layers). SetEngines alone serves a level run on
+    // engines of its own, without a game.
+    const GameEngines& GetEngines() const { return EnginesOf(engines_); }
+    const GameEnginesHandle& GetEnginesHandle() const { return engines_; }
+    void SetEngines(GameEnginesHandle engines);
 
     // --- Layers and viewports ------------------------------------------------
     // Appends the layer with the next index and hangs its node below the
@@ -159,6 +169,7 @@ private:
     std::string name_;
     Core::RefPtr<JukeBox> jukeBox_;
     Game* game_ = nullptr;
+    GameEnginesHandle engines_;
     bool cleared_ = false;
     bool clearBackBuffer_ = false;
 };

@@ -1,7 +1,6 @@
 #include "framework/Velkor_Network.h"
 
 #include "core/Core_Stopwatch.h"
-#include "framework/Velkor_Game.h"
 #include "framework/Velkor_GameObject.h"
 
 #include <algorithm>
@@ -23,26 +22,19 @@ ZibNet* g_active = nullptr;
 std::uint32_t g_playerIds = 0;
 std::uint32_t g_groupIds = 0;
 
+// Without hooks the layer runs no level: no name, no level, and a level
+// asked for goes nowhere. The game that owns the layer sets its own.
 std::string CurrentLevelName()
 {
-    Game* game = Game::GetInstance();
-    Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
-    return level != nullptr ? level->GetName() : std::string();
+    return std::string();
 }
 
 Level* CurrentLevel()
 {
-    Game* game = Game::GetInstance();
-    return game != nullptr ? game->GetCurrentLevel() : nullptr;
+    return nullptr;
 }
 
-void GoToLevelNamed(const std::string& name)
-{
-    if (Game* game = Game::GetInstance())
-    {
-        game->GoToLevel(name);
-    }
-}
+void GoToLevelNamed(const std::string&) {}
 
 // The address channels bind to when "any" is asked: the pinned local
 // address when one is set, so that a test never listens beyond it.

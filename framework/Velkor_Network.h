@@ -215,12 +215,13 @@ public:
     // Null: the session's sockets.
     void SetTransport(ZibNetTransport* transport) { transport_ = transport; }
     // How the layer reads the running level's name and asks for another
-    // level; the game's by default.
+    // level: the game that owns the layer sets them (none by default: no
+    // name, and a request goes nowhere).
     using LevelNameQuery = std::function<std::string()>;
     using LevelRequest = std::function<void(const std::string& name)>;
     void SetLevelHooks(LevelNameQuery query, LevelRequest request);
-    // The level whose layers networked copies join; the game's current
-    // level by default.
+    // The level whose layers networked copies join: the game's current
+    // level, as the game that owns the layer sets it (none by default).
     using LevelQuery = std::function<Level*()>;
     void SetLevelQuery(LevelQuery query);
 

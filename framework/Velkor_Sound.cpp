@@ -9,6 +9,8 @@
 #include "framework/Velkor_Game.h"
 #include "framework/Velkor_Layer.h"
 
+#include <utility>
+
 namespace Velkor
 {
 
@@ -17,9 +19,10 @@ static const Core::ClassRegistrar g_soundRegistrar("Velkor::Sound", &Sound::Crea
 
 Sound::Sound() = default;
 
-Sound::Sound(const std::string& fileName, std::uint32_t mode, float intensity, std::uint8_t looping,
-             float split, std::uint8_t forceStatic)
+Sound::Sound(GameEnginesHandle engines, const std::string& fileName, std::uint32_t mode, float intensity,
+             std::uint8_t looping, float split, std::uint8_t forceStatic)
 {
+    SetEngines(std::move(engines));
     Init(fileName, mode, intensity, looping, split, forceStatic);
 }
 
@@ -40,6 +43,7 @@ Sound::~Sound()
 Core::Object* Sound::Clone() const
 {
     auto* copy = new ("Velkor_Sound", __LINE__) Sound();
+    copy->SetEngines(GetEnginesHandle());
     copy->Init(fileName_, mode_, intensity_, looping_, split_, forceStatic_);
     copy->SetVolume(volume_);
     copy->SetPitch(pitch_);
@@ -53,7 +57,7 @@ void Sound::Init(const std::string& fileName, std::uint32_t mode, float intensit
 {
     forceStatic_ = forceStatic;
     SoundEngine::SoundData* data = nullptr;
-    if (SoundEngine* engine = GameSound())
+    if (SoundEngine* engine = GetEngines().sound)
     {
         data = engine->FindCachedSound(fileName, split);
         if (data == nullptr)
@@ -77,14 +81,14 @@ void Sound::Init(const std::string& fileName, std::uint32_t mode, float intensit
 SoundEngine::SoundData* Sound::LiveData() const
 {
     // A record freed by the engine may be followed by another at its address.
-    SoundEngine::SoundData* data = LiveSoundData(data_);
+    SoundEngine::SoundData* data = LiveSoundData(GetEngines().sound, data_);
     return data != nullptr && data->GetFileName() == fileName_ ? data : nullptr;
 }
 
 bool Sound::Play(bool restart)
 {
     ++playCount_;
-    SoundEngine* engine = GameSound();
+    SoundEngine* engine = GetEngines().sound;
     if (engine == nullptr)
     {
         return false;
@@ -94,7 +98,7 @@ bool Sound::Play(bool restart)
     {
         SoundEngine::SoundData* data = LiveData();
         source = data != nullptr ? engine->CreateSource(data, mode_ == 0 ? 1 : 0, looping_) : nullptr;
-        source_.Set(source);
+        source_.Set(source, GetEnginesHandle());
     }
     else if (restart)
     {
@@ -120,7 +124,7 @@ void Sound::Stop()
 {
     if (SoundEngine::Source* source = source_.Get())
     {
-        GameSound()->Stop(source);
+        source_.GetEngine()->Stop(source);
     }
 }
 
@@ -128,7 +132,7 @@ void Sound::Pause()
 {
     if (SoundEngine::Source* source = source_.Get())
     {
-        GameSound()->Pause(source);
+        source_.GetEngine()->Pause(source);
     }
 }
 
@@ -136,14 +140,14 @@ void Sound::Rewind()
 {
     if (SoundEngine::Source* source = source_.Get())
     {
-        GameSound()->Rewind(source);
+        source_.GetEngine()->Rewind(source);
     }
 }
 
 bool Sound::IsPlaying()
 {
     SoundEngine::Source* source = source_.Get();
-    return source != nullptr && GameSound()->IsPlaying(source);
+    return source != nullptr && source_.GetEngine()->IsPlaying(source);
 }
 
 void Sound::SetVolume(float volume)
@@ -233,7 +237,7 @@ void Sound::UpdateEngineSide(float dt)
         }
         source->SetPosition({GetPositionX(), GetPositionY(), layer != nullptr ? layer->GetZOrder() : 0.0f});
     }
-    if (!GameSound()->IsMarkedPlaying(source))
+    if (!source_.GetEngine()->IsMarkedPlaying(source))
     {
         source_.Release();
     }

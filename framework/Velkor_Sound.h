@@ -29,8 +29,10 @@ public:
     static constexpr std::uint32_t StreamThreshold = 262144;
 
     Sound();
-    Sound(const std::string& fileName, std::uint32_t mode, float intensity, std::uint8_t looping, float split,
-          std::uint8_t forceStatic);
+    // Loads the file (Init) on the sound engine of `engines`, the engines of
+    // the game the sound is made for.
+    Sound(GameEnginesHandle engines, const std::string& fileName, std::uint32_t mode, float intensity,
+          std::uint8_t looping, float split, std::uint8_t forceStatic);
     // Every setting and the shared data; no source (each object asks for its own).
     Sound(const Sound& other);
     Sound& operator=(const Sound&) = delete;

@@ -11,7 +11,6 @@
 #include "framework/Velkor_Camera.h"
 #include "framework/Velkor_Circle.h"
 #include "framework/Velkor_Game.h"
-#include "framework/Velkor_GameEngines.h"
 #include "framework/Velkor_Layer.h"
 #include "framework/Velkor_Level.h"
 #include "framework/Velkor_Line.h"
@@ -479,9 +478,9 @@ namespace
 
 // The game object whose collision object is the one a contact names, when
 // that object still is the one the contact met.
-const GameObject* ContactOwner(Collision2D::CollisionId id, Collision2D::OwnerWord owner)
+const GameObject* ContactOwner(const Collision2D::CollisionEngine* collision, Collision2D::CollisionId id,
+                               Collision2D::OwnerWord owner)
 {
-    Collision2D::CollisionEngine* collision = GameCollision();
     const Collision2D::MainCollisionObject* other =
         collision != nullptr && owner != 0 ? collision->GetCollisionObject(id) : nullptr;
     if (other == nullptr || other->GetOwner() != owner)
@@ -640,17 +639,18 @@ void Sprite::WriteCollidedSpriteIds(Core::File& file) const
     {
         return;
     }
+    const Collision2D::CollisionEngine* collision = GetEngines().collision;
     const Collision2D::CollisionResults& results = dynamic->GetCollisionResults();
     for (std::int32_t i = 0; i < results.GetRectangleContactCount(); ++i)
     {
         const Collision2D::BRECT_C& record = results.GetRectangleContact(i);
-        const GameObject* other = ContactOwner(record.id, record.otherOwner);
+        const GameObject* other = ContactOwner(collision, record.id, record.otherOwner);
         file << (other != nullptr ? other->GetID() : NoObjectId);
     }
     for (std::int32_t i = 0; i < results.GetDynamicContactCount(); ++i)
     {
         const Collision2D::DGEO_C& record = results.GetDynamicContact(i);
-        const GameObject* other = ContactOwner(record.id, record.otherOwner);
+        const GameObject* other = ContactOwner(collision, record.id, record.otherOwner);
         file << (other != nullptr ? other->GetID() : NoObjectId);
     }
 }

@@ -7,7 +7,6 @@
 #include "engine/Engine_Viewport.h"
 #include "framework/Velkor_Camera.h"
 #include "framework/Velkor_Game.h"
-#include "framework/Velkor_GameEngines.h"
 
 #include <algorithm>
 
@@ -76,17 +75,16 @@ void Viewport::SetBackground(const std::string& fileName)
     engineViewport_->SetBackground(fileName);
 }
 
-void Viewport::Render(float)
+void Viewport::Render(Engine::SceneGraph& sceneGraph, float)
 {
-    Engine::SceneGraph* sceneGraph = GameSceneGraph();
-    if (!camera_ || camera_->IsDetached() || sceneGraph == nullptr)
+    if (!camera_ || camera_->IsDetached())
     {
         return;
     }
     // Both engine objects are held for the whole view.
     const Core::RefPtr<Engine::Camera> camera = camera_->GetEngineCamera();
     const Core::RefPtr<Engine::Viewport> viewport = engineViewport_;
-    sceneGraph->RenderView(camera, viewport);
+    sceneGraph.RenderView(camera, viewport);
 }
 
 void Viewport::Write(Core::File& file) const

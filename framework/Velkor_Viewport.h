@@ -10,6 +10,7 @@
 
 namespace Engine
 {
+class SceneGraph;
 class Viewport;
 }
 
@@ -60,9 +61,9 @@ public:
     void Write(Core::File& file) const override;
     void Read(Core::File& file) override;
 
-    // The scene through the camera into this viewport; nothing without a
-    // camera or with a detached one.
-    void Render(float dt);
+    // The scene of `sceneGraph` (the level's) through the camera into this
+    // viewport; nothing without a camera or with a detached one.
+    void Render(Engine::SceneGraph& sceneGraph, float dt);
 
 private:
     Core::RefPtr<Engine::Viewport> engineViewport_;

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     {
         // The input as the record of a jukebox in use: a failed read leaves it as it was.
-        Core::RefPtr<Velkor::JukeBox> box(new Velkor::JukeBox(std::vector<std::string>{}));
+        Core::RefPtr<Velkor::JukeBox> box(new Velkor::JukeBox(nullptr, std::vector<std::string>{}));
         box->AddPlaylist("Kept")->AddTrack("\\Resources\\JukeBoxes\\kept.wav", nullptr, 2);
         box->SetRepeat(true);
         box->SetFadeTime(1.5f);

@@ -101,6 +101,7 @@ inline Core::RefPtr<Velkor::Sprite> AddSprite(Velkor::Game& game, Velkor::Layer&
     Velkor::Sprite::AnimationList animations{Core::RefPtr<Velkor::SpriteAnimation>(new Velkor::SpriteAnimation(
         game.GetDirectory() + "\\Resources\\Animations\\DemoSheet.png", 2, 2, std::vector<float>(4, 0.05f)))};
     Core::RefPtr<Velkor::Sprite> sprite(new Velkor::Sprite(animations));
+    sprite->SetEngines(layer.GetEnginesHandle());
     sprite->SetName(name);
     sprite->SetPosition(at);
     auto* dynamic = new Collision2D::DynamicObject();
@@ -130,7 +131,7 @@ inline void BuildSavedLevel(Velkor::Game& game, Velkor::Level& level)
     game.AddCollisionAssets(actor);
     for (const char* name : {"back", "play"})
     {
-        Core::RefPtr<Velkor::Layer> layer(new Velkor::Layer(static_cast<float>(level.GetLayers().size())));
+        Core::RefPtr<Velkor::Layer> layer(new Velkor::Layer(static_cast<float>(level.GetLayers().size()), game.GetEngines()));
         layer->SetName(name);
         layer->SetCollisionProperties(Math::Vector2D(-512.0f, -384.0f), 1024, 768, 100);
         level.AddLayer(layer.Get());
@@ -168,7 +169,7 @@ inline void BuildSavedLevel(Velkor::Game& game, Velkor::Level& level)
     back.AddGameObject(circle.Get());
     circle->Mount(line.Get());
     Core::RefPtr<Velkor::Sound> hum(new Velkor::Sound(
-        game.GetDirectory() + "\\Resources\\Sounds\\Armour_Fall_LoseArmour1.wav", 0, 10.0f, 1, 0.0f, 0));
+        game.GetEngines(), game.GetDirectory() + "\\Resources\\Sounds\\Armour_Fall_LoseArmour1.wav", 0, 10.0f, 1, 0.0f, 0));
     hum->SetName("hum");
     back.AddGameObject(hum.Get());
     hum->Play(true);
@@ -193,6 +194,7 @@ inline Velkor::Game& GetSavedGame()
         RunFrames(*made, 3);
         Core::RefPtr<Velkor::GameObject> waiting(new Velkor::GameObject());
         waiting->SetName("waiting");
+        waiting->SetEngines(made->GetEngines());
         AddBody(*waiting);
         made->GetCurrentLevel()->GetLayer(1)->AddGameObject(waiting.Get());
         Core::SeedRandom(77);

@@ -48,6 +48,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -138,12 +139,9 @@ void CollisionSeeds()
         Save("collision_engine", "empty", Written([&](Core::File& file) { engine.Write(file); }));
         const std::int32_t layer = engine.AddLayer();
         engine.InitializeLayerGrid(static_cast<std::uint32_t>(layer), {0.0f, 0.0f}, 400, 300, 100);
-        auto* map = new TileMap();
+        auto map = std::make_unique<TileMap>();
         map->SetGrid(3, 2, 16, 1);
-        if (engine.AddCollisionObject(map, static_cast<std::uint8_t>(layer), {10.0f, 20.0f}) == 0)
-        {
-            delete map;
-        }
+        engine.AddCollisionObject(std::move(map), static_cast<std::uint8_t>(layer), {10.0f, 20.0f});
         Save("collision_engine", "layer", Written([&](Core::File& file) { engine.Write(file); }));
     }
     {
@@ -251,10 +249,10 @@ void NetSeeds()
 // the tracks are written by hand beside the music names.
 void JukeBoxSeeds()
 {
-    const Core::RefPtr<Velkor::JukeBox> empty(new Velkor::JukeBox(std::vector<std::string>{}));
+    const Core::RefPtr<Velkor::JukeBox> empty(new Velkor::JukeBox(nullptr, std::vector<std::string>{}));
     Save("jukebox", "empty", Written([&](Core::File& file) { file.WriteObject(empty.Get()); }));
 
-    const Core::RefPtr<Velkor::JukeBox> box(new Velkor::JukeBox(std::vector<std::string>{}));
+    const Core::RefPtr<Velkor::JukeBox> box(new Velkor::JukeBox(nullptr, std::vector<std::string>{}));
     Velkor::Playlist* mine = box->AddPlaylist("Mine");
     mine->AddTrack("C:\\Game\\Resources\\JukeBoxes\\a.wav", nullptr, 1);
     mine->AddTrack("\\resources\\JukeBoxes\\b.wav", nullptr, -2);

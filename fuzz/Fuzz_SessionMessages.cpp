@@ -37,7 +37,7 @@ Velkor::Level& PlayedLevel()
         Core::RefPtr<Velkor::Level> made(new Velkor::Level());
         for (float z : {0.0f, 1.0f, 2.0f})
         {
-            made->AddLayer(new Velkor::Layer(z));
+            made->AddLayer(new Velkor::Layer(z, nullptr));
         }
         return made;
     }();

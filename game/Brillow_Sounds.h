@@ -16,8 +16,8 @@
                                                                                                              \
     public:                                                                                                  \
         Class();                                                                                             \
-        Class(const std::string& fileName, std::uint32_t mode, float intensity, std::uint8_t looping,        \
-              float split, std::uint8_t forceStatic);                                                        \
+        Class(Velkor::GameEnginesHandle engines, const std::string& fileName, std::uint32_t mode,            \
+              float intensity, std::uint8_t looping, float split, std::uint8_t forceStatic);                 \
         Class(const Class& other);                                                                           \
         ~Class() override;                                                                                   \
     };

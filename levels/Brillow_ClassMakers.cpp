@@ -45,8 +45,8 @@ namespace
 
 using SpriteMaker = Velkor::Sprite* (*)(const Velkor::Sprite::AnimationList&);
 using TextMaker = Velkor::Text* (*)(const std::string&, const std::string&);
-using SoundMaker = Velkor::Sound* (*)(const std::string&, std::uint32_t, float, std::uint8_t, float,
-                                      std::uint8_t);
+using SoundMaker = Velkor::Sound* (*)(const Velkor::GameEnginesHandle&, const std::string&, std::uint32_t, float,
+                                      std::uint8_t, float, std::uint8_t);
 
 template <class T> Velkor::Sprite* MakeSprite(const Velkor::Sprite::AnimationList& animations)
 {
@@ -59,10 +59,11 @@ template <class T> Velkor::Text* MakeText(const std::string& text, const std::st
 }
 
 template <class T>
-Velkor::Sound* MakeSound(const std::string& fileName, std::uint32_t mode, float intensity,
-                         std::uint8_t looping, float split, std::uint8_t forceStatic)
+Velkor::Sound* MakeSound(const Velkor::GameEnginesHandle& engines, const std::string& fileName, std::uint32_t mode,
+                         float intensity, std::uint8_t looping, float split, std::uint8_t forceStatic)
 {
-    return new ("Brillow_ClassMakers", __LINE__) T(fileName, mode, intensity, looping, split, forceStatic);
+    return new ("Brillow_ClassMakers", __LINE__)
+        T(engines, fileName, mode, intensity, looping, split, forceStatic);
 }
 
 const std::map<std::string, SpriteMaker>& SpriteMakers()
@@ -176,12 +177,13 @@ Velkor::Text* MakeTextObject(const std::string& className, const std::string& te
                                        : MakeText<Velkor::Text>(text, fontPath);
 }
 
-Velkor::Sound* MakeSoundObject(const std::string& className, const std::string& fileName, std::uint32_t mode,
-                               float intensity, std::uint8_t looping, float split, std::uint8_t forceStatic)
+Velkor::Sound* MakeSoundObject(const std::string& className, const Velkor::GameEnginesHandle& engines,
+                               const std::string& fileName, std::uint32_t mode, float intensity,
+                               std::uint8_t looping, float split, std::uint8_t forceStatic)
 {
     const auto maker = SoundMakers().find(className);
     return maker != SoundMakers().end()
-               ? maker->second(fileName, mode, intensity, looping, split, forceStatic)
+               ? maker->second(engines, fileName, mode, intensity, looping, split, forceStatic)
                : nullptr;
 }
 

@@ -20,7 +20,9 @@ Velkor::Sprite* MakeSpriteObject(const std::string& className,
                                  const Velkor::Sprite::AnimationList& animations);
 Velkor::Text* MakeTextObject(const std::string& className, const std::string& text,
                              const std::string& fontPath);
-Velkor::Sound* MakeSoundObject(const std::string& className, const std::string& fileName, std::uint32_t mode,
-                               float intensity, std::uint8_t looping, float split, std::uint8_t forceStatic);
+// The sound loads on the sound engine of `engines`.
+Velkor::Sound* MakeSoundObject(const std::string& className, const Velkor::GameEnginesHandle& engines,
+                               const std::string& fileName, std::uint32_t mode, float intensity,
+                               std::uint8_t looping, float split, std::uint8_t forceStatic);
 // The level object of level `index`, of that level's class.
 Velkor::Level* MakeLevelObject(std::uint32_t index);

@@ -8,6 +8,7 @@
 #include "framework/Velkor_Game.h"
 #include "levels/Brillow_MyLevelFactory.h"
 
+#include <memory>
 #include <vector>
 
 namespace
@@ -174,9 +175,10 @@ bool InRun(std::uint32_t frame, std::uint32_t first, std::uint32_t last)
     return frame >= first && frame <= last;
 }
 
-Collision2D::CollisionActor* BuildActor(const ActorRow& row)
+std::unique_ptr<Collision2D::CollisionActor> BuildActor(const ActorRow& row)
 {
-    auto* actor = new ("Brillow_CollisionActors", __LINE__) Collision2D::CollisionActor();
+    std::unique_ptr<Collision2D::CollisionActor> actor(new ("Brillow_CollisionActors", __LINE__)
+                                                           Collision2D::CollisionActor());
     auto* animation = new ("Brillow_CollisionActors", __LINE__) Collision2D::CollisionAnimation();
     for (std::uint32_t frame = 0; frame < row.frames; ++frame)
     {
@@ -227,17 +229,12 @@ void MyLevelFactory::BuildCollisionActors()
     Velkor::Game* game = GetGame();
     for (std::uint32_t number = 0; number < ActorCount && number < table.size(); ++number)
     {
-        Collision2D::CollisionActor* actor = BuildActor(table[number]);
-        actors_[number] = actor;
+        // Without a game nothing would own the actor: it goes here.
+        std::unique_ptr<Collision2D::CollisionActor> actor = BuildActor(table[number]);
+        actors_[number] = game != nullptr ? actor.get() : nullptr;
         if (game != nullptr)
         {
-            game->AddCollisionAssets(actor);
-        }
-        else
-        {
-            // Nothing would own it.
-            delete actor;
-            actors_[number] = nullptr;
+            game->AddCollisionAssets(actor.release());
         }
     }
 }

@@ -118,7 +118,7 @@ Velkor::Level* MyLevelFactory::BuildLevel(std::uint32_t index)
 
     for (std::uint32_t i = 0; i < LayersPerLevel; ++i)
     {
-        auto* layer = new ("Brillow_LevelRecipe", __LINE__) Velkor::Layer(LayerDepths[i]);
+        auto* layer = new ("Brillow_LevelRecipe", __LINE__) Velkor::Layer(LayerDepths[i], level->GetEnginesHandle());
         layers_[i] = layer;
         layer->SetName(i == 0 ? name + "_HUD" : std::string(LayerNames[i]));
         if (i != 0)
@@ -196,6 +196,8 @@ void MyLevelFactory::BuildSprite(std::uint32_t level, std::uint32_t layerIndex, 
         animations.push_back(animation);
     }
     Velkor::Sprite* sprite = MakeSpriteObject(row.className, animations);
+    // Its collision object and body go to the layer's engines before it joins.
+    sprite->SetEngines(layer->GetEnginesHandle());
     const bool client = IsNetworkClient(GetGame());
     if (row.collision && !client)
     {
@@ -271,7 +273,8 @@ void MyLevelFactory::BuildSound(std::uint32_t level, std::uint32_t layerIndex, c
     // Listener-relative; load parameter 0 and load flag 0 let the sound
     // engine choose between streaming and loading whole.
     Velkor::Sound* sound =
-        MakeSoundObject(row.className, GameDirectory(GetGame()) + "\\Resources\\Sounds\\" + row.file, 0,
+        MakeSoundObject(row.className, layers_[layerIndex]->GetEnginesHandle(),
+                        GameDirectory(GetGame()) + "\\Resources\\Sounds\\" + row.file, 0,
                         SoundIntensity, row.looping ? 1 : 0, 0.0f, 0);
     if (sound == nullptr)
     {

@@ -131,7 +131,8 @@ Velkor::JukeBox* MyLevelFactory::MakeJukeBox(const std::string& track, float vol
 {
     const Velkor::Game* game = GetGame();
     const std::vector<std::string> tracks{(game != nullptr ? game->GetDirectory() : std::string()) + track};
-    auto* jukeBox = new ("Brillow_MyLevelFactory", __LINE__) Velkor::JukeBox(tracks);
+    auto* jukeBox = new ("Brillow_MyLevelFactory", __LINE__)
+        Velkor::JukeBox(game != nullptr ? game->GetEngines() : nullptr, tracks);
     jukeBox->SetFadeTime(0.0f);
     ReseedForMusic();
     jukeBox->SetShuffle(false);

@@ -70,7 +70,7 @@ void Populate(CollisionEngine& engine, CollisionActor& actor)
     engine.InitializeLayerGrid(0, {0, 0}, 640, 480, 320);
     engine.InitializeLayerGrid(1, {0, 0}, 10, 10, 50);
     auto add = [&](MainCollisionObject* object, Math::Vector2D at)
-    { return engine.AddCollisionObject(object, 0, at); };
+    { return engine.AddCollisionObject(CollisionTest::Owned(object), 0, at); };
     add(MakeMover(actor, {100, 100}, {130, 100}), {130, 100});
     add(MakeMover(actor, {160, 100}, {130, 100}), {130, 100});
     add(MakeMover(actor, {250, 300}, {330, 300}), {330, 300});

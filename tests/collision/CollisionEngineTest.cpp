@@ -40,20 +40,19 @@ TEST_F(CollisionEngineTest, LayerGridsUseCellsOfAtLeastFifty)
 
     // A layer index equal to the count names no layer.
     EXPECT_FALSE(engine.InitializeLayerGrid(1, {}, 640, 480, 100));
-    auto* circle = MakeStaticCircle({0, 0}, 5);
-    EXPECT_EQ(engine.AddCollisionObject(circle, 1, {}), 0u);
-    delete circle;
+    // The object refused goes with the hand-off.
+    EXPECT_EQ(engine.AddCollisionObject(CollisionTest::Owned(MakeStaticCircle({0, 0}, 5)), 1, {}), 0u);
 }
 
 TEST_F(CollisionEngineTest, IdsThatNameNothingDoNothing)
 {
     CollisionEngine engine;
     engine.AddLayer();
-    const CollisionId dynamic = engine.AddCollisionObject(MakeMover(*actor, {}, {}), 0, {});
-    const CollisionId circle = engine.AddCollisionObject(MakeStaticCircle({50, 50}, 5), 0, {});
+    const CollisionId dynamic = engine.AddCollisionObject(CollisionTest::Owned(MakeMover(*actor, {}, {})), 0, {});
+    const CollisionId circle = engine.AddCollisionObject(CollisionTest::Owned(MakeStaticCircle({50, 50}, 5)), 0, {});
     ASSERT_EQ(dynamic, PackCollisionId(9536, 0, 0));
     ASSERT_EQ(circle, PackCollisionId(536, 0, 0));
-    engine.RemoveCollisionObject(engine.AddCollisionObject(MakeMover(*actor, {}, {}), 0, {}));
+    engine.RemoveCollisionObject(engine.AddCollisionObject(CollisionTest::Owned(MakeMover(*actor, {}, {})), 0, {}));
 
     const CollisionId nothing[] = {
         0,
@@ -91,8 +90,8 @@ TEST_F(CollisionEngineTest, SetObjectZCollisionAnswersTheIdWithTheStoredZ)
 {
     CollisionEngine engine;
     engine.AddLayer();
-    const CollisionId dynamic = engine.AddCollisionObject(MakeMover(*actor, {}, {}), 0, {});
-    const CollisionId segment = engine.AddCollisionObject(MakeStaticSegment({0, 0}, {10, 0}), 0, {});
+    const CollisionId dynamic = engine.AddCollisionObject(CollisionTest::Owned(MakeMover(*actor, {}, {})), 0, {});
+    const CollisionId segment = engine.AddCollisionObject(CollisionTest::Owned(MakeStaticSegment({0, 0}, {10, 0})), 0, {});
     struct Case
     {
         CollisionId id;
@@ -122,7 +121,7 @@ TEST_F(CollisionEngineTest, ClonesTakeNewSlotsOwnersAndPlaces)
     engine.AddLayer();
     DynamicObject* source = MakeMover(*actor, {}, {});
     source->SetOwner(1);
-    const CollisionId original = engine.AddCollisionObject(source, 0, {3, 4});
+    const CollisionId original = engine.AddCollisionObject(CollisionTest::Owned(source), 0, {3, 4});
     const CollisionId copy = engine.CloneCollisionObject(original, {30, 40}, 2);
     ASSERT_EQ(IndexOf(copy), 9537);
     const DynamicObject* cloned = engine.GetDynamicObject(copy);
@@ -130,7 +129,7 @@ TEST_F(CollisionEngineTest, ClonesTakeNewSlotsOwnersAndPlaces)
     EXPECT_EQ(cloned->GetPosition(), Vector2D(30, 40));
     EXPECT_EQ(source->GetOwner(), 1u);
 
-    const CollisionId circle = engine.AddCollisionObject(MakeStaticCircle({50, 50}, 5, 3), 0, {});
+    const CollisionId circle = engine.AddCollisionObject(CollisionTest::Owned(MakeStaticCircle({50, 50}, 5, 3)), 0, {});
     const CollisionId circleCopy = engine.CloneCollisionObject(circle, {}, 0);
     EXPECT_EQ(circleCopy, PackCollisionId(537, 0, 3));
     EXPECT_EQ(engine.GetStaticCircle(circleCopy)->GetSerial(),
@@ -147,8 +146,8 @@ TEST_F(CollisionEngineTest, ResultsArePolledById)
 {
     CollisionEngine engine;
     engine.AddLayer();
-    const CollisionId a = engine.AddCollisionObject(MakeMover(*actor, {}, {}, 0), 0, {0, 0});
-    const CollisionId b = engine.AddCollisionObject(MakeMover(*actor, {}, {}, 0), 0, {5, 0});
+    const CollisionId a = engine.AddCollisionObject(CollisionTest::Owned(MakeMover(*actor, {}, {}, 0)), 0, {0, 0});
+    const CollisionId b = engine.AddCollisionObject(CollisionTest::Owned(MakeMover(*actor, {}, {}, 0)), 0, {5, 0});
     ASSERT_TRUE(engine.SetObjectOldPosition(a, {-1, 0}));
     engine.Update(0.016f);
     EXPECT_TRUE(engine.ObjectInCollision(a));
@@ -166,7 +165,7 @@ TEST_F(CollisionEngineTest, ClearStartsTheCountersAgain)
     CollisionEngine engine;
     engine.AddLayer();
     engine.AddLayer();
-    engine.AddCollisionObject(MakeStaticCircle({}, 1), 1, {});
+    engine.AddCollisionObject(CollisionTest::Owned(MakeStaticCircle({}, 1)), 1, {});
     delete new TileMap;
     engine.Clear();
     EXPECT_EQ(engine.GetLayerCount(), 0u);
@@ -189,18 +188,18 @@ void Populate(CollisionEngine& engine, CollisionActor& actor)
     engine.InitializeLayerGrid(1, {-50, -50}, 400, 300, 60);
     for (std::uint8_t layer = 0; layer < 2; ++layer)
     {
-        engine.AddCollisionObject(MakeMover(actor, {0, 0}, {4, 0}, 0), layer, {4, 0});
-        const CollisionId removed = engine.AddCollisionObject(MakeMover(actor, {}, {}), layer, {});
-        engine.AddCollisionObject(MakeMover(actor, {10, 0}, {12, 1}, 1), layer, {12, 1});
+        engine.AddCollisionObject(CollisionTest::Owned(MakeMover(actor, {0, 0}, {4, 0}, 0)), layer, {4, 0});
+        const CollisionId removed = engine.AddCollisionObject(CollisionTest::Owned(MakeMover(actor, {}, {})), layer, {});
+        engine.AddCollisionObject(CollisionTest::Owned(MakeMover(actor, {10, 0}, {12, 1}, 1)), layer, {12, 1});
         engine.RemoveCollisionObject(removed);
-        engine.AddCollisionObject(MakeStaticCircle({100, 100}, 30, 2), layer, {});
-        engine.RemoveCollisionObject(engine.AddCollisionObject(MakeStaticCircle({10, 10}, 3), layer, {}));
-        engine.AddCollisionObject(MakeStaticSegment({0, 50}, {200, 60}), layer, {});
-        engine.RemoveCollisionObject(engine.AddCollisionObject(MakeStaticSegment({0, 0}, {1, 1}), layer, {}));
+        engine.AddCollisionObject(CollisionTest::Owned(MakeStaticCircle({100, 100}, 30, 2)), layer, {});
+        engine.RemoveCollisionObject(engine.AddCollisionObject(CollisionTest::Owned(MakeStaticCircle({10, 10}, 3)), layer, {}));
+        engine.AddCollisionObject(CollisionTest::Owned(MakeStaticSegment({0, 50}, {200, 60})), layer, {});
+        engine.RemoveCollisionObject(engine.AddCollisionObject(CollisionTest::Owned(MakeStaticSegment({0, 0}, {1, 1})), layer, {}));
         TileMap* map = CollisionTest::MakeAnimatedMap();
         map->UseCell(2, 1, 1);
-        engine.RemoveCollisionObject(engine.AddCollisionObject(new ("test", __LINE__) TileMap, layer, {}));
-        engine.AddCollisionObject(map, layer, {5, 5});
+        engine.RemoveCollisionObject(engine.AddCollisionObject(CollisionTest::Owned(new ("test", __LINE__) TileMap), layer, {}));
+        engine.AddCollisionObject(CollisionTest::Owned(map), layer, {5, 5});
     }
     engine.Update(0.3f);
 }
@@ -233,7 +232,7 @@ TEST_F(CollisionEngineTest, SaveLoadSaveIsByteIdentical)
     EXPECT_EQ(read.GetTileMap(PackCollisionId(8537, 1, 0))->GetSlot(), 2u);
     EXPECT_EQ(read.GetTileMap(PackCollisionId(8537, 1, 0))->GetCell(2, 1)->Id(), 7);
     // The next dynamic object takes the freed slot.
-    EXPECT_EQ(IndexOf(read.AddCollisionObject(MakeMover(*actor, {}, {}), 1, {})), 9537);
+    EXPECT_EQ(IndexOf(read.AddCollisionObject(CollisionTest::Owned(MakeMover(*actor, {}, {})), 1, {})), 9537);
 
     // Also after a whole kind of static shapes went.
     engine.RemoveStaticShapes(0);
@@ -271,8 +270,8 @@ TEST_F(CollisionEngineTest, ReadReplacesTheWorldAndItsCounters)
 {
     CollisionEngine saved;
     saved.AddLayer();
-    saved.AddCollisionObject(MakeStaticCircle({}, 1), 0, {});
-    saved.AddCollisionObject(MakeStaticCircle({}, 1), 0, {});
+    saved.AddCollisionObject(CollisionTest::Owned(MakeStaticCircle({}, 1)), 0, {});
+    saved.AddCollisionObject(CollisionTest::Owned(MakeStaticCircle({}, 1)), 0, {});
     const Bytes bytes = BytesOf(saved);
 
     CollisionEngine engine;
@@ -331,8 +330,8 @@ TEST_F(CollisionEngineTest, BadLayerBytesCountsAndSlotsAreRejected)
     // Dynamic slots 1 (removed) and 2: free list count at 4, its entry at 8.
     CollisionEngine removed;
     removed.AddLayer();
-    const CollisionId first = removed.AddCollisionObject(MakeMover(*actor, {}, {}), 0, {});
-    removed.AddCollisionObject(MakeMover(*actor, {}, {}), 0, {});
+    const CollisionId first = removed.AddCollisionObject(CollisionTest::Owned(MakeMover(*actor, {}, {})), 0, {});
+    removed.AddCollisionObject(CollisionTest::Owned(MakeMover(*actor, {}, {})), 0, {});
     removed.RemoveCollisionObject(first);
     const Bytes removedBytes = BytesOf(removed);
     ASSERT_EQ(removedBytes[4], 1);
@@ -347,7 +346,7 @@ TEST_F(CollisionEngineTest, BadLayerBytesCountsAndSlotsAreRejected)
     // handed out the grid names a slot the layer does not have.
     CollisionEngine listed;
     listed.AddLayer();
-    listed.RemoveCollisionObject(listed.AddCollisionObject(MakeStaticCircle({50, 50}, 10), 0, {}));
+    listed.RemoveCollisionObject(listed.AddCollisionObject(CollisionTest::Owned(MakeStaticCircle({50, 50}, 10)), 0, {}));
     Bytes gridSlot = BytesOf(listed);
     ASSERT_EQ(gridSlot[8], 1); // the circle free list: one entry, slot 1
     Patch(gridSlot, 8, 0);
@@ -360,11 +359,11 @@ TEST_F(CollisionEngineTest, EveryTruncationIsRejected)
 {
     CollisionEngine engine;
     engine.AddLayer();
-    engine.AddCollisionObject(MakeMover(*actor, {}, {1, 0}), 0, {1, 0});
-    engine.AddCollisionObject(MakeStaticSegment({0, 0}, {50, 50}), 0, {});
+    engine.AddCollisionObject(CollisionTest::Owned(MakeMover(*actor, {}, {1, 0})), 0, {1, 0});
+    engine.AddCollisionObject(CollisionTest::Owned(MakeStaticSegment({0, 0}, {50, 50})), 0, {});
     auto* map = new ("test", __LINE__) TileMap;
     map->SetGrid(2, 2, 8, 1);
-    engine.AddCollisionObject(map, 0, {});
+    engine.AddCollisionObject(CollisionTest::Owned(map), 0, {});
     const Bytes bytes = BytesOf(engine);
     for (std::size_t length = 0; length < bytes.size(); length += 7)
     {

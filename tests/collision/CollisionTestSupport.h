@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collision/Collision_MainCollisionObject.h"
 #include "collision/Collision_Settings.h"
 #include "core/Core_MemoryFile.h"
 
@@ -7,10 +8,17 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace CollisionTest
 {
+
+// A made object handed over as the collision engine takes it.
+inline std::unique_ptr<Collision2D::MainCollisionObject> Owned(Collision2D::MainCollisionObject* object)
+{
+    return std::unique_ptr<Collision2D::MainCollisionObject>(object);
+}
 
 // The archive bytes of anything with `Write(Core::File&) const`.
 template <class T> std::vector<std::uint8_t> BytesOf(const T& value)

@@ -55,8 +55,8 @@ protected:
 // its rim meets the wall when its centre is at x = 45, t = 0.45.
 TEST_F(CollisionWorldTest, ABallCrossingAStaticWallIsReportedWhereItFirstTouches)
 {
-    const CollisionId wallId = engine.AddCollisionObject(MakeStaticSegment({50, 0}, {50, 100}), 0, {});
-    const CollisionId ballId = engine.AddCollisionObject(MakeMover(*ball, {0, 50}, {0, 50}), 0, {0, 50});
+    const CollisionId wallId = engine.AddCollisionObject(CollisionTest::Owned(MakeStaticSegment({50, 0}, {50, 100})), 0, {});
+    const CollisionId ballId = engine.AddCollisionObject(CollisionTest::Owned(MakeMover(*ball, {0, 50}, {0, 50})), 0, {0, 50});
     engine.Update(0.016f);
     EXPECT_FALSE(engine.ObjectInCollision(ballId));
 
@@ -77,10 +77,10 @@ TEST_F(CollisionWorldTest, ABallCrossingADynamicWallIsReportedOnBothSides)
 {
     DynamicObject* wallObject = MakeMover(*wall, {50, 50}, {50, 50});
     wallObject->SetOwner(0xAB);
-    const CollisionId wallId = engine.AddCollisionObject(wallObject, 0, {50, 50});
+    const CollisionId wallId = engine.AddCollisionObject(CollisionTest::Owned(wallObject), 0, {50, 50});
     DynamicObject* ballObject = MakeMover(*ball, {0, 50}, {0, 50});
     ballObject->SetOwner(0xBA);
-    const CollisionId ballId = engine.AddCollisionObject(ballObject, 0, {0, 50});
+    const CollisionId ballId = engine.AddCollisionObject(CollisionTest::Owned(ballObject), 0, {0, 50});
     engine.Update(0.016f);
 
     engine.SetObjectPosition(ballId, {100, 50});
@@ -108,8 +108,8 @@ TEST_F(CollisionWorldTest, ABallAndAWallMovingTowardsEachOtherMeetInTheRightSubS
     // at t = 55 / 120, in sub-step 10 of 20 (t from 0.45 to 0.5). Each side
     // moves against the other held still, so the poses come from within that
     // sub-step rather than from the exact moment.
-    const CollisionId wallId = engine.AddCollisionObject(MakeMover(*wall, {60, 50}, {40, 50}), 0, {40, 50});
-    const CollisionId ballId = engine.AddCollisionObject(MakeMover(*ball, {0, 50}, {100, 50}), 0, {100, 50});
+    const CollisionId wallId = engine.AddCollisionObject(CollisionTest::Owned(MakeMover(*wall, {60, 50}, {40, 50})), 0, {40, 50});
+    const CollisionId ballId = engine.AddCollisionObject(CollisionTest::Owned(MakeMover(*ball, {0, 50}, {100, 50})), 0, {100, 50});
     engine.Update(0.016f);
     const CollisionResults& ballResults = *engine.GetCollisionResults(ballId);
     const CollisionResults& wallResults = *engine.GetCollisionResults(wallId);
@@ -125,8 +125,8 @@ TEST_F(CollisionWorldTest, ABallAndAWallMovingTowardsEachOtherMeetInTheRightSubS
 
 TEST_F(CollisionWorldTest, AWallMetFromBehindLetsTheBallThrough)
 {
-    engine.AddCollisionObject(MakeStaticSegment({50, 100}, {50, 0}), 0, {});
-    const CollisionId ballId = engine.AddCollisionObject(MakeMover(*ball, {0, 50}, {100, 50}), 0, {100, 50});
+    engine.AddCollisionObject(CollisionTest::Owned(MakeStaticSegment({50, 100}, {50, 0})), 0, {});
+    const CollisionId ballId = engine.AddCollisionObject(CollisionTest::Owned(MakeMover(*ball, {0, 50}, {100, 50})), 0, {100, 50});
     engine.Update(0.016f);
     EXPECT_FALSE(engine.ObjectInCollision(ballId));
 }

@@ -185,7 +185,7 @@ public:
         {
             auto* shape = new ("test", __LINE__) StaticCollisionCircle;
             shape->SetCircle(new ("test", __LINE__) Math::Circle2D(at, 18));
-            EXPECT_NE(engine.AddCollisionObject(shape, 0, {0, 0}), 0u);
+            EXPECT_NE(engine.AddCollisionObject(CollisionTest::Owned(shape), 0, {0, 0}), 0u);
         }
         std::uint32_t seed = 12345;
         const auto next = [&seed](float low, float high)
@@ -265,7 +265,7 @@ private:
     {
         auto* shape = new ("test", __LINE__) StaticCollisionLineSegment;
         shape->SetLineSegment(segment);
-        ASSERT_NE(engine.AddCollisionObject(shape, 0, {0, 0}), 0u);
+        ASSERT_NE(engine.AddCollisionObject(CollisionTest::Owned(shape), 0, {0, 0}), 0u);
     }
 
     void Add(const std::vector<CircleShape>& circles, const Vector2D& at, const Vector2D& velocity,
@@ -279,7 +279,7 @@ private:
         }
         DynamicObject* object = SweptTest::EngineObject(frame, actors_);
         object->SetCollisionThickness(thickness);
-        const CollisionId id = engine.AddCollisionObject(object, 0, at);
+        const CollisionId id = engine.AddCollisionObject(CollisionTest::Owned(object), 0, at);
         ASSERT_NE(id, 0u);
         engine.SetObjectOldPosition(id, at);
         balls_.push_back({id, at, velocity});

@@ -119,10 +119,10 @@ TEST_F(CollisionScriptTest, ScriptsReachObjectsThroughTheEngineById)
     auto* object = new ("test", __LINE__) DynamicObject;
     object->AddCollisionData(actor.get(), 0, 0);
     object->SetZCollision(3);
-    const CollisionId id = engine.AddCollisionObject(object, 0, {100, 100});
-    const CollisionId circleId = engine.AddCollisionObject(MakeStaticCircle({300, 300}, 5), 0, {});
-    engine.AddCollisionObject(MakeStaticSegment({0, 400}, {50, 400}), 0, {});
-    engine.AddCollisionObject(MakeStaticSegment({0, 450}, {50, 450}), 0, {});
+    const CollisionId id = engine.AddCollisionObject(CollisionTest::Owned(object), 0, {100, 100});
+    const CollisionId circleId = engine.AddCollisionObject(CollisionTest::Owned(MakeStaticCircle({300, 300}, 5)), 0, {});
+    engine.AddCollisionObject(CollisionTest::Owned(MakeStaticSegment({0, 400}, {50, 400})), 0, {});
+    engine.AddCollisionObject(CollisionTest::Owned(MakeStaticSegment({0, 450}, {50, 450})), 0, {});
     engine.RemoveCollisionObject(PackCollisionId(3536, 0, 0));
     engine.Update(0.02f);
     ASSERT_EQ(id, PackCollisionId(9536, 0, 3));
@@ -475,8 +475,8 @@ TEST_F(TileMapScriptTest, HandlesOfReplacedOrRemovedObjectsHoldNoObject)
     CollisionEngine engine;
     engine.AddLayer();
     auto* map = new ("test", __LINE__) TileMap;
-    const CollisionId mapId = engine.AddCollisionObject(map, 0, {});
-    const CollisionId circleId = engine.AddCollisionObject(MakeStaticCircle({300, 300}, 5), 0, {});
+    const CollisionId mapId = engine.AddCollisionObject(CollisionTest::Owned(map), 0, {});
+    const CollisionId circleId = engine.AddCollisionObject(CollisionTest::Owned(MakeStaticCircle({300, 300}, 5)), 0, {});
     SetGlobal("engine", engine);
     SetGlobal("map", *map);
     lua_pushstring(state, path.c_str());

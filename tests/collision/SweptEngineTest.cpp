@@ -53,7 +53,7 @@ public:
         frame->SetBoundingRectangle(bounds, false);
         DynamicObject* object = EngineObject(frame, actors_);
         object->SetOwner(owner);
-        const CollisionId id = engine.AddCollisionObject(object, 0, at);
+        const CollisionId id = engine.AddCollisionObject(CollisionTest::Owned(object), 0, at);
         EXPECT_NE(id, 0u);
         // Placed, not moved: the first step starts here.
         engine.SetObjectOldPosition(id, at);
@@ -65,7 +65,7 @@ public:
         auto* shape = new ("test", __LINE__) StaticCollisionLineSegment;
         shape->SetLineSegment(new ("test", __LINE__) Math::LineSegment2D(a, b));
         shape->SetUserId(userId);
-        return engine.AddCollisionObject(shape, 0, {0, 0});
+        return engine.AddCollisionObject(CollisionTest::Owned(shape), 0, {0, 0});
     }
 
     void Move(CollisionId id, const Vector2D& from, const Vector2D& to)

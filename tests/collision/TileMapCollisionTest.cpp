@@ -217,8 +217,8 @@ TEST_F(TileMapCollisionTest, TheLayerTestsObjectsAgainstItsMaps)
     stored->GetTile(0)->SetFrames(images, durations, ids);
     stored->UseCell(1, 1, 0);
     stored->SetBoundingRectangle({40, 0, 40, 0});
-    const CollisionId mapId = engine.AddCollisionObject(stored, 0, {0, 0});
-    const CollisionId probe = engine.AddCollisionObject(MakeMover(*actor, {15, 15}, {15, 15}), 0, {15, 15});
+    const CollisionId mapId = engine.AddCollisionObject(CollisionTest::Owned(stored), 0, {0, 0});
+    const CollisionId probe = engine.AddCollisionObject(CollisionTest::Owned(MakeMover(*actor, {15, 15}, {15, 15})), 0, {15, 15});
     engine.Update(0.016f);
     ASSERT_EQ(engine.GetCollisionResults(probe)->GetTileMapContactCount(), 1);
     EXPECT_EQ(engine.GetCollisionResults(probe)->GetTileMapContact(0).id, mapId);

@@ -308,6 +308,7 @@ TEST_F(ContactBridgeDisplayTest, ABallFallingOntoAFloorReadFromAFileStopsOnIt)
     object->SetCollisionType(1);
     // A resting ball starts each step a little inside the floor.
     object->SetCollisionThickness(2.0f);
+    ball->SetEngines(layer->GetEnginesHandle());
     ASSERT_TRUE(ball->AddCollision(object, layer->GetCollisionLayerIndex()));
     AddBody(*ball);
     ball->AddForce(new Physics2D::GravityForce(Math::Vector2D(0.0f, -1.0f), 200.0f));

@@ -119,6 +119,8 @@ TEST_F(GameObjectDisplayTest, ALifeTimeEndsTheObjectStrictlyAfterIt)
 TEST_F(GameObjectDisplayTest, ANetworkedObjectOnAClientFollowsTheHostHalfwayEachFrame)
 {
     Core::RefPtr<Probe> object(new Probe("n"));
+    // In no layer: the game's engines are handed to it.
+    object->SetEngines(game->GetEngines());
     object->SetNetworkID(new Velkor::NetObjectID(2, 9));
     object->SetNetworkTarget(Math::Vector2D(10.0f, 0.0f), 40.0f);
     Velkor::ZibNet& network = *game->GetNetworkEngine();

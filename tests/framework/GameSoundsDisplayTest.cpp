@@ -25,10 +25,10 @@ TEST_F(GameSoundsDisplayTest, ALoopingSoundAndTheGameMusicPlayTenSecondsWithoutR
     Velkor::Layer& layer = AddLayer();
     // As the play level builds its black hole and its music.
     Core::RefPtr<Velkor::Sound> hum(new Velkor::Sound(
-        directory + "\\Resources\\Sounds\\Mystical_EnergyLoop38.wav", 0, 10.0f, 1, 0.0f, 0));
+        game->GetEngines(), directory + "\\Resources\\Sounds\\Mystical_EnergyLoop38.wav", 0, 10.0f, 1, 0.0f, 0));
     layer.AddGameObject(hum.Get());
     Core::RefPtr<Velkor::JukeBox> box(
-        new Velkor::JukeBox({directory + "\\Resources\\JukeBoxes\\InGame\\17 - Nose for Trouble.wav"}));
+        new Velkor::JukeBox(game->GetEngines(), {directory + "\\Resources\\JukeBoxes\\InGame\\17 - Nose for Trouble.wav"}));
     ASSERT_EQ(box->GetMusicData().size(), 1u) << "the track did not load";
     ASSERT_TRUE(box->GetMusicData()[0]->IsOpen()) << "the track is not streamed";
     Level().SetJukeBox(box.Get());

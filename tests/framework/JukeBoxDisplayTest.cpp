@@ -47,7 +47,7 @@ protected:
 
     Core::RefPtr<Velkor::JukeBox> Make(const std::vector<std::string>& files)
     {
-        return Core::RefPtr<Velkor::JukeBox>(new Velkor::JukeBox(files));
+        return Core::RefPtr<Velkor::JukeBox>(new Velkor::JukeBox(game->GetEngines(), files));
     }
 
     std::vector<std::string> tracks;

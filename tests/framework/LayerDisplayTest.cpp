@@ -150,9 +150,9 @@ TEST_F(LayerDisplayTest, FindObjectAnswersInLayerThenInsertionOrder)
     first.AddGameObject(firstMarker.Get());
     first.AddGameObject(secondMarker.Get());
 
-    EXPECT_EQ(Velkor::FindObject<Probe>("x"), plain.Get());
-    EXPECT_EQ(Velkor::FindObject<Marker>("x"), firstMarker.Get());
-    EXPECT_EQ(Velkor::FindObject<Marker>("y"), nullptr);
+    EXPECT_EQ(Velkor::FindObject<Probe>(&Level(), "x"), plain.Get());
+    EXPECT_EQ(Velkor::FindObject<Marker>(&Level(), "x"), firstMarker.Get());
+    EXPECT_EQ(Velkor::FindObject<Marker>(&Level(), "y"), nullptr);
     std::vector<Core::RefPtr<Marker>> markers;
     first.FindAllObjects("x", markers);
     EXPECT_EQ(markers, (std::vector<Core::RefPtr<Marker>>{firstMarker, secondMarker}));

@@ -48,7 +48,7 @@ protected:
         level = new Velkor::Level();
         for (float z : {0.0f, 1.0f, 2.0f})
         {
-            level->AddLayer(new Velkor::Layer(z));
+            level->AddLayer(new Velkor::Layer(z, nullptr));
         }
         net->SetLevelQuery([this] { return level.Get(); });
     }

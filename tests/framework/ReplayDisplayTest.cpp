@@ -140,6 +140,7 @@ protected:
         dynamic->AddCollisionData(game->GetCollisionAssets()[0].get(), 0, 0);
         dynamic->SetCollisionType(1);
         dynamic->SetCanCollid(0, true);
+        ball->SetEngines(layer.GetEnginesHandle());
         ASSERT_TRUE(ball->AddCollision(dynamic, layer.GetCollisionLayerIndex()));
         ball->SetCollisionActorIndex(0);
         AddBody(*ball);
@@ -163,7 +164,7 @@ protected:
             shapes.rectangle = Collision2D::ZibRect{16.0f, -16.0f, 16.0f, -16.0f};
             shapes.circles.push_back({Math::Vector2D(0.0f, 0.0f), 16.0f});
             game->AddCollisionAssets(SpriteTest::MakeActor({shapes}));
-            Core::RefPtr<Velkor::Layer> layer(new Velkor::Layer(0.0f));
+            Core::RefPtr<Velkor::Layer> layer(new Velkor::Layer(0.0f, game->GetEngines()));
             layer->SetName("play");
             layer->SetCollisionProperties(Math::Vector2D(-1024.0f, -1024.0f), 2048, 2048, 100);
             level.AddLayer(layer.Get());
@@ -249,7 +250,7 @@ protected:
                 });
         }
         std::sort(poses.begin(), poses.end());
-        if (auto* sparks = Velkor::FindObject<Velkor::ParticleSystem>("sparks"))
+        if (auto* sparks = Velkor::FindObject<Velkor::ParticleSystem>(game->GetCurrentLevel(), "sparks"))
         {
             for (const Velkor::Particle& particle : sparks->GetParticles())
             {

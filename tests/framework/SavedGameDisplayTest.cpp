@@ -117,6 +117,7 @@ protected:
         // Rectangles only: the two sprites keep rectangle contacts.
         dynamic->SetCollisionType(0);
         dynamic->SetCanCollid(0, true);
+        sprite->SetEngines(layer.GetEnginesHandle());
         EXPECT_TRUE(sprite->AddCollision(dynamic, layer.GetCollisionLayerIndex()));
         sprite->SetCollisionActorIndex(0);
         sprite->SetVisibleCollisionData(true);
@@ -143,7 +144,7 @@ protected:
         const char* names[] = {"back", "play", "front"};
         for (int i = 0; i < 3; ++i)
         {
-            Core::RefPtr<Velkor::Layer> layer(new Velkor::Layer(static_cast<float>(i) * 10.0f));
+            Core::RefPtr<Velkor::Layer> layer(new Velkor::Layer(static_cast<float>(i) * 10.0f, game->GetEngines()));
             layer->SetName(names[i]);
             layer->SetCollisionProperties(Math::Vector2D(-512.0f, -384.0f), 1024, 768, 100);
             level.AddLayer(layer.Get());
@@ -204,16 +205,16 @@ protected:
         play.AddGameObject(walker.Get());
 
         const std::string sound = Resource("Sounds\\Armour_Fall_LoseArmour1.wav");
-        Core::RefPtr<Velkor::Sound> hum(new Velkor::Sound(sound, 0, 10.0f, 1, 0.0f, 0));
+        Core::RefPtr<Velkor::Sound> hum(new Velkor::Sound(game->GetEngines(), sound, 0, 10.0f, 1, 0.0f, 0));
         hum->SetName("hum");
         hum->SetVolume(0.5f);
         front.AddGameObject(hum.Get());
         hum->Play(true);
-        Core::RefPtr<Velkor::Sound> blip(new Velkor::Sound(sound, 0, 10.0f, 0, 0.0f, 0));
+        Core::RefPtr<Velkor::Sound> blip(new Velkor::Sound(game->GetEngines(), sound, 0, 10.0f, 0, 0.0f, 0));
         blip->SetName("blip");
         front.AddGameObject(blip.Get());
 
-        Core::RefPtr<Velkor::JukeBox> music(new Velkor::JukeBox(
+        Core::RefPtr<Velkor::JukeBox> music(new Velkor::JukeBox(game->GetEngines(),
             std::vector<std::string>{Resource("JukeBoxes\\InGame\\17 - Nose for Trouble.wav")}));
         music->SetRepeat(true);
         music->PlayMusic(-1);
@@ -261,6 +262,7 @@ protected:
         // One object waits in each queue, one of them with a body.
         Core::RefPtr<Velkor::GameObject> waiting(new Velkor::GameObject());
         waiting->SetName("waiting");
+        waiting->SetEngines(game->GetEngines());
         AddBody(*waiting);
         Level().GetLayer(1)->AddGameObject(waiting.Get());
         Velkor::Layer::ObjectList balls;
@@ -324,18 +326,18 @@ TEST_F(SavedGameDisplayTest, SaveLoadSaveGivesTheSameBytesAndBindsEveryBody)
     EXPECT_NE(Physics().GetContactListUpdate(), nullptr);
     EXPECT_EQ(Physics().GetContactListUpdateData(), game.Get());
     EXPECT_EQ(Physics().GetJoints().size(), 1u);
-    Velkor::Camera* camera = Velkor::FindObject<Velkor::Camera>("camera");
+    Velkor::Camera* camera = Velkor::FindObject<Velkor::Camera>(game->GetCurrentLevel(), "camera");
     ASSERT_NE(camera, nullptr);
     EXPECT_TRUE(camera->IsActiveListener());
     EXPECT_EQ(Level().GetViewport(1)->GetCamera(), camera);
-    Velkor::Circle* ring = Velkor::FindObject<Velkor::Circle>("ring");
+    Velkor::Circle* ring = Velkor::FindObject<Velkor::Circle>(game->GetCurrentLevel(), "ring");
     ASSERT_NE(ring, nullptr);
     ASSERT_EQ(ring->GetMountedChildren().size(), 1u);
     EXPECT_EQ(ring->GetMountedChildren()[0]->GetName(), "edge");
 
     // The touching sprites' rectangle contacts name each other again.
-    Velkor::Sprite* runner = Velkor::FindObject<Velkor::Sprite>("runner");
-    Velkor::Sprite* sleeper = Velkor::FindObject<Velkor::Sprite>("sleeper");
+    Velkor::Sprite* runner = Velkor::FindObject<Velkor::Sprite>(game->GetCurrentLevel(), "runner");
+    Velkor::Sprite* sleeper = Velkor::FindObject<Velkor::Sprite>(game->GetCurrentLevel(), "sleeper");
     ASSERT_TRUE(runner != nullptr && sleeper != nullptr);
     const Collision2D::CollisionResults& results = runner->GetDynamicCollisionObject()->GetCollisionResults();
     ASSERT_GT(results.GetRectangleContactCount(), 0);
@@ -347,17 +349,17 @@ TEST_F(SavedGameDisplayTest, SaveLoadSaveGivesTheSameBytesAndBindsEveryBody)
     EXPECT_FALSE(runner->GetCollisionCircles().empty());
     ASSERT_NE(runner->GetDynamicCollisionObject()->GetCollisionActor(), nullptr);
 
-    Velkor::Sound* hum = Velkor::FindObject<Velkor::Sound>("hum");
-    Velkor::Sound* blip = Velkor::FindObject<Velkor::Sound>("blip");
+    Velkor::Sound* hum = Velkor::FindObject<Velkor::Sound>(game->GetCurrentLevel(), "hum");
+    Velkor::Sound* blip = Velkor::FindObject<Velkor::Sound>(game->GetCurrentLevel(), "blip");
     ASSERT_TRUE(hum != nullptr && blip != nullptr);
     EXPECT_TRUE(hum->IsPlaying());
     EXPECT_FALSE(blip->IsPlaying());
     ASSERT_NE(Level().GetJukeBox(), nullptr);
     EXPECT_TRUE(Level().GetJukeBox()->IsMusicPlaying());
-    Velkor::ParticleSystem* sparks = Velkor::FindObject<Velkor::ParticleSystem>("sparks");
+    Velkor::ParticleSystem* sparks = Velkor::FindObject<Velkor::ParticleSystem>(game->GetCurrentLevel(), "sparks");
     ASSERT_NE(sparks, nullptr);
     EXPECT_GT(sparks->GetEmittedCount(), 0u);
-    Walker* walker = Velkor::FindObject<Walker>("walker");
+    Walker* walker = Velkor::FindObject<Walker>(game->GetCurrentLevel(), "walker");
     ASSERT_NE(walker, nullptr);
     EXPECT_EQ(walker->GetMachine().GetCurrentStateIndex(), 1u);
     EXPECT_FALSE(Level().GetViewport(0)->GetBackground().empty());
@@ -391,7 +393,7 @@ TEST_F(SavedGameDisplayTest, ARefusedLoadTouchesNothingOfTheRunningGame)
     ASSERT_TRUE(game->GetKeyboard()->IsPressed(Input::Key::A));
     const std::vector<std::uint8_t> good = SaveNow();
     Velkor::Level* level = &Level();
-    Velkor::Sound* hum = Velkor::FindObject<Velkor::Sound>("hum");
+    Velkor::Sound* hum = Velkor::FindObject<Velkor::Sound>(game->GetCurrentLevel(), "hum");
     ASSERT_TRUE(hum != nullptr && hum->IsPlaying());
     Velkor::JukeBox* music = Level().GetJukeBox();
     ASSERT_TRUE(music != nullptr && music->IsMusicPlaying());
@@ -432,7 +434,7 @@ TEST_F(SavedGameDisplayTest, ARefusedLoadTouchesNothingOfTheRunningGame)
         EXPECT_TRUE(GameTest::Log().empty()) << GameTest::Log().front();
         EXPECT_EQ(game->GetCurrentLevel(), level);
         EXPECT_TRUE(game->GetKeyboard()->IsPressed(Input::Key::A));
-        EXPECT_EQ(Velkor::FindObject<Velkor::Sound>("hum"), hum);
+        EXPECT_EQ(Velkor::FindObject<Velkor::Sound>(game->GetCurrentLevel(), "hum"), hum);
         EXPECT_TRUE(hum->IsPlaying());
         EXPECT_EQ(Level().GetJukeBox(), music);
         EXPECT_TRUE(music->IsMusicPlaying());

@@ -149,7 +149,7 @@ TEST_F(ScriptRecordsDisplayTest, AScriptedLevelSavesAndLoadsItsScriptsAndTheirMa
 {
     BuildScriptedLevel();
     const std::vector<std::uint8_t> first = SaveNow();
-    Velkor::Text* savedRock = Velkor::FindObject<Velkor::Text>("rock");
+    Velkor::Text* savedRock = Velkor::FindObject<Velkor::Text>(game->GetCurrentLevel(), "rock");
     ASSERT_NE(savedRock, nullptr);
     EXPECT_EQ(Global(*savedRock, "saves"), "1");
     EXPECT_EQ(Global(Level(), "saves"), "1");
@@ -160,7 +160,7 @@ TEST_F(ScriptRecordsDisplayTest, AScriptedLevelSavesAndLoadsItsScriptsAndTheirMa
 
     // Each script was loaded again with its "Constructor" once, and its
     // "Load" hook found the managed object as it was saved.
-    Velkor::Text* rock = Velkor::FindObject<Velkor::Text>("rock");
+    Velkor::Text* rock = Velkor::FindObject<Velkor::Text>(game->GetCurrentLevel(), "rock");
     ASSERT_NE(rock, nullptr);
     EXPECT_TRUE(rock->GetScriptAttachment().IsEnabled());
     EXPECT_EQ(Global(*rock, "constructed"), "1");
@@ -168,7 +168,7 @@ TEST_F(ScriptRecordsDisplayTest, AScriptedLevelSavesAndLoadsItsScriptsAndTheirMa
     ASSERT_EQ(rock->GetManagedObjects().size(), 1u);
     EXPECT_EQ(rock->GetManagedObjects()[0]->GetLayer(), nullptr);
     EXPECT_EQ(Global(Level(), "restored"), "kept");
-    auto* sparks = Velkor::FindObject<Velkor::ParticleSystem>("sparks");
+    auto* sparks = Velkor::FindObject<Velkor::ParticleSystem>(game->GetCurrentLevel(), "sparks");
     ASSERT_TRUE(sparks != nullptr && sparks->GetEmitter() != nullptr);
     EXPECT_EQ(Global(*sparks->GetEmitter(), "restored"), "7");
 
@@ -192,7 +192,7 @@ TEST_F(ScriptRecordsDisplayTest, DamagedCopiesOfAScriptedSaveLeaveTheRunningLeve
     const std::vector<std::uint8_t> good = SaveNow();
     WorldTest::ExpectDamagedSavesLeaveTheGame(
         *game, good, [this] { return SaveNow(); }, 4321);
-    Velkor::Text* rock = Velkor::FindObject<Velkor::Text>("rock");
+    Velkor::Text* rock = Velkor::FindObject<Velkor::Text>(game->GetCurrentLevel(), "rock");
     ASSERT_NE(rock, nullptr);
     EXPECT_EQ(Global(*rock, "restored"), "moved@42");
 }
@@ -207,7 +207,7 @@ TEST_F(ScriptRecordsDisplayTest, ManagedObjectsAddedAfterTheConstructorComeBackW
     std::string error;
     ASSERT_TRUE(game->LoadGame(saved, error)) << error;
     EXPECT_EQ(SaveNow(), saved);
-    Velkor::Text* rock = Velkor::FindObject<Velkor::Text>("rock");
+    Velkor::Text* rock = Velkor::FindObject<Velkor::Text>(game->GetCurrentLevel(), "rock");
     ASSERT_NE(rock, nullptr);
     ASSERT_EQ(rock->GetManagedObjects().size(), 2u);
     auto* extra = dynamic_cast<Velkor::Text*>(rock->GetManagedObjects()[1].Get());
@@ -227,8 +227,8 @@ TEST_F(ScriptRecordsDisplayTest, NamesTheSaveLacksNameNothingAfterTheLoad)
     std::string error;
     ASSERT_TRUE(game->LoadGame(saved, error)) << error;
     EXPECT_EQ(SaveNow(), saved);
-    Velkor::Text* rock = Velkor::FindObject<Velkor::Text>("rock");
-    auto* sparks = Velkor::FindObject<Velkor::ParticleSystem>("sparks");
+    Velkor::Text* rock = Velkor::FindObject<Velkor::Text>(game->GetCurrentLevel(), "rock");
+    auto* sparks = Velkor::FindObject<Velkor::ParticleSystem>(game->GetCurrentLevel(), "sparks");
     ASSERT_TRUE(rock != nullptr && sparks != nullptr && sparks->GetEmitter() != nullptr);
     const Core::Object* const scripted[] = {&Level(), rock, sparks->GetEmitter()};
     for (const Core::Object* object : scripted)
@@ -249,7 +249,7 @@ TEST_F(ScriptRecordsDisplayTest, AManagedObjectThatALayerAlsoHoldsLoadsAsOneObje
     std::string error;
     ASSERT_TRUE(game->LoadGame(saved, error)) << error;
     EXPECT_EQ(SaveNow(), saved);
-    Velkor::Text* rock = Velkor::FindObject<Velkor::Text>("rock");
+    Velkor::Text* rock = Velkor::FindObject<Velkor::Text>(game->GetCurrentLevel(), "rock");
     ASSERT_NE(rock, nullptr);
     ASSERT_EQ(rock->GetManagedObjects().size(), 1u);
     Velkor::GameObject* buddy = rock->GetManagedObjects()[0].Get();
@@ -281,7 +281,7 @@ TEST_F(ScriptRecordsDisplayTest, ASaveWhoseEmitterManagesAMountedObjectIsRefused
 TEST_F(ScriptRecordsDisplayTest, AnEmitterCannotManageWhatHoldsIt)
 {
     BuildScriptedLevel();
-    auto* sparks = Velkor::FindObject<Velkor::ParticleSystem>("sparks");
+    auto* sparks = Velkor::FindObject<Velkor::ParticleSystem>(game->GetCurrentLevel(), "sparks");
     ASSERT_TRUE(sparks != nullptr && sparks->GetEmitter() != nullptr);
     SetGlobal("sparks", sparks);
     const char* const scripts[] = {
@@ -415,11 +415,11 @@ TEST_F(ScriptRecordsDisplayTest, ManagedObjectNamesMustBeFreeScriptNames)
         emitter:AddManagedObject(template:Clone(), "spark")
     )"),
               "");
-    Velkor::Text* rock = Velkor::FindObject<Velkor::Text>("rock");
+    Velkor::Text* rock = Velkor::FindObject<Velkor::Text>(game->GetCurrentLevel(), "rock");
     ASSERT_NE(rock, nullptr);
     EXPECT_EQ(rock->GetManagedObjects().size(), 1u);
     EXPECT_EQ(Level().GetManagedObjects().size(), 1u);
-    auto* sparks = Velkor::FindObject<Velkor::ParticleSystem>("sparks");
+    auto* sparks = Velkor::FindObject<Velkor::ParticleSystem>(game->GetCurrentLevel(), "sparks");
     ASSERT_TRUE(sparks != nullptr && sparks->GetEmitter() != nullptr);
     EXPECT_EQ(sparks->GetEmitter()->GetManagedObjectNames(), std::vector<std::string>{"spark"});
 

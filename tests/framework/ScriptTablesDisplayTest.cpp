@@ -305,6 +305,7 @@ TEST_F(ScriptTablesDisplayTest, ScriptsGiveBodiesAndForcesAndReadContacts)
     Core::RefPtr<WorldTest::Probe> ball(new WorldTest::Probe("ball"));
     Core::RefPtr<WorldTest::Probe> block(new WorldTest::Probe("block"));
     block->SetPosition(60.0f, -2.0f);
+    block->SetEngines(layer.GetEnginesHandle());
     ASSERT_TRUE(block->AddCollision(circleObject(5), layer.GetCollisionLayerIndex()));
     AddBody(*block);
     layer.AddGameObject(ball.Get());

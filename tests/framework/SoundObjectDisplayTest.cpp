@@ -48,7 +48,7 @@ protected:
     Core::RefPtr<Velkor::Sound> Spawn(Velkor::Layer& layer, const std::string& file, std::uint32_t mode = 0,
                                       std::uint8_t looping = 0)
     {
-        Core::RefPtr<Velkor::Sound> sound(new Velkor::Sound(file, mode, 10.0f, looping, 0.0f, 0));
+        Core::RefPtr<Velkor::Sound> sound(new Velkor::Sound(game->GetEngines(), file, mode, 10.0f, looping, 0.0f, 0));
         layer.AddGameObject(sound.Get());
         return sound;
     }
@@ -192,7 +192,7 @@ TEST_F(SoundObjectDisplayTest, ModesPlaceTheSource)
 TEST_F(SoundObjectDisplayTest, UpdateRunsOnceAFrame)
 {
     Velkor::Layer& layer = AddLayer();
-    Core::RefPtr<CountingSound> sound(new CountingSound(loop, 0, 10.0f, 1, 0.0f, 0));
+    Core::RefPtr<CountingSound> sound(new CountingSound(game->GetEngines(), loop, 0, 10.0f, 1, 0.0f, 0));
     layer.AddGameObject(sound.Get());
     Tick();
     ASSERT_TRUE(sound->Play(false));
@@ -232,7 +232,7 @@ TEST_F(SoundObjectDisplayTest, DestroyedAndDetachedSoundsGiveTheirSourcesBack)
     Tick();
     ASSERT_TRUE(placed->Play(false));
     {
-        Core::RefPtr<Velkor::Sound> loose(new Velkor::Sound(loop, 0, 1.0f, 1, 0.0f, 0));
+        Core::RefPtr<Velkor::Sound> loose(new Velkor::Sound(game->GetEngines(), loop, 0, 1.0f, 1, 0.0f, 0));
         ASSERT_TRUE(loose->Play(false));
         EXPECT_EQ(Engine().GetSourceCount(), start + 2);
     }
@@ -244,7 +244,7 @@ TEST_F(SoundObjectDisplayTest, DestroyedAndDetachedSoundsGiveTheirSourcesBack)
 TEST_F(SoundObjectDisplayTest, SoundKeptPastALevelSwitchTouchesNothingTheEngineDropped)
 {
     Velkor::Layer& layer = AddLayer();
-    Core::RefPtr<Velkor::Sound> kept(new Velkor::Sound(loop, 0, 1.0f, 1, 0.0f, 0));
+    Core::RefPtr<Velkor::Sound> kept(new Velkor::Sound(game->GetEngines(), loop, 0, 1.0f, 1, 0.0f, 0));
     ASSERT_TRUE(kept->Play(false));
     Core::RefPtr<Velkor::Sound> placed = Spawn(layer, blip);
     Tick();
@@ -253,7 +253,7 @@ TEST_F(SoundObjectDisplayTest, SoundKeptPastALevelSwitchTouchesNothingTheEngineD
     Tick();
     EXPECT_EQ(Engine().GetSoundDataCount(), 0u);
     // A new source may now sit where the old one was.
-    Core::RefPtr<Velkor::Sound> fresh(new Velkor::Sound(loop, 0, 1.0f, 1, 0.0f, 0));
+    Core::RefPtr<Velkor::Sound> fresh(new Velkor::Sound(game->GetEngines(), loop, 0, 1.0f, 1, 0.0f, 0));
     ASSERT_TRUE(fresh->Play(false));
     const std::size_t sources = Engine().GetSourceCount();
 
@@ -275,7 +275,7 @@ TEST_F(SoundObjectDisplayTest, UnloadableFilesNeverPlay)
     for (const std::string& file : {(SoundTest::Folder() / "missing.wav").string(), broken})
     {
         SCOPED_TRACE(file);
-        Velkor::Sound sound(file, 0, 10.0f, 0, 0.0f, 0);
+        Velkor::Sound sound(game->GetEngines(), file, 0, 10.0f, 0, 0.0f, 0);
         EXPECT_EQ(sound.GetSoundData(), nullptr);
         EXPECT_EQ(sound.GetFileName(), "");
         EXPECT_FALSE(sound.Play(false));

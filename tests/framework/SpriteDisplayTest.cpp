@@ -49,6 +49,7 @@ protected:
         auto* dynamic = new Collision2D::DynamicObject();
         dynamic->AddCollisionData(game->GetCollisionAssets()[static_cast<std::size_t>(actor)].get(), 0, 0);
         dynamic->SetCollisionType(1);
+        sprite->SetEngines(layer->GetEnginesHandle());
         EXPECT_TRUE(sprite->AddCollision(dynamic, layer->GetCollisionLayerIndex()));
         sprite->SetCollisionActorIndex(actor);
         EXPECT_TRUE(layer->AddGameObject(sprite.Get()));

@@ -27,7 +27,7 @@ protected:
         } layers[] = {{"L_HUD", 0.0f}, {"layer1", 0.0f}, {"layer2", 927.058f}};
         for (const auto& l : layers)
         {
-            Core::RefPtr<Velkor::Layer> layer(new Velkor::Layer(l.z));
+            Core::RefPtr<Velkor::Layer> layer(new Velkor::Layer(l.z, game->GetEngines()));
             layer->SetName(l.name);
             layer->SetCollisionProperties(Math::Vector2D(-512.0f, -384.0f), 1024, 768, 100);
             level.AddLayer(layer.Get());

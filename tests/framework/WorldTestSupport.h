@@ -93,7 +93,7 @@ protected:
     // A layer with its own collision layer, added to the current level.
     Velkor::Layer& AddLayer(float z = 0.0f, const std::string& name = "")
     {
-        Core::RefPtr<Velkor::Layer> layer(new Velkor::Layer(z));
+        Core::RefPtr<Velkor::Layer> layer(new Velkor::Layer(z, game->GetEngines()));
         layer->SetName(name);
         Level().AddLayer(layer.Get());
         return *layer;
@@ -102,6 +102,7 @@ protected:
     // A dynamic collision object for `object` in `layer`'s collision layer.
     static bool AddDynamic(Velkor::GameObject& object, const Velkor::Layer& layer)
     {
+        object.SetEngines(layer.GetEnginesHandle());
         return object.AddCollision(new Collision2D::DynamicObject(), layer.GetCollisionLayerIndex());
     }
 

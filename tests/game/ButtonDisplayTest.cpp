@@ -52,7 +52,7 @@ protected:
 
     template <class S> S* AddSound(const std::string& name)
     {
-        auto* made = new S(game->GetDirectory() + "\\Resources\\Sounds\\Switch.wav", 0, 10.0f, 0, 0.0f, 0);
+        auto* made = new S(game->GetEngines(), game->GetDirectory() + "\\Resources\\Sounds\\Switch.wav", 0, 10.0f, 0, 0.0f, 0);
         made->SetName(name);
         layer->AddGameObject(made);
         return made;
@@ -67,6 +67,7 @@ protected:
         dynamic->SetCollisionType(0);
         dynamic->SetCanCollid(0, true);
         dynamic->SetUpdateOnIdle(true);
+        sprite.SetEngines(layer->GetEnginesHandle());
         ASSERT_TRUE(sprite.AddCollision(dynamic, layer->GetCollisionLayerIndex()));
     }
 

@@ -56,7 +56,7 @@ public:
                                             : new Velkor::Level();
         for (int i = 0; i < 3; ++i)
         {
-            level->AddLayer(new Velkor::Layer(0.0f));
+            level->AddLayer(new Velkor::Layer(0.0f, GetGame() != nullptr ? GetGame()->GetEngines() : nullptr));
         }
         return level;
     }

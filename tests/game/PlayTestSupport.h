@@ -237,6 +237,7 @@ T* BuildObject(Velkor::Layer& layer, const std::string& prototype, const std::st
             dynamic->SetCanCollid(z, true);
         }
         dynamic->SetUpdateOnIdle(true);
+        object->SetEngines(layer.GetEnginesHandle());
         object->AddCollision(dynamic, layer.GetCollisionLayerIndex());
     }
     object->SetName(name);
@@ -275,17 +276,17 @@ inline void BuildSounds(Velkor::Layer& layer)
     };
     const std::string loop = directory + "LaserBeam_Loop35.wav";
     const std::string once = directory + "ZapCartoon CTE02_91.1.wav";
-    add(new LazerSound(loop, 0, 10.0f, 1, 0.0f, 0), "lazerstay");
-    add(new LazerStart(once, 0, 10.0f, 0, 0.0f, 0), "lazerstart");
-    add(new LazerEnd(once, 0, 10.0f, 0, 0.0f, 0), "lazerend");
-    add(new LazerSound1(loop, 0, 10.0f, 1, 0.0f, 0), "lazerstay1");
-    add(new LazerStart1(once, 0, 10.0f, 0, 0.0f, 0), "lazerstart1");
-    add(new LazerEnd1(once, 0, 10.0f, 0, 0.0f, 0), "lazerend1");
-    add(new BlackHoleSound(loop, 0, 10.0f, 1, 0.0f, 0), "blackholesound");
-    add(new Eatball(once, 0, 10.0f, 0, 0.0f, 0), "eatball");
-    add(new Damaged(once, 0, 10.0f, 0, 0.0f, 0), "damaged");
-    add(new LazerZap(once, 0, 10.0f, 0, 0.0f, 0), "lazerzap");
-    add(new BonusSound(loop, 0, 10.0f, 1, 0.0f, 0), "bonuslevels");
+    add(new LazerSound(layer.GetEnginesHandle(), loop, 0, 10.0f, 1, 0.0f, 0), "lazerstay");
+    add(new LazerStart(layer.GetEnginesHandle(), once, 0, 10.0f, 0, 0.0f, 0), "lazerstart");
+    add(new LazerEnd(layer.GetEnginesHandle(), once, 0, 10.0f, 0, 0.0f, 0), "lazerend");
+    add(new LazerSound1(layer.GetEnginesHandle(), loop, 0, 10.0f, 1, 0.0f, 0), "lazerstay1");
+    add(new LazerStart1(layer.GetEnginesHandle(), once, 0, 10.0f, 0, 0.0f, 0), "lazerstart1");
+    add(new LazerEnd1(layer.GetEnginesHandle(), once, 0, 10.0f, 0, 0.0f, 0), "lazerend1");
+    add(new BlackHoleSound(layer.GetEnginesHandle(), loop, 0, 10.0f, 1, 0.0f, 0), "blackholesound");
+    add(new Eatball(layer.GetEnginesHandle(), once, 0, 10.0f, 0, 0.0f, 0), "eatball");
+    add(new Damaged(layer.GetEnginesHandle(), once, 0, 10.0f, 0, 0.0f, 0), "damaged");
+    add(new LazerZap(layer.GetEnginesHandle(), once, 0, 10.0f, 0, 0.0f, 0), "lazerzap");
+    add(new BonusSound(layer.GetEnginesHandle(), loop, 0, 10.0f, 1, 0.0f, 0), "bonuslevels");
 }
 
 } // namespace PlayTest

@@ -64,6 +64,7 @@ protected:
             dynamic->SetCanCollid(level, true);
         }
         dynamic->SetUpdateOnIdle(true);
+        sprite.SetEngines(layer->GetEnginesHandle());
         ASSERT_TRUE(sprite.AddCollision(dynamic, layer->GetCollisionLayerIndex()));
     }
 
