@@ -197,12 +197,18 @@ constexpr auto& SetTabIndex = ArgumentSetter<Control, &Control::SetTabIndex, Scr
 
 constexpr auto& GetTabIndex = IntegerGetter<Control, &Control::GetTabIndex>;
 
-// Destroyed at the end of the display's next update, never at once.
+// A control on a display is destroyed at the end of the display's next
+// update, never in the middle of its walk; a control on no display is walked
+// by none, so it goes at once.
 int Destroy(Control& c, lua_State*)
 {
-    if (HUD* hud = HUD::GetInstance())
+    if (Display* display = c.GetDisplay())
     {
-        hud->DestroyControlLater(&c);
+        display->DestroyControlLater(&c);
+    }
+    else
+    {
+        c.Destroy();
     }
     return 0;
 }

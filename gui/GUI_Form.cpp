@@ -339,12 +339,18 @@ void Form::SetModal(bool modal)
         return;
     }
     modal_ = value;
+    // A form not yet on a display becomes its modal form when it is added.
+    ShareModal();
+}
+
+void Form::ShareModal()
+{
     Display* display = GetDisplay();
     if (display == nullptr)
     {
         return;
     }
-    if (modal)
+    if (modal_ != 0)
     {
         auto* previous = dynamic_cast<Form*>(display->GetModalForm());
         if (previous != nullptr && previous != this)

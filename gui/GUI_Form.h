@@ -90,6 +90,8 @@ public:
     // and active form, brought to the front.
     void SetModal(bool modal);
     bool GetModal() const { return modal_ != 0; }
+    // Tells the form's display whether this form is its modal form.
+    void ShareModal();
     // The name is kept as given; the picture is loaded from it.
     void SetPicture(const std::string& name);
     const std::string& GetPicture() const { return pictureName_; }

@@ -374,6 +374,7 @@ void HUD::AddForm(Form* form)
     forms_.emplace_back(form);
     Control::LayoutChanged();
     RegisterControl(form);
+    form->ShareModal();
     form->OnAdded();
     form->Activate();
 }
@@ -445,7 +446,9 @@ void HUD::ForgetControl(Control* control)
 
 void HUD::DestroyControlLater(Control* control)
 {
-    if (control != nullptr)
+    // Only a control of this display is sure to leave the list before it is
+    // freed (its destructor takes it out); another one could be freed first.
+    if (control != nullptr && control->GetDisplay() == this)
     {
         destructions_.push_back(control);
     }

@@ -313,6 +313,18 @@ TEST_F(Forms, ModalFormsAndTheAttentionFlash)
     second->SetModal(true);
     Frame();
     EXPECT_EQ(hud->GetForms().back().Get(), second.Get());
+    {
+        // A form made modal before it is added becomes modal when added.
+        const RefPtr<Form> early(new Form(Math::Vector2D(0, 0), 50, 50));
+        early->SetModal(true);
+        hud->AddForm(early.Get());
+        EXPECT_EQ(hud->GetModalForm(), early.Get());
+        EXPECT_FALSE(second->GetModal());
+        early->Destroy();
+        Frame();
+        second->SetModal(true);
+        Frame();
+    }
     EXPECT_TRUE(Same(second->GetFrameColor(), Form::ActiveColor));
     EXPECT_TRUE(Same(main->GetFrameColor(), Form::InactiveColor));
 

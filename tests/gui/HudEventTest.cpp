@@ -373,6 +373,15 @@ TEST_F(HudEvents, Lifetimes)
     // F, its close button, A and B.
     EXPECT_EQ(hud->GetRegisteredControls().size(), 4u);
 
+    // A loose control handed to the display to destroy later is refused: it
+    // could be freed before the update that would destroy it.
+    {
+        RefPtr<GUI::Control> stray(new GUI::Control());
+        hud->DestroyControlLater(stray.Get());
+    }
+    EXPECT_TRUE(hud->GetDestructions().empty());
+    Frame();
+
     // A child kept past its parent: its parent link is gone with the parent.
     RefPtr<GUI::Control> kept = a;
     a.Reset();
