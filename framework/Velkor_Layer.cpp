@@ -111,7 +111,9 @@ void Layer::RebuildTransform()
 
 bool Layer::AddGameObject(GameObject* object, bool networked, ZibPlayer* owner)
 {
-    if (object == nullptr || object->layer_ != nullptr || object->destroyed_)
+    // A cleared layer has let its objects go and will not detach a new one:
+    // the object would keep a link to the layer past the layer's end.
+    if (object == nullptr || object->layer_ != nullptr || object->destroyed_ || cleared_)
     {
         return false;
     }

@@ -87,8 +87,9 @@ void Level::RunScript()
 
 bool Level::AddLayer(Layer* layer)
 {
-    // A second add would break index = position and hang the node twice.
-    if (layer == nullptr || layer->level_ != nullptr)
+    // A second add would break index = position and hang the node twice. A
+    // cleared level has let its layers go and would not clear a new one.
+    if (layer == nullptr || layer->level_ != nullptr || cleared_)
     {
         return false;
     }

@@ -92,6 +92,24 @@ TEST(GameEngines, WhatNoGameRunsTakesNothingFromAnyEngine)
     layer->Clear();
 }
 
+TEST(GameEngines, AClearedLevelOrLayerTakesNothingNew)
+{
+    // What joins a level or layer after its clearing would never be let go,
+    // and would keep a link to it past its end (a sanitizer build sees it).
+    Core::RefPtr<Velkor::GameObject> late(new Velkor::GameObject());
+    Core::RefPtr<Velkor::Layer> lateLayer(new Velkor::Layer(0.0f, nullptr));
+    {
+        HandMadeEngines engines;
+        Core::RefPtr<Velkor::Layer> layer(new Velkor::Layer(0.0f, engines.level->GetEnginesHandle()));
+        ASSERT_TRUE(engines.level->AddLayer(layer.Get()));
+        engines.level->Clear();
+        EXPECT_FALSE(layer->AddGameObject(late.Get()));
+        EXPECT_FALSE(engines.level->AddLayer(lateLayer.Get()));
+    }
+    EXPECT_EQ(lateLayer->GetLevel(), nullptr);
+    EXPECT_EQ(late->GetLevel(), nullptr);
+}
+
 TEST(GameEngines, EnginesTheRecordNoLongerNamesAreSkippedByObjectsReleasedLater)
 {
     HandMadeEngines engines;
