@@ -104,8 +104,10 @@ void RunLayer(benchmark::State& state, std::uint8_t collisionType)
         object->SetCanCollid(0, true);
         object->SetCollisionType(collisionType);
         object->SetOldPosition(p);
-        layer.AddCollisionObject(object, p);
-        objects.push_back(object);
+        if (layer.AddCollisionObject(std::unique_ptr<Collision2D::MainCollisionObject>(object), p) != 0)
+        {
+            objects.push_back(object);
+        }
     }
     std::int64_t pairs = 0;
     for (auto _ : state)

@@ -71,10 +71,10 @@ std::uint32_t AddCircleObject(Collision2D::CollisionLayer& layer, Collision2D::C
     auto* object = new ("bench", __LINE__) Collision2D::DynamicObject;
     object->AddCollisionData(&actor, 0, 0);
     object->SetCanCollid(0, true);
-    const Collision2D::CollisionId id = layer.AddCollisionObject(object, position);
+    const Collision2D::CollisionId id =
+        layer.AddCollisionObject(std::unique_ptr<Collision2D::MainCollisionObject>(object), position);
     if (id == 0)
     {
-        delete object;
         return 0;
     }
     return Collision2D::IndexOf(id) - Collision2D::DynamicObjectBase;

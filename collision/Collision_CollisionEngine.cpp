@@ -129,13 +129,7 @@ CollisionId CollisionEngine::AddCollisionObject(std::unique_ptr<MainCollisionObj
                                                 const Math::Vector2D& position)
 {
     CollisionLayer* target = GetLayer(layer);
-    const CollisionId id = target != nullptr ? target->AddCollisionObject(object.get(), position) : 0;
-    if (id != 0)
-    {
-        // The layer owns it now.
-        static_cast<void>(object.release());
-    }
-    return id;
+    return target != nullptr ? target->AddCollisionObject(std::move(object), position) : 0;
 }
 
 CollisionId CollisionEngine::CloneCollisionObject(CollisionId id, const Math::Vector2D& position,

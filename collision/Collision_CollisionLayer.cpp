@@ -136,9 +136,12 @@ CollisionId CollisionLayer::StoreTileMap(std::unique_ptr<TileMap> map, const Mat
     return IdOf(TileMapBase, slot, index_, stored.GetZ_Collision());
 }
 
-CollisionId CollisionLayer::AddCollisionObject(MainCollisionObject* object, const Math::Vector2D& position)
+// Refused, the object goes with the call. Taken, it changes owner before
+// anything that may throw, so a throw frees it exactly once.
+CollisionId CollisionLayer::AddCollisionObject(std::unique_ptr<MainCollisionObject> object,
+                                               const Math::Vector2D& position)
 {
-    if (object == nullptr)
+    if (!object)
     {
         return 0;
     }
@@ -146,29 +149,33 @@ CollisionId CollisionLayer::AddCollisionObject(MainCollisionObject* object, cons
     switch (object->GetKind())
     {
     case CollisionKind::DynamicObject:
-        if (auto* dynamic = dynamic_cast<DynamicObject*>(object);
+        if (auto* dynamic = dynamic_cast<DynamicObject*>(object.get());
             dynamic != nullptr && (!freeSlots_[DynamicObjects].empty() || dynamicObjects_.CanAppend()))
         {
+            static_cast<void>(object.release());
             return StoreDynamicObject(std::unique_ptr<DynamicObject>(dynamic), position);
         }
         return 0;
     case CollisionKind::StaticCircle:
-        if (auto* circle = dynamic_cast<StaticCollisionCircle*>(object);
+        if (auto* circle = dynamic_cast<StaticCollisionCircle*>(object.get());
             circle != nullptr && staticCircles_.CanAppend())
         {
+            static_cast<void>(object.release());
             return StoreStaticCircle(std::unique_ptr<StaticCollisionCircle>(circle));
         }
         return 0;
     case CollisionKind::StaticLineSegment:
-        if (auto* segment = dynamic_cast<StaticCollisionLineSegment*>(object);
+        if (auto* segment = dynamic_cast<StaticCollisionLineSegment*>(object.get());
             segment != nullptr && staticLineSegments_.CanAppend())
         {
+            static_cast<void>(object.release());
             return StoreStaticLineSegment(std::unique_ptr<StaticCollisionLineSegment>(segment));
         }
         return 0;
     case CollisionKind::TileMap:
-        if (auto* map = dynamic_cast<TileMap*>(object); map != nullptr && tileMaps_.CanAppend())
+        if (auto* map = dynamic_cast<TileMap*>(object.get()); map != nullptr && tileMaps_.CanAppend())
         {
+            static_cast<void>(object.release());
             return StoreTileMap(std::unique_ptr<TileMap>(map), position);
         }
         return 0;

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Core
@@ -76,11 +77,11 @@ public:
     // from then on. A dynamic object takes the first free slot, or the next
     // one, and is placed at `position`; a static shape takes the next slot
     // and is entered into the grid; a tile map takes the next slot and is
-    // placed at `position`. Answers 0 and stores nothing (the object stays
-    // the caller's) for a null object, the kinds without storage (1, 4, 5),
+    // placed at `position`. Answers 0, stores nothing and destroys the object
+    // for a null object, the kinds without storage (1, 4, 5),
     // unknown kinds, an object whose class does not match its kind, and a
     // kind whose slots are all used up.
-    CollisionId AddCollisionObject(MainCollisionObject* object, const Math::Vector2D& position);
+    CollisionId AddCollisionObject(std::unique_ptr<MainCollisionObject> object, const Math::Vector2D& position);
 
     // Copies the object of the index (kind base + slot) into a new slot: a
     // static shape as when adding; a tile map or dynamic object placed at

@@ -86,7 +86,7 @@ TEST_F(CollisionLayerTest, DynamicSlotsGrowByTwentyFiveAndRemovedSlotsAreReused)
     EXPECT_EQ(layer.GetFreeSlots(CollisionLayer::DynamicObjects), std::vector<std::int32_t>{3});
     auto* reused = CollisionTest::MakeMover(*actor, {}, {7, 8});
     reused->SetZCollision(4);
-    const CollisionId id = layer.AddCollisionObject(reused, {7, 8});
+    const CollisionId id = layer.AddCollisionObject(CollisionTest::Owned(reused), {7, 8});
     EXPECT_EQ(IndexOf(id), 9538);
     EXPECT_EQ(ZOf(id), 4);
     EXPECT_EQ(LayerOf(id), layer.GetIndex());
@@ -96,23 +96,23 @@ TEST_F(CollisionLayerTest, DynamicSlotsGrowByTwentyFiveAndRemovedSlotsAreReused)
     EXPECT_TRUE(layer.GetFreeSlots(CollisionLayer::DynamicObjects).empty());
 }
 
-TEST_F(CollisionLayerTest, RefusedObjectsStayTheCallers)
+TEST_F(CollisionLayerTest, RefusedObjectsGoWithTheCall)
 {
-    MainCollisionObject reserved(CollisionKind::Reserved4);
-    MainCollisionObject bare;
-    // A kind code that does not match the object's class.
-    MainCollisionObject impostor(CollisionKind::DynamicObject);
+    // Refused objects are destroyed by the call (a sanitizer build sees a
+    // leak or a second free): a kind without storage, no kind, and a kind
+    // code that does not match the object's class.
     EXPECT_EQ(layer.AddCollisionObject(nullptr, {}), 0u);
-    EXPECT_EQ(layer.AddCollisionObject(&reserved, {}), 0u);
-    EXPECT_EQ(layer.AddCollisionObject(&bare, {}), 0u);
-    EXPECT_EQ(layer.AddCollisionObject(&impostor, {}), 0u);
+    EXPECT_EQ(layer.AddCollisionObject(std::make_unique<MainCollisionObject>(CollisionKind::Reserved4), {}), 0u);
+    EXPECT_EQ(layer.AddCollisionObject(std::make_unique<MainCollisionObject>(), {}), 0u);
+    EXPECT_EQ(layer.AddCollisionObject(std::make_unique<MainCollisionObject>(CollisionKind::DynamicObject), {}),
+              0u);
     EXPECT_EQ(layer.GetCount(CollisionLayer::DynamicObjects), 1);
 }
 
 TEST_F(CollisionLayerTest, StaticShapesKeepTheirSlotsUntilTheWholeKindGoes)
 {
-    const CollisionId first = layer.AddCollisionObject(MakeStaticCircle({50, 50}, 10, 9), {});
-    const CollisionId second = layer.AddCollisionObject(MakeStaticCircle({250, 50}, 10), {});
+    const CollisionId first = layer.AddCollisionObject(CollisionTest::Owned(MakeStaticCircle({50, 50}, 10, 9)), {});
+    const CollisionId second = layer.AddCollisionObject(CollisionTest::Owned(MakeStaticCircle({250, 50}, 10)), {});
     EXPECT_EQ(first, PackCollisionId(536, layer.GetIndex(), 9));
     EXPECT_EQ(IndexOf(second), 537);
     EXPECT_EQ(layer.GetStaticCircle(1)->GetSlot(), 1u);
@@ -121,7 +121,7 @@ TEST_F(CollisionLayerTest, StaticShapesKeepTheirSlotsUntilTheWholeKindGoes)
     // A removed shape's slot is not handed out again.
     ASSERT_TRUE(layer.RemoveStaticCircle(1));
     EXPECT_EQ(layer.GetFreeSlots(CollisionLayer::StaticCircles), std::vector<std::int32_t>{1});
-    EXPECT_EQ(IndexOf(layer.AddCollisionObject(MakeStaticCircle({50, 50}, 10), {})), 538);
+    EXPECT_EQ(IndexOf(layer.AddCollisionObject(CollisionTest::Owned(MakeStaticCircle({50, 50}, 10)), {})), 538);
 
     // After the whole kind goes the layer takes shapes afresh.
     layer.RemoveStaticCircles();
@@ -129,14 +129,14 @@ TEST_F(CollisionLayerTest, StaticShapesKeepTheirSlotsUntilTheWholeKindGoes)
     EXPECT_EQ(layer.GetCapacity(CollisionLayer::StaticCircles), CollisionLayer::InitialStaticCapacity);
     EXPECT_TRUE(layer.GetFreeSlots(CollisionLayer::StaticCircles).empty());
     EXPECT_FALSE(layer.GetGrid().GetCell(2, 0).staticCircles.Contains(2));
-    EXPECT_EQ(IndexOf(layer.AddCollisionObject(MakeStaticCircle({450, 50}, 10), {})), 536);
+    EXPECT_EQ(IndexOf(layer.AddCollisionObject(CollisionTest::Owned(MakeStaticCircle({450, 50}, 10)), {})), 536);
     EXPECT_TRUE(layer.GetGrid().GetCell(4, 0).staticCircles.Contains(1));
     EXPECT_FALSE(layer.GetGrid().GetCell(0, 0).staticCircles.Contains(1));
 }
 
 TEST_F(CollisionLayerTest, ANewGridListsTheShapesTheLayerHolds)
 {
-    layer.AddCollisionObject(MakeStaticSegment({10, 10}, {290, 10}), {});
+    layer.AddCollisionObject(CollisionTest::Owned(MakeStaticSegment({10, 10}, {290, 10})), {});
     ASSERT_TRUE(layer.InitializeGrid({}, 1000, 1000, 20, 20, 50));
     for (int column = 0; column <= 5; ++column)
     {
@@ -217,7 +217,7 @@ TEST_F(CollisionLayerTest, ObjectsWithoutAFrameSitTheStepOut)
     auto* frameless = new ("test", __LINE__) DynamicObject;
     frameless->SetCanCollid(0, true);
     frameless->SetPosition({100, 60});
-    ASSERT_NE(layer.AddCollisionObject(frameless, {100, 60}), 0u);
+    ASSERT_NE(layer.AddCollisionObject(CollisionTest::Owned(frameless), {100, 60}), 0u);
     layer.Step(0.016f);
     EXPECT_EQ(CandidatesOf(*a), Slots{});
     // Its pose is left for its owner.
@@ -232,8 +232,8 @@ TEST_F(CollisionLayerTest, AStaticCircleInFourCellsIsTestedOncePerObject)
     const CollisionTestTable tests = CountingTests();
     layer.SetCollisionTests(tests);
     // Its rim passes through cells (1, 1), (2, 1), (1, 2) and (2, 2).
-    layer.AddCollisionObject(MakeStaticCircle({200, 200}, 80), {});
-    layer.AddCollisionObject(MakeStaticSegment({110, 110}, {290, 290}), {});
+    layer.AddCollisionObject(CollisionTest::Owned(MakeStaticCircle({200, 200}, 80)), {});
+    layer.AddCollisionObject(CollisionTest::Owned(MakeStaticSegment({110, 110}, {290, 290})), {});
     DynamicObject* mover = AddMover(layer, *actor, {190, 200}, {210, 200});
     layer.Step(0.016f);
     const DynamicObject::CellRange& range = mover->GetCellRange();
@@ -257,7 +257,7 @@ TEST_F(CollisionLayerTest, RectangleObjectsAndFilteredShapesRunNoStaticTest)
     const CollisionTestTable tests = CountingTests();
     layer.SetCollisionTests(tests);
     StaticCollisionCircle* circle = MakeStaticCircle({200, 200}, 80);
-    layer.AddCollisionObject(circle, {});
+    layer.AddCollisionObject(CollisionTest::Owned(circle), {});
     AddMover(layer, *actor, {190, 200}, {210, 200}, 0);
     layer.Step(0.016f);
     EXPECT_EQ(calls.sweptCircle, 0);
@@ -265,7 +265,7 @@ TEST_F(CollisionLayerTest, RectangleObjectsAndFilteredShapesRunNoStaticTest)
 
     CollisionLayer filtered;
     filtered.SetCollisionTests(tests);
-    filtered.AddCollisionObject(MakeStaticCircle({200, 200}, 80, 3), {});
+    filtered.AddCollisionObject(CollisionTest::Owned(MakeStaticCircle({200, 200}, 80, 3)), {});
     AddMover(filtered, *actor, {190, 200}, {210, 200});
     filtered.Step(0.016f);
     EXPECT_EQ(calls.sweptCircle, 0);
@@ -277,7 +277,7 @@ TEST_F(CollisionLayerTest, TileMapsAreTestedAgainstEveryObjectThatOverlapsThem)
     layer.SetCollisionTests(tests);
     auto* map = new ("test", __LINE__) TileMap;
     map->SetBoundingRectangle({100, 0, 100, 0});
-    ASSERT_EQ(IndexOf(layer.AddCollisionObject(map, {50, 50})), 8536);
+    ASSERT_EQ(IndexOf(layer.AddCollisionObject(CollisionTest::Owned(map), {50, 50})), 8536);
     EXPECT_EQ(map->GetSlot(), 1u);
     // Idle without UpdateOnIdle, overlapping the map.
     AddMover(layer, *actor, {120, 120}, {120, 120});

@@ -48,7 +48,7 @@ inline Collision2D::DynamicObject* AddMover(Collision2D::CollisionLayer& layer,
                                             Math::Vector2D to, std::uint8_t type = 1)
 {
     Collision2D::DynamicObject* object = MakeMover(actor, from, to, type);
-    EXPECT_NE(layer.AddCollisionObject(object, to), 0u);
+    EXPECT_NE(layer.AddCollisionObject(CollisionTest::Owned(object), to), 0u);
     return object;
 }
 

@@ -300,7 +300,7 @@ TEST_F(PairTestsTest, ATurningRectangleTurnsAboutItsOwnPosition)
     std::unique_ptr<CollisionActor> square = MakeSquareActor(5);
     DynamicObject* turning = CollisionTest::MakeMover(*square, {10000, 0}, {10000, 0}, 0);
     turning->SetOrientation(10);
-    layer.AddCollisionObject(turning, {10000, 0});
+    layer.AddCollisionObject(CollisionTest::Owned(turning), {10000, 0});
     AddMover(layer, *square, {10009, 0}, {10009, 0}, 0);
     layer.Step(0.016f);
     ASSERT_EQ(turning->GetCollisionResults().GetRectangleContactCount(), 1);
