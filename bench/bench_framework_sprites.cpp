@@ -258,7 +258,11 @@ public:
             // Its first step starts without motion.
             Collision2D::DynamicObject* const placed = dynamic.get();
             ball.collisionId = collision_.AddCollisionObject(std::move(dynamic), layer, ball.position);
-            placed->ResetOldPose();
+            // A refused object is gone with the call.
+            if (ball.collisionId != 0)
+            {
+                placed->ResetOldPose();
+            }
             ball.sprite = new Engine::Sprite({colours});
             ball.sprite->SetCurrentFrameIndex(i % BallColours, false);
             ball.node->AddChild(ball.sprite);
@@ -682,8 +686,15 @@ void CheckSpriteFrames(RatioReporter& reporter)
 {
     for (const auto& [balls, sides] : Counts())
     {
+        // One side missing (left out by a filter) prints no ratio anyway.
+        if (sides.level.empty() || sides.plain.empty())
+        {
+            continue;
+        }
         if (sides.level.size() != sides.plain.size())
         {
+            reporter.Fail(RunName("BM_PlainSpriteFrame", balls),
+                          "the two frames ran a different number of repetitions: their work cannot be compared");
             continue;
         }
         for (std::size_t i = 0; i < sides.level.size(); ++i)

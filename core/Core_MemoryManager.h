@@ -20,7 +20,10 @@ public:
 // below 4096 bytes. A size class hands out blocks from chunks of 256 blocks,
 // keeps released blocks on a last-in-first-out free list and never returns
 // memory to the system while the program runs. Larger requests go to the
-// system heap. Allocate, Deallocate and the batch forms do not lock.
+// system heap. Allocate, Deallocate and the batch forms do not lock, and
+// the batch forms of every size share one store of batch records: a caller
+// that uses them while another thread may transfer must serialise with the
+// thread caches' transfers, which hold the pool's own lock.
 //
 // The Pool* entry points keep a cache of free blocks per thread and size
 // class, so that the common allocation and release touch no shared state;

@@ -229,7 +229,8 @@ TEST(MemoryManager, ACacheFilledToTwoBatchesHandsBackTheOlderOne)
                 }
                 // The batch on top of the pool's stack is the older one:
                 // exactly the first `batch` releases, newest first. No
-                // other thread uses the size, so it is read without a lock.
+                // other thread uses the pool meanwhile, so it is read
+                // without the transfers' lock.
                 MemoryManager& pool = MemoryManager::GetInstance();
                 std::uint32_t count = 0;
                 void* chain = pool.AllocateBatch(size, batch, count);
