@@ -693,8 +693,9 @@ void CheckSpriteFrames(RatioReporter& reporter)
         }
         if (sides.level.size() != sides.plain.size())
         {
-            reporter.Fail(RunName("BM_PlainSpriteFrame", balls),
-                          "the two frames ran a different number of repetitions: their work cannot be compared");
+            reporter.Fail(
+                RunName("BM_PlainSpriteFrame", balls),
+                "the two frames ran a different number of repetitions: their work cannot be compared");
             continue;
         }
         for (std::size_t i = 0; i < sides.level.size(); ++i)

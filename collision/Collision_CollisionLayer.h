@@ -81,7 +81,8 @@ public:
     // for a null object, the kinds without storage (1, 4, 5),
     // unknown kinds, an object whose class does not match its kind, and a
     // kind whose slots are all used up.
-    CollisionId AddCollisionObject(std::unique_ptr<MainCollisionObject> object, const Math::Vector2D& position);
+    CollisionId AddCollisionObject(std::unique_ptr<MainCollisionObject> object,
+                                   const Math::Vector2D& position);
 
     // Copies the object of the index (kind base + slot) into a new slot: a
     // static shape as when adding; a tile map or dynamic object placed at

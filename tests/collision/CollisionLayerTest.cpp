@@ -102,17 +102,21 @@ TEST_F(CollisionLayerTest, RefusedObjectsGoWithTheCall)
     // leak or a second free): a kind without storage, no kind, and a kind
     // code that does not match the object's class.
     EXPECT_EQ(layer.AddCollisionObject(nullptr, {}), 0u);
-    EXPECT_EQ(layer.AddCollisionObject(std::make_unique<MainCollisionObject>(CollisionKind::Reserved4), {}), 0u);
-    EXPECT_EQ(layer.AddCollisionObject(std::make_unique<MainCollisionObject>(), {}), 0u);
-    EXPECT_EQ(layer.AddCollisionObject(std::make_unique<MainCollisionObject>(CollisionKind::DynamicObject), {}),
+    EXPECT_EQ(layer.AddCollisionObject(std::make_unique<MainCollisionObject>(CollisionKind::Reserved4), {}),
               0u);
+    EXPECT_EQ(layer.AddCollisionObject(std::make_unique<MainCollisionObject>(), {}), 0u);
+    EXPECT_EQ(
+        layer.AddCollisionObject(std::make_unique<MainCollisionObject>(CollisionKind::DynamicObject), {}),
+        0u);
     EXPECT_EQ(layer.GetCount(CollisionLayer::DynamicObjects), 1);
 }
 
 TEST_F(CollisionLayerTest, StaticShapesKeepTheirSlotsUntilTheWholeKindGoes)
 {
-    const CollisionId first = layer.AddCollisionObject(CollisionTest::Owned(MakeStaticCircle({50, 50}, 10, 9)), {});
-    const CollisionId second = layer.AddCollisionObject(CollisionTest::Owned(MakeStaticCircle({250, 50}, 10)), {});
+    const CollisionId first =
+        layer.AddCollisionObject(CollisionTest::Owned(MakeStaticCircle({50, 50}, 10, 9)), {});
+    const CollisionId second =
+        layer.AddCollisionObject(CollisionTest::Owned(MakeStaticCircle({250, 50}, 10)), {});
     EXPECT_EQ(first, PackCollisionId(536, layer.GetIndex(), 9));
     EXPECT_EQ(IndexOf(second), 537);
     EXPECT_EQ(layer.GetStaticCircle(1)->GetSlot(), 1u);
@@ -121,7 +125,8 @@ TEST_F(CollisionLayerTest, StaticShapesKeepTheirSlotsUntilTheWholeKindGoes)
     // A removed shape's slot is not handed out again.
     ASSERT_TRUE(layer.RemoveStaticCircle(1));
     EXPECT_EQ(layer.GetFreeSlots(CollisionLayer::StaticCircles), std::vector<std::int32_t>{1});
-    EXPECT_EQ(IndexOf(layer.AddCollisionObject(CollisionTest::Owned(MakeStaticCircle({50, 50}, 10)), {})), 538);
+    EXPECT_EQ(IndexOf(layer.AddCollisionObject(CollisionTest::Owned(MakeStaticCircle({50, 50}, 10)), {})),
+              538);
 
     // After the whole kind goes the layer takes shapes afresh.
     layer.RemoveStaticCircles();
@@ -129,7 +134,8 @@ TEST_F(CollisionLayerTest, StaticShapesKeepTheirSlotsUntilTheWholeKindGoes)
     EXPECT_EQ(layer.GetCapacity(CollisionLayer::StaticCircles), CollisionLayer::InitialStaticCapacity);
     EXPECT_TRUE(layer.GetFreeSlots(CollisionLayer::StaticCircles).empty());
     EXPECT_FALSE(layer.GetGrid().GetCell(2, 0).staticCircles.Contains(2));
-    EXPECT_EQ(IndexOf(layer.AddCollisionObject(CollisionTest::Owned(MakeStaticCircle({450, 50}, 10)), {})), 536);
+    EXPECT_EQ(IndexOf(layer.AddCollisionObject(CollisionTest::Owned(MakeStaticCircle({450, 50}, 10)), {})),
+              536);
     EXPECT_TRUE(layer.GetGrid().GetCell(4, 0).staticCircles.Contains(1));
     EXPECT_FALSE(layer.GetGrid().GetCell(0, 0).staticCircles.Contains(1));
 }
