@@ -83,6 +83,12 @@ function(engine_test module)
   # Every test file includes GoogleTest, whose header costs about a fifth of
   # a test file's compile time: it is parsed once per test program instead.
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  # Test files drive the optimised libraries; their own code gains nothing
+  # from the optimiser but a third longer compile (test files are half of a
+  # build). The sanitizer tree compiles everything unoptimised already.
+  if(NOT ENGINE_SANITIZE AND NOT ENGINE_SANITIZE_THREAD)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
   gtest_discover_tests(${target}
     TEST_PREFIX "${module}."
     TEST_FILTER "-*Display*"
