@@ -408,8 +408,10 @@ bool NetDemo::StartNetwork()
     net->SetNetworkID("net_demo");
     net->SetJoinDeadline(options_.joinTimeoutMs);
     const bool host = !options_.host.empty();
-    if (!net->Start(host, &Velkor::Game::NetworkEventCallback, host ? options_.host : "",
-                    host ? options_.password : "", 5, 3, 60, options_.discoveryPort, options_.hostPort))
+    const auto events = [this](const Core::RefPtr<Velkor::NetMessage>& message)
+    { return NetworkEventCallback(message); };
+    if (!net->Start(host, events, host ? options_.host : "", host ? options_.password : "", 5, 3, 60,
+                    options_.discoveryPort, options_.hostPort))
     {
         Print("start-failed");
         return false;

@@ -30,6 +30,17 @@ enum class FileError : std::uint8_t
 
 const char* GetFileErrorText(FileError error);
 
+// What the writer or reader of an archive hands down to the objects it
+// carries, for the length of one save or load (a game hands the objects of
+// its save the directory, engines and state they are read into). The
+// archive keeps it without looking at it; the module that defines a kind of
+// context is the one that reads it back.
+class ArchiveContext
+{
+public:
+    virtual ~ArchiveContext() = default;
+};
+
 // An archive: a byte stream that also carries graphs of objects. An object is
 // framed by a presence byte, its class name and an id unique within this
 // archive; its own data follows at its first occurrence only, so a second
@@ -112,6 +123,27 @@ public:
         File& file_;
     };
 
+    // The context of the save or load under way on this archive, or null.
+    const ArchiveContext* GetContext() const { return context_; }
+
+    // Hands `context` to whatever is written or read on the archive for the
+    // scope's lifetime; the context before it comes back afterwards.
+    class ContextScope
+    {
+    public:
+        ContextScope(File& file, const ArchiveContext* context) : file_(file), previous_(file.context_)
+        {
+            file.context_ = context;
+        }
+        ~ContextScope() { file_.context_ = previous_; }
+        ContextScope(const ContextScope&) = delete;
+        ContextScope& operator=(const ContextScope&) = delete;
+
+    private:
+        File& file_;
+        const ArchiveContext* previous_;
+    };
+
 protected:
     FileError error_ = FileError::None;
 
@@ -125,6 +157,7 @@ private:
     std::vector<const Object*> reading_; // objects whose Read is running, outermost first
     std::string unknownClassName_;
     std::vector<std::function<void()>> endOfRead_;
+    const ArchiveContext* context_ = nullptr;
 };
 
 // Numbers and booleans travel as their little-endian bytes. Pointer-sized and

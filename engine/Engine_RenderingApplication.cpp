@@ -4,6 +4,7 @@
 #include "input/Input_MouseImp.h"
 #include "pal/PAL_ThreadManager.h"
 #include "renderer/Renderer_OGLRenderer.h"
+#include "renderer/Renderer_TextureCache.h"
 
 namespace Engine
 {
@@ -104,6 +105,13 @@ RenderingApplication::~RenderingApplication()
     {
         g_renderingApplication = nullptr;
     }
+}
+
+Renderer::TextureCache& RenderingApplication::GetTextureCache() const
+{
+    // Textures enter the renderer's one cache as they are made, whatever
+    // made them.
+    return Renderer::TextureCache::GetInstance();
 }
 
 RenderingApplication* RenderingApplication::GetInstance()

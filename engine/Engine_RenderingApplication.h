@@ -14,6 +14,11 @@
 #include <cstdint>
 #include <string>
 
+namespace Renderer
+{
+class TextureCache;
+}
+
 namespace Engine
 {
 
@@ -84,6 +89,8 @@ public:
     const Core::RefPtr<Input::Keyboard>& GetKeyboard() const { return keyboard_; }
     const Core::RefPtr<Input::Mouse>& GetMouse() const { return mouse_; }
     FontCache& GetFontCache() { return fontCache_; }
+    // The renderer's record of the live textures.
+    Renderer::TextureCache& GetTextureCache() const;
 
     // Sheet images of sprite animations read from archives are found here;
     // empty at start.

@@ -224,11 +224,8 @@ private:
 
 void Game::UpdateContactList(Physics2D::PhysicsEngine* engine, void* game)
 {
+    // The game set itself as the callback's data with the callback.
     auto* self = static_cast<Game*>(game);
-    if (self == nullptr)
-    {
-        self = GetInstance();
-    }
     Collision2D::CollisionEngine* collision = self != nullptr ? self->GetCollisionEngine() : nullptr;
     if (engine == nullptr || collision == nullptr)
     {

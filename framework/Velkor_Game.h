@@ -47,6 +47,7 @@ namespace Velkor
 {
 
 class GameObject;
+struct SaveContext;
 
 // The framework's application: on top of the window, renderer, mouse and
 // keyboard it makes and owns the collision, physics and sound engines, the
@@ -244,6 +245,13 @@ public:
     // True while LoadGame checks a file before it touches the running game:
     // objects read then start no sound and no music.
     bool IsCheckingSave() const { return checkingSave_; }
+    // What the game hands the objects of a save it reads (see SaveContext):
+    // its directory, its engines and collision assets (the check's own
+    // while a save is checked), its font cache, itself as the application
+    // sprite sheets are found through, and whether a save is being checked.
+    // LoadGame hands it down with the archive; so does whoever reads a
+    // record of the game's objects on their own.
+    SaveContext MakeSaveContext();
     // The last save or load problem reported, empty when none.
     const std::string& GetLastSaveError() const { return lastSaveError_; }
     // The directory of the saves (native path; made when missing).
@@ -285,14 +293,15 @@ public:
     std::uint32_t GetReplayPosition() const { return replayPosition_; }
 
     // --- Network games --------------------------------------------------------
-    // Forwards one network event to its hook on the Game (false without a
-    // Game): 0 OnSessionHosted, 1 OnSessionJoined, 2 OnPlayerJoinRequest
+    // The event callback this game starts the network layer with: forwards
+    // one network event to its hook here (false for no message):
+    // 0 OnSessionHosted, 1 OnSessionJoined, 2 OnPlayerJoinRequest
     // (whose answer it returns), 3 OnJoinReply (a positive code becomes 0),
     // 4 OnPlayerAdded, 5 OnPlayerRemoved, 6 OnTextMessage, 7 OnDataMessage,
     // 8 OnSessionEnded (on a client after removing every networked object,
     // and followed by listening for sessions again). True for every kind
     // but 2.
-    static bool NetworkEventCallback(const Core::RefPtr<NetMessage>& message);
+    bool NetworkEventCallback(const Core::RefPtr<NetMessage>& message);
     // Ends any network game and starts the layer as a client looking for
     // sessions of `networkId`.
     bool NetworkStart(const std::string& networkId);
@@ -317,7 +326,8 @@ protected:
 private:
     // The contact-list callback of the physics engine (the contact bridge):
     // turns the collision world's results of every body's object into
-    // physics contacts, asking OnContact for each contact point.
+    // physics contacts, asking OnContact for each contact point. `game` is
+    // the Game, set as the callback's data with it and again on every load.
     static void UpdateContactList(Physics2D::PhysicsEngine* engine, void* game);
 
     // Records the switch to `index` when it is below the level count.
@@ -394,8 +404,6 @@ private:
     std::vector<Core::RefPtr<Core::Object>> managedObjects_;
     std::vector<std::string> managedObjectNames_;
     Core::RefPtr<LevelFactory> levelFactory_;
-    // The archive of a save or load under way.
-    Core::File* currentArchive_ = nullptr;
     std::vector<ZibBroadcast> onlineSessions_;
     Core::RefPtr<Engine::SceneGraph> sceneGraph_;
     std::unique_ptr<Collision2D::CollisionEngine> collisionEngine_;

@@ -147,7 +147,7 @@ void Game::ClearWorlds()
 void Game::SwitchLevel()
 {
     // What is drawn now stays loaded until the new level has taken its own.
-    TextureHold::Textures outgoing = textureHold_.Take();
+    TextureHold::Textures outgoing = textureHold_.Take(GetTextureCache());
     if (hud_)
     {
         hud_->Clear();

@@ -31,64 +31,69 @@ ZibPlayer* PlayerOf(const NetMessage& message)
     return playerMessage != nullptr ? playerMessage->GetPlayer() : nullptr;
 }
 
+// The layer's event callback for `game`.
+ZibNet::EventCallback ForwardingTo(Game& game)
+{
+    return [&game](const Core::RefPtr<NetMessage>& message) { return game.NetworkEventCallback(message); };
+}
+
 } // namespace
 
 bool Game::NetworkEventCallback(const Core::RefPtr<NetMessage>& message)
 {
-    Game* game = GetInstance();
-    if (game == nullptr || !message)
+    if (!message)
     {
         return false;
     }
     switch (message->GetKind())
     {
     case NetMessage::SessionHosted:
-        game->OnSessionHosted();
+        OnSessionHosted();
         break;
     case NetMessage::SessionJoined:
-        game->OnSessionJoined();
+        OnSessionJoined();
         break;
     case NetMessage::JoinRequest:
-        return game->OnPlayerJoinRequest(PlayerOf(*message));
+        return OnPlayerJoinRequest(PlayerOf(*message));
     case NetMessage::JoinReply:
         if (const auto* data = As<NetDataMessage>(*message); data != nullptr && data->GetValue(0) != 0)
         {
             std::int32_t code = 0;
             std::memcpy(&code, reinterpret_cast<const void*>(data->GetValue(0)), sizeof code);
             // A positive code is the id the host gave this player: admitted.
-            game->OnJoinReply(code > 0 ? 0 : code);
+            OnJoinReply(code > 0 ? 0 : code);
         }
         break;
     case NetMessage::PlayerAdded:
-        game->OnPlayerAdded(PlayerOf(*message));
+        OnPlayerAdded(PlayerOf(*message));
         break;
     case NetMessage::PlayerRemoved:
-        game->OnPlayerRemoved(PlayerOf(*message));
+        OnPlayerRemoved(PlayerOf(*message));
         break;
     case NetMessage::Text:
         if (const auto* text = As<NetTextMessage>(*message))
         {
-            game->OnTextMessage(text->GetSender(), text->GetText());
+            OnTextMessage(text->GetSender(), text->GetText());
         }
         break;
     case NetMessage::Data:
         if (const auto* data = As<NetDataMessage>(*message))
         {
-            game->OnDataMessage(reinterpret_cast<ZibPlayer*>(data->GetValue(3)),
-                                static_cast<std::uint32_t>(data->GetValue(0)),
-                                static_cast<std::uint32_t>(data->GetValue(1)),
-                                reinterpret_cast<const void*>(data->GetValue(2)));
+            OnDataMessage(reinterpret_cast<ZibPlayer*>(data->GetValue(3)),
+                          static_cast<std::uint32_t>(data->GetValue(0)),
+                          static_cast<std::uint32_t>(data->GetValue(1)),
+                          reinterpret_cast<const void*>(data->GetValue(2)));
         }
         break;
     case NetMessage::SessionEnded:
     {
-        ZibNet* network = game->GetNetworkEngine();
+        ZibNet* network = GetNetworkEngine();
         const bool client = network != nullptr && !network->IsHost();
         if (client)
         {
             network->RemoveAllNetworkGameObjects();
         }
-        game->OnSessionEnded();
+        OnSessionEnded();
         // A client goes back to looking for sessions.
         if (client)
         {
@@ -109,8 +114,8 @@ bool Game::NetworkStart(const std::string& networkId)
         return false;
     }
     networkEngine_->Shutdown();
-    if (!networkEngine_->Start(false, &Game::NetworkEventCallback, "", "", PumpTimeLimitMs, PumpIdleLimitMs,
-                               SyncRate, DiscoveryPort, HostPort))
+    if (!networkEngine_->Start(false, ForwardingTo(*this), "", "", PumpTimeLimitMs, PumpIdleLimitMs, SyncRate,
+                               DiscoveryPort, HostPort))
     {
         return false;
     }
@@ -126,7 +131,7 @@ bool Game::HostNetworkGame(const std::string& hostName, const std::string& playe
     {
         return false;
     }
-    if (!networkEngine_->Start(true, &Game::NetworkEventCallback, hostName, password, PumpTimeLimitMs,
+    if (!networkEngine_->Start(true, ForwardingTo(*this), hostName, password, PumpTimeLimitMs,
                                PumpIdleLimitMs, SyncRate, DiscoveryPort, HostPort))
     {
         return false;

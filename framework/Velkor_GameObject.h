@@ -150,7 +150,8 @@ public:
     // when the object joins it and the object keeps after it leaves. Whoever
     // makes an object that needs them before it joins a layer (to give it a
     // collision object or body, or load its sound) hands them with
-    // SetEngines. None for an object no game runs.
+    // SetEngines; an object read from a save without them takes the save
+    // context's (see SaveContext). None for an object no game runs.
     const GameEngines& GetEngines() const { return EnginesOf(GetEnginesHandle()); }
     const GameEnginesHandle& GetEnginesHandle() const;
     void SetEngines(GameEnginesHandle engines) { engines_ = std::move(engines); }

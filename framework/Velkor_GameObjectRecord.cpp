@@ -8,11 +8,11 @@
 #include "core/Core_File.h"
 #include "core/Core_String.h"
 #include "engine/Engine_TransformationGroup.h"
-#include "framework/Velkor_Game.h"
 #include "framework/Velkor_GameObject.h"
 #include "framework/Velkor_Layer.h"
 #include "framework/Velkor_Network.h"
 #include "framework/Velkor_NetworkFile.h"
+#include "framework/Velkor_SaveContext.h"
 #include "framework/Velkor_ScriptValues.h"
 
 #include <algorithm>
@@ -20,20 +20,6 @@
 
 namespace Velkor
 {
-
-namespace
-{
-
-// The engines a saved game's objects are read into, before their level has
-// a game: the running game's (with the check's own worlds while a save is
-// checked).
-GameEnginesHandle SavedGameEngines()
-{
-    const Game* game = Game::GetInstance();
-    return game != nullptr ? game->GetEngines() : nullptr;
-}
-
-} // namespace
 
 namespace
 {
@@ -87,10 +73,12 @@ void GameObject::Read(Core::File& file)
     {
         return;
     }
-    // A new object read from a save registers with the game it is read for.
+    // A new object read from a save registers with the engines of the game
+    // it is read for, before its level has a game (the check's own worlds
+    // while a save is checked).
     if (!GetEnginesHandle())
     {
-        engines_ = SavedGameEngines();
+        engines_ = SaveContextOf(file).engines;
     }
     const bool scriptPart =
         ScriptAttachment::RecordHasPart(record.scriptEnabled, record.scriptLoaded, record.scriptFile);

@@ -18,6 +18,7 @@
 #include "framework/Velkor_Level.h"
 #include "framework/Velkor_ObjectCounter.h"
 #include "framework/Velkor_ParticleEmitter.h"
+#include "framework/Velkor_SaveContext.h"
 #include "gui/GUI_HUD.h"
 #include "input/Input_Keyboard.h"
 #include "input/Input_Mouse.h"
@@ -220,8 +221,28 @@ bool Game::LoadSave(const std::string& path)
 
 // --- The saved-game record -------------------------------------------------------------------
 
+SaveContext Game::MakeSaveContext()
+{
+    SaveContext context;
+    context.directory = GetDirectory();
+    context.engines = engines_;
+    context.collisionAssets = &collisionAssets_;
+    context.fonts = &GetFontCache();
+    context.application = this;
+    context.levelName = currentLevel_ ? currentLevel_->GetName() : std::string();
+    context.checking = checkingSave_;
+    return context;
+}
+
 void Game::SaveGame(Core::File& file) const
 {
+    // What the records written need of the game: viewports write the name
+    // of the level saved.
+    SaveContext context;
+    context.directory = GetDirectory();
+    context.engines = engines_;
+    context.levelName = currentLevel_ ? currentLevel_->GetName() : std::string();
+    const Core::File::ContextScope scope(file, &context);
     file << static_cast<std::uint32_t>(collisionAssets_.size());
     for (const auto& actor : collisionAssets_)
     {
@@ -396,7 +417,7 @@ Game::LoadOutcome Game::LoadGameFrom(const std::vector<std::uint8_t>& bytes, std
     // The running level's textures stay while the save is read: a loaded
     // level mostly draws from the same sheets, which would otherwise be
     // decoded again (and the snapshot, should it come back, needs them all).
-    const TextureHold::Textures keptTextures = textureHold_.Take();
+    const TextureHold::Textures keptTextures = textureHold_.Take(GetTextureCache());
     TearDownForLoad(true);
     const auto read = [this](const std::uint8_t* data, std::uint32_t size, std::string& why)
     {
@@ -473,6 +494,11 @@ struct Game::SavedGame
 
 bool Game::ReadGame(Core::File& file, std::string& error, bool commit)
 {
+    // Built after CheckSave swapped its worlds in: the objects of a checked
+    // save join those. The collision assets are read into the list the
+    // context names before any sprite is.
+    const SaveContext context = MakeSaveContext();
+    const Core::File::ContextScope scope(file, &context);
     SavedGame saved;
     if (!ReadCollisionPart(file, error) || !ReadSavedGame(file, saved, error))
     {
@@ -617,7 +643,10 @@ void Game::TakeSavedGame(SavedGame&& saved)
     physicsEngine_ = std::move(saved.physics);
     RecordEngines();
     physicsEngine_->SetContactListUpdate(saved.bridge == 1 ? &Game::UpdateContactList : nullptr);
-    physicsEngine_->SetContactListUpdateData(saved.userData == 1 ? this : nullptr);
+    // The contact bridge always runs for this game, whatever the file says
+    // of its pointer: a save that recorded none still loads a game whose
+    // contacts work.
+    physicsEngine_->SetContactListUpdateData(this);
     const auto& bodies = physicsEngine_->GetRigidBodies();
     GameObject::RestoreBodyCallbacks(bodies);
     for (std::size_t k = 0; k < bodies.size(); ++k)

@@ -5,7 +5,7 @@
 #include "core/Core_File.h"
 #include "core/Core_Random.h"
 #include "core/Core_String.h"
-#include "framework/Velkor_Game.h"
+#include "framework/Velkor_SaveContext.h"
 #include "pal/PAL_FileSystem.h"
 
 #include <algorithm>
@@ -624,11 +624,12 @@ void JukeBox::Read(Core::File& file)
     {
         file >> name;
     }
-    // A jukebox read from a save plays on the game it is read for.
-    const Game* game = Game::GetInstance();
-    if (!engines_ && game != nullptr)
+    // A jukebox read from a save plays on the engines of the game it is
+    // read for.
+    const SaveContext& context = SaveContextOf(file);
+    if (!engines_)
     {
-        engines_ = game->GetEngines();
+        engines_ = context.engines;
     }
     std::uint32_t playlistCount = 0;
     if (!file.ReadExact(&playlistCount, sizeof playlistCount) || !file.Require(playlistCount))
@@ -708,7 +709,7 @@ void JukeBox::Read(Core::File& file)
     // Music always resumes after a load; a stored track out of range picks
     // one as PlayMusic does. A save being checked plays nothing: the running
     // game's music goes on.
-    if (game == nullptr || !game->IsCheckingSave())
+    if (!context.checking)
     {
         PlayMusic(static_cast<std::int32_t>(track));
     }

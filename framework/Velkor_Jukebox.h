@@ -154,8 +154,9 @@ public:
     // Written as an object (its playlists name it as their owner).
     // Music names (from "\Resources" on), playlists, current playlist and
     // the play state. Load loads the music below this installation's
-    // directory and resumes playing; a short or damaged record fails the
-    // archive and leaves the jukebox as it was.
+    // directory and resumes playing (not while the save is being checked);
+    // a jukebox without engines takes the save context's. A short or
+    // damaged record fails the archive and leaves the jukebox as it was.
     void Write(Core::File& file) const override;
     void Read(Core::File& file) override;
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace Velkor
 {
@@ -144,7 +145,7 @@ void ZibNet::Record(const char* operation) const
 
 bool ZibNet::Report(const Core::RefPtr<NetMessage>& message) const
 {
-    return callback_ != nullptr ? callback_(message) : true;
+    return callback_ ? callback_(message) : true;
 }
 
 void ZibNet::ReportSession(std::uint32_t kind) const
@@ -222,7 +223,7 @@ bool ZibNet::Start(bool isHost, EventCallback callback, const std::string& sessi
         return false;
     }
     ResetState();
-    callback_ = callback;
+    callback_ = std::move(callback);
     host_ = isHost ? 1 : 0;
     sessionName_ = sessionName;
     password_ = isHost ? password : std::string();
@@ -254,6 +255,7 @@ bool ZibNet::Start(bool isHost, EventCallback callback, const std::string& sessi
 
 void ZibNet::ResetState()
 {
+    callback_ = nullptr;
     host_ = 0;
     hosting_ = 0;
     connected_ = 0;

@@ -52,7 +52,10 @@ public:
 class ZibNet : public Core::Object
 {
 public:
-    using EventCallback = bool (*)(const Core::RefPtr<NetMessage>& message);
+    // Whoever starts the layer hands the callback its events go to, bound
+    // to its receiver (the game hands one bound to itself). A shut-down
+    // layer drops it: its events go nowhere until the next Start.
+    using EventCallback = std::function<bool(const Core::RefPtr<NetMessage>& message)>;
 
     static constexpr const char* ScriptTypeName = "ZibNet";
 
@@ -323,7 +326,7 @@ private:
 
     Network::Zib_Network_Manager manager_;
     Network::Zib_Session* session_ = nullptr;
-    EventCallback callback_ = nullptr;
+    EventCallback callback_;
     ZibNetTransport* transport_ = nullptr;
     LevelNameQuery levelName_;
     LevelRequest levelRequest_;

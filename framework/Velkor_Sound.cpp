@@ -6,8 +6,8 @@
 #include "audio/Sound_Source.h"
 #include "core/Core_String.h"
 #include "framework/Velkor_Camera.h"
-#include "framework/Velkor_Game.h"
 #include "framework/Velkor_Layer.h"
+#include "framework/Velkor_SaveContext.h"
 
 #include <utility>
 
@@ -276,14 +276,13 @@ void Sound::Read(Core::File& file)
     {
         return;
     }
-    const Game* game = Game::GetInstance();
-    const std::string directory = game != nullptr ? game->GetDirectory() : std::string();
-    Init(name.empty() ? std::string() : directory + "\\Resources\\Sounds\\" + name, mode, intensity, looping,
-         split, forceStatic);
+    const SaveContext& context = SaveContextOf(file);
+    Init(name.empty() ? std::string() : context.directory + "\\Resources\\Sounds\\" + name, mode, intensity,
+         looping, split, forceStatic);
     SetVolume(volume);
     SetPitch(pitch);
     // A save being checked plays nothing: the running game's sounds go on.
-    if (playing && (game == nullptr || !game->IsCheckingSave()))
+    if (playing && !context.checking)
     {
         Play(false);
     }

@@ -77,8 +77,9 @@ public:
 
     // The game object's record, then the file name (without directories),
     // mode, split, force-static, volume, pitch, intensity, looping and
-    // whether it plays. Read loads the file from the game directory +
-    // "\Resources\Sounds\" and starts it again when it played.
+    // whether it plays. Read loads the file from the save context's
+    // directory + "\Resources\Sounds\" and starts it again when it played
+    // (not while the save is being checked).
     void Write(Core::File& file) const override;
     void Read(Core::File& file) override;
     // The game object's sync record, then volume, pitch, intensity, looping

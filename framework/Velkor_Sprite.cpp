@@ -6,15 +6,16 @@
 #include "collision/Collision_CollisionResults.h"
 #include "collision/Collision_DynamicObject.h"
 #include "core/Core_String.h"
+#include "engine/Engine_RenderingApplication.h"
 #include "engine/Engine_Sprite.h"
 #include "engine/Engine_TransformationGroup.h"
 #include "framework/Velkor_Camera.h"
 #include "framework/Velkor_Circle.h"
-#include "framework/Velkor_Game.h"
 #include "framework/Velkor_Layer.h"
 #include "framework/Velkor_Level.h"
 #include "framework/Velkor_Line.h"
 #include "framework/Velkor_NetworkFile.h"
+#include "framework/Velkor_SaveContext.h"
 #include "framework/Velkor_Viewport.h"
 #include "math/Math_BoundingBox.h"
 #include "math/Math_Frustum.h"
@@ -534,10 +535,11 @@ void Sprite::Read(Core::File& file)
     {
         return;
     }
+    const SaveContext& context = SaveContextOf(file);
     // The engine animations find their sheets in this directory.
-    if (Game* game = Game::GetInstance())
+    if (context.application != nullptr)
     {
-        game->SetSpriteSheetDirectory(game->GetDirectory() + "\\Resources\\Animations");
+        context.application->SetSpriteSheetDirectory(context.directory + "\\Resources\\Animations");
     }
     std::vector<Core::RefPtr<Engine::SpriteAnimation>> animations(count);
     for (Core::RefPtr<Engine::SpriteAnimation>& animation : animations)
@@ -611,15 +613,14 @@ void Sprite::Read(Core::File& file)
     actorIndex_ = actorIndex;
     if (Collision2D::DynamicObject* dynamic = GetDynamicCollisionObject())
     {
-        const Game* game = Game::GetInstance();
-        if (game != nullptr && actorIndex_ >= 0 &&
-            static_cast<std::size_t>(actorIndex_) < game->GetCollisionAssets().size())
+        const auto* assets = context.collisionAssets;
+        if (assets != nullptr && actorIndex_ >= 0 && static_cast<std::size_t>(actorIndex_) < assets->size())
         {
             // The frame the collision object held when saved: the sprite
             // hands its own frame over before the next collision step, and
             // until then the object is as it was, so a game saved again
             // right after the load gives the same bytes.
-            dynamic->AddCollisionData(game->GetCollisionAssets()[static_cast<std::size_t>(actorIndex_)].get(),
+            dynamic->AddCollisionData((*assets)[static_cast<std::size_t>(actorIndex_)].get(),
                                       dynamic->GetAnimationIndex(), dynamic->GetFrameIndex());
         }
     }

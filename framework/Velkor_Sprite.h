@@ -137,8 +137,9 @@ public:
     // flips, loop, speed, paused, playing, animation and frame, overlay
     // flag, collision actor index, the display flags, shown counts and
     // colour, and the display circles and lines (object references). Read
-    // takes the sheets from the game directory + "\Resources\Animations"
-    // and binds the collision object to its actor again.
+    // takes the sheets from the save context's directory +
+    // "\Resources\Animations" and binds the collision object to its actor
+    // among the context's collision assets again.
     void Write(Core::File& file) const override;
     void Read(Core::File& file) override;
     // The game object's sync record, then the animation's name, animation,

@@ -6,8 +6,8 @@
 #include "engine/Engine_FontCache.h"
 #include "engine/Engine_Text.h"
 #include "engine/Engine_TransformationGroup.h"
-#include "framework/Velkor_Game.h"
 #include "framework/Velkor_NetworkFile.h"
+#include "framework/Velkor_SaveContext.h"
 
 namespace Velkor
 {
@@ -79,16 +79,15 @@ void Text::Read(Core::File& file)
         return;
     }
     engineText_->SetText(text);
-    if (Engine::FontCache* fonts = Engine::FontCache::GetInstance())
+    const SaveContext& context = SaveContextOf(file);
+    if (context.fonts != nullptr)
     {
         // Each font lives in a folder of its own name; no name is the
         // default font.
-        const Game* game = Game::GetInstance();
         const std::string path =
-            fontName.empty() || game == nullptr
-                ? std::string()
-                : game->GetDirectory() + "\\Resources\\Fonts\\" + fontName + "\\" + fontName;
-        engineText_->SetFont(fonts->GetFont(path));
+            fontName.empty() ? std::string()
+                             : context.directory + "\\Resources\\Fonts\\" + fontName + "\\" + fontName;
+        engineText_->SetFont(context.fonts->GetFont(path));
     }
     SetVisible(GetVisible());
     engineText_->SetOverlay(overlay);

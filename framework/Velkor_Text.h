@@ -44,8 +44,10 @@ public:
     void PushVisualProperties(float dt) override;
 
     // The game object's record, then the string, the font's file name and
-    // the overlay flag. Read takes the font from the game directory +
-    // "\Resources\Fonts\<name>\<name>" (each font has a folder of its own).
+    // the overlay flag. Read takes the font from the font cache of the
+    // archive's save context, below its directory +
+    // "\Resources\Fonts\<name>\<name>" (each font has a folder of its own);
+    // without a cache the text keeps its font.
     void Write(Core::File& file) const override;
     void Read(Core::File& file) override;
 

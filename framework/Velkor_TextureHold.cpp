@@ -7,10 +7,10 @@
 namespace Velkor
 {
 
-TextureHold::Textures TextureHold::Take() const
+TextureHold::Textures TextureHold::Take(const Renderer::TextureCache& cache) const
 {
     Textures taken;
-    for (Renderer::TextureOGL* texture : Renderer::TextureCache::GetInstance().GetTextures())
+    for (Renderer::TextureOGL* texture : cache.GetTextures())
     {
         // A texture that only this hold references was left by a level
         // before the current one: taking it again would keep it for ever.

@@ -6,6 +6,11 @@
 #include <cstddef>
 #include <vector>
 
+namespace Renderer
+{
+class TextureCache;
+}
+
 namespace Velkor
 {
 
@@ -27,8 +32,9 @@ class TextureHold
 public:
     using Textures = std::vector<Core::RefPtr<Renderer::TextureOGL>>;
 
-    // Every live texture that something besides this hold references.
-    Textures Take() const;
+    // Every live texture of `cache` that something besides this hold
+    // references.
+    Textures Take(const Renderer::TextureCache& cache) const;
     // `textures` replace the held ones; any of those that nothing else took
     // meanwhile is released.
     void Keep(Textures textures) { held_ = std::move(textures); }

@@ -6,7 +6,7 @@
 #include "engine/Engine_SceneGraph.h"
 #include "engine/Engine_Viewport.h"
 #include "framework/Velkor_Camera.h"
-#include "framework/Velkor_Game.h"
+#include "framework/Velkor_SaveContext.h"
 
 #include <algorithm>
 
@@ -95,9 +95,7 @@ void Viewport::Write(Core::File& file) const
          << engineViewport_->GetHeight();
     const Math::Vector4& color = engineViewport_->GetClearColor();
     file << color.x << color.y << color.z << color.w;
-    const Game* game = Game::GetInstance();
-    const Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
-    file << (level != nullptr ? level->GetName() : std::string());
+    file << SaveContextOf(file).levelName;
     const std::size_t slash = background_.find_last_of('\\');
     file << (slash == std::string::npos ? background_ : background_.substr(slash + 1));
 }
@@ -124,11 +122,12 @@ void Viewport::Read(Core::File& file)
     camera_ = camera;
     SetRectangle(x, y, width, height);
     engineViewport_->SetClearColor(color);
-    const Game* game = Game::GetInstance();
-    if (!background.empty() && game != nullptr)
+    // Without a directory to look in (no game handed one) the background
+    // stays as it was.
+    const std::string& directory = SaveContextOf(file).directory;
+    if (!background.empty() && !directory.empty())
     {
-        SetBackground(game->GetDirectory() + "\\Resources\\Viewports Backgrounds\\" + levelName + "\\" +
-                      background);
+        SetBackground(directory + "\\Resources\\Viewports Backgrounds\\" + levelName + "\\" + background);
     }
 }
 

@@ -55,9 +55,11 @@ public:
     const Core::RefPtr<Engine::Viewport>& GetEngineViewport() const { return engineViewport_; }
 
     // Name, camera (object reference), x, y, width, height (i32), clear
-    // colour, the current level's name and the background's file name (what
-    // follows its last backslash). Read takes the background from the game
-    // directory + "\Resources\Viewports Backgrounds\<level>\<file>".
+    // colour, the name of the level saved (the save context's) and the
+    // background's file name (what follows its last backslash). Read takes
+    // the background from the save context's directory +
+    // "\Resources\Viewports Backgrounds\<level>\<file>"; with no directory
+    // there it has none.
     void Write(Core::File& file) const override;
     void Read(Core::File& file) override;
 

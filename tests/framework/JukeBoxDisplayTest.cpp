@@ -6,6 +6,7 @@
 #include "core/Core_MemoryFile.h"
 #include "core/Core_Random.h"
 #include "framework/Velkor_Jukebox.h"
+#include "framework/Velkor_SaveContext.h"
 #include "pal/PAL_FileSystem.h"
 
 #include <algorithm>
@@ -379,6 +380,16 @@ protected:
         return box;
     }
 
+    // A jukebox read as the game reads its saves: with the game's context.
+    Core::RefPtr<Velkor::JukeBox> Load(Core::MemoryFile& reader)
+    {
+        const Velkor::SaveContext context = game->MakeSaveContext();
+        const Core::File::ContextScope scope(reader, &context);
+        Core::RefPtr<Velkor::JukeBox> loaded;
+        Core::ReadRefPtr(reader, loaded);
+        return loaded;
+    }
+
     static Core::MemoryFile Saved(Velkor::JukeBox& box)
     {
         Core::MemoryFile file;
@@ -408,8 +419,7 @@ TEST_F(JukeBoxSaveDisplayTest, LoadResumesTheMusicWithTheSamePlaylistsInAMovedIn
     Engine().StopAll(); // as a load does
 
     Core::MemoryFile reader(file.GetData(), file.GetSize());
-    Core::RefPtr<Velkor::JukeBox> loaded;
-    Core::ReadRefPtr(reader, loaded);
+    Core::RefPtr<Velkor::JukeBox> loaded = Load(reader);
     ASSERT_FALSE(reader.Failed());
     ASSERT_TRUE(loaded);
     EXPECT_EQ(reader.GetBytesLeft(), 0u);
@@ -438,8 +448,7 @@ TEST_F(JukeBoxSaveDisplayTest, LoadResumesTheMusicWithTheSamePlaylistsInAMovedIn
     // Saved again, it reads back the same.
     Core::MemoryFile again = Saved(*loaded);
     Core::MemoryFile rereader(again.GetData(), again.GetSize());
-    Core::RefPtr<Velkor::JukeBox> reloaded;
-    Core::ReadRefPtr(rereader, reloaded);
+    Core::RefPtr<Velkor::JukeBox> reloaded = Load(rereader);
     ASSERT_TRUE(reloaded);
     EXPECT_EQ(reloaded->GetPlaylists().size(), 2u);
     EXPECT_EQ(reloaded->GetCurrentPlaylist()->GetTracks().size(), 2u);
@@ -501,8 +510,7 @@ TEST_F(JukeBoxSaveDisplayTest, StoredValuesOutOfRangeAreMended)
     bytes[trackAt] = 9;
 
     Core::MemoryFile reader(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-    Core::RefPtr<Velkor::JukeBox> loaded;
-    Core::ReadRefPtr(reader, loaded);
+    Core::RefPtr<Velkor::JukeBox> loaded = Load(reader);
     ASSERT_FALSE(reader.Failed());
     ASSERT_EQ(loaded->GetCurrentPlaylist()->GetTracks().size(), 2u) << "the missing music is dropped";
     EXPECT_EQ(loaded->GetCurrentPlaylist()->GetTracks()[0].repeat, 0);

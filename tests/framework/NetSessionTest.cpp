@@ -679,6 +679,31 @@ TEST_F(NetSessionTest, OnlyOneLayerStartsAtATime)
     Network::SetLocalAddressOverride("");
 }
 
+// The callback is its starter's (a game hands one bound to itself): the
+// events go to the receiver it was bound to, and a shut-down layer, whose
+// starter may be gone, reports to no one.
+TEST_F(NetSessionTest, EventsGoToTheBoundReceiverUntilShutdown)
+{
+    Network::SetLocalAddressOverride("127.0.0.1");
+    std::vector<std::string> heard;
+    ASSERT_TRUE(net->Start(
+        false,
+        [&heard](const Core::RefPtr<NetMessage>& message)
+        {
+            const auto* player = dynamic_cast<const Velkor::NetPlayerMessage*>(message.Get());
+            heard.push_back(player != nullptr ? player->GetPlayer()->GetName() : "?");
+            return true;
+        },
+        "", "", 5, 0, 60, 0, 0));
+    Core::RefPtr<Velkor::ZibPlayer> ann(new Velkor::ZibPlayer(7, "ann", false, false, nullptr, nullptr));
+    net->RemovePlayer(ann.Get());
+    EXPECT_EQ(heard, std::vector<std::string>{"ann"});
+    EXPECT_TRUE(net->Shutdown());
+    net->RemovePlayer(ann.Get());
+    EXPECT_EQ(heard, std::vector<std::string>{"ann"}) << "nothing after the shutdown";
+    Network::SetLocalAddressOverride("");
+}
+
 std::vector<std::string>& Notices()
 {
     static std::vector<std::string> notices;

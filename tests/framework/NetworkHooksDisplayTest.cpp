@@ -160,7 +160,7 @@ TEST_F(GameDisplayTest, TheEventCallbackForwardsEachKindToItsHook)
         Velkor::ZibNetTestAccess::Pretend(*network->GetNetworkEngine(), c.session);
         replyCode = c.reply;
         Log().clear();
-        EXPECT_EQ(Velkor::Game::NetworkEventCallback(c.make()), c.answer);
+        EXPECT_EQ(network->NetworkEventCallback(c.make()), c.answer);
         EXPECT_EQ(Log(), c.hooks);
     }
 
@@ -168,18 +168,7 @@ TEST_F(GameDisplayTest, TheEventCallbackForwardsEachKindToItsHook)
     game.Reset();
     network.Reset();
     MakeGame();
-    EXPECT_TRUE(Velkor::Game::NetworkEventCallback(MessagePtr(new Velkor::NetPlayerMessage(2, ann.Get()))));
-}
-
-TEST(NetworkEvents, WithoutAGameTheCallbackAnswersFalse)
-{
-    ASSERT_EQ(Velkor::Game::GetInstance(), nullptr);
-    for (std::uint32_t kind = 0; kind <= 9; ++kind)
-    {
-        EXPECT_FALSE(Velkor::Game::NetworkEventCallback(
-            Core::RefPtr<Velkor::NetMessage>(new Velkor::NetMessage(kind))))
-            << kind;
-    }
+    EXPECT_TRUE(game->NetworkEventCallback(MessagePtr(new Velkor::NetPlayerMessage(2, ann.Get()))));
 }
 
 TEST_F(GameDisplayTest, HostingNeedsARunningNetworkLayer)
