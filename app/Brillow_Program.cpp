@@ -33,7 +33,7 @@ std::string DescribeScreen(MyGame& game)
 {
     std::ostringstream line;
     line << " ball=";
-    if (PlayerBall* ball = FindObject<PlayerBall>("playerball"))
+    if (PlayerBall* ball = FindObject<PlayerBall>(&game, "playerball"))
     {
         line << ball->GetPosition().x << "," << ball->GetPosition().y << ","
              << PlayerBall::GetBallStateName(ball->GetBallState());
@@ -43,7 +43,7 @@ std::string DescribeScreen(MyGame& game)
         line << "-";
     }
     line << " intro=";
-    if (IntroClass* intro = FindObject<IntroClass>("sprite0"))
+    if (IntroClass* intro = FindObject<IntroClass>(&game, "sprite0"))
     {
         line << intro->GetCurrentFrameIndex() << "," << intro->GetOpacity() << ","
              << (intro->GetVisible() ? 1 : 0);
@@ -78,14 +78,14 @@ std::string DescribeScreen(MyGame& game)
     const SoundEngine* sound = game.GetSoundEngine();
     line << " gain=" << (sound != nullptr ? sound->GetMasterVolume() : -1.0f);
     line << " fullscreen=" << (game.IsFullScreen() ? 1 : 0);
-    const Velkor::Text* score = FindObject<Velkor::Text>("scoreText");
+    const Velkor::Text* score = FindObject<Velkor::Text>(&game, "scoreText");
     line << " score=" << (score != nullptr ? "\"" + score->GetText() + "\"" : std::string("-"));
     std::string overlay;
-    if (PlayLevelFlags::OfCurrentLevel() != nullptr)
+    if (PlayLevelFlags::OfCurrentLevel(&game) != nullptr)
     {
         for (const char* name : OverlayNames)
         {
-            const Velkor::GameObject* object = FindObject<Velkor::GameObject>(name);
+            const Velkor::GameObject* object = FindObject<Velkor::GameObject>(&game, name);
             if (object != nullptr && object->GetVisible())
             {
                 overlay += (overlay.empty() ? "" : ",") + std::string(name);
@@ -93,7 +93,7 @@ std::string DescribeScreen(MyGame& game)
         }
     }
     line << " overlay=" << (overlay.empty() ? "-" : overlay);
-    const Velkor::Text* prompt = FindObject<Velkor::Text>("ResumeText");
+    const Velkor::Text* prompt = FindObject<Velkor::Text>(&game, "ResumeText");
     line << " prompt="
          << (prompt != nullptr && prompt->GetVisible() ? "\"" + prompt->GetText() + "\"" : std::string("-"));
     // Every coloured and white ball on the field, in layer order.
@@ -101,7 +101,7 @@ std::string DescribeScreen(MyGame& game)
     std::vector<Velkor::GameObject*> found;
     for (const char* name : {"bgc", "wb"})
     {
-        FindAllObjects<Velkor::GameObject>(name, found);
+        FindAllObjects<Velkor::GameObject>(&game, name, found);
         for (const Velkor::GameObject* ball : found)
         {
             std::ostringstream place;
@@ -165,7 +165,7 @@ std::string DescribeBrillowFrame()
     add("optionsRequested", number(game->optionsRequested));
     add("muted", number(game->muted));
     add("introRunning", number(game->introRunning));
-    PlayLevelFlags* flags = PlayLevelFlags::OfCurrentLevel();
+    PlayLevelFlags* flags = PlayLevelFlags::OfCurrentLevel(game);
     std::string carried;
     for (std::uint32_t i = 0; flags != nullptr && i < PlayFlagCount; ++i)
     {

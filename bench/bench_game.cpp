@@ -75,8 +75,8 @@ void BM_FindObjects(benchmark::State& state)
     std::vector<ball*> balls;
     for (auto _ : state)
     {
-        FindAllObjects<ball>("bgc", balls);
-        benchmark::DoNotOptimize(FindObject<whiteball>("wb3"));
+        FindAllObjects<ball>(game.Get(), "bgc", balls);
+        benchmark::DoNotOptimize(FindObject<whiteball>(game.Get(), "wb3"));
         benchmark::DoNotOptimize(balls.data());
     }
     state.SetItemsProcessed(state.iterations() * count);

@@ -279,15 +279,15 @@ FieldCount CountField(const MyGame& game)
         return count;
     }
     std::vector<SpikeBall*> spiked;
-    FindAllObjects<SpikeBall>("ss", spiked);
-    count.coloured = CountObjects<ball>("bgc");
-    count.white = CountObjects<whiteball>("wb");
+    FindAllObjects<SpikeBall>(&game, "ss", spiked);
+    count.coloured = CountObjects<ball>(&game, "bgc");
+    count.white = CountObjects<whiteball>(&game, "wb");
     count.spiked = spiked.size();
-    count.beams = CountObjects<LazerClass>("lz");
-    count.crossBeams = CountObjects<Lazer1Class>("lz1");
+    count.beams = CountObjects<LazerClass>(&game, "lz");
+    count.crossBeams = CountObjects<Lazer1Class>(&game, "lz1");
     count.holeOpen = level->blackHoleActive != 0;
     count.stageComplete = level->stageComplete != 0;
-    const SpriteMouseClass* player = FindObject<SpriteMouseClass>("playerball");
+    const SpriteMouseClass* player = FindObject<SpriteMouseClass>(&game, "playerball");
     count.powered = player != nullptr && player->powered != 0;
     count.stage = game.stage;
     count.spikes.assign(spiked.begin(), spiked.end());

@@ -5,7 +5,7 @@
 #include "engine/Engine_Camera.h"
 #include "engine/Engine_TransformationGroup.h"
 #include "input/Input_KeyCodes.h"
-#include "input/Input_KeyboardImp.h"
+#include "input/Input_Keyboard.h"
 #include "math/Math_Quaternion.h"
 
 namespace Velkor
@@ -122,7 +122,7 @@ bool Camera::IsActiveListener() const
     return g_activeListener == this;
 }
 
-void Camera::UpdateFromKeyboard()
+void Camera::UpdateFromKeyboard(const Input::Keyboard* keyboard)
 {
     FreeFlight& flight = GetFreeFlight();
     flight.orientation.Normalize();
@@ -133,7 +133,6 @@ void Camera::UpdateFromKeyboard()
     const Math::Vector3 right = Direction(rotation, Math::Vector3(1.0f, 0.0f, 0.0f), origin);
     const Math::Vector3 up = Direction(rotation, Math::Vector3(0.0f, 1.0f, 0.0f), origin);
 
-    const Input::KeyboardImp* keyboard = Input::KeyboardImp::GetInstance();
     auto pressed = [keyboard](std::int32_t key) { return keyboard != nullptr && keyboard->IsPressed(key); };
     if (pressed(Input::Key::Up))
     {

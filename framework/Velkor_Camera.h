@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+namespace Input
+{
+class Keyboard;
+}
+
 namespace Math
 {
 class Frustum;
@@ -58,9 +63,10 @@ public:
     void MakeActiveListener();
     bool IsActiveListener() const;
 
-    // One step of free flight from the keyboard, shared by every camera:
-    // arrows, Q/A, Z/X move; W/S, arrows, V/C turn; R goes home.
-    void UpdateFromKeyboard();
+    // One step of free flight from `keyboard`, shared by every camera:
+    // arrows, Q/A, Z/X move; W/S, arrows, V/C turn; R goes home. Without a
+    // keyboard nothing moves, and the camera takes the shared pose.
+    void UpdateFromKeyboard(const Input::Keyboard* keyboard);
 
 private:
     // Stops being the listener once.

@@ -67,6 +67,7 @@ Game::Game(const Core::RefPtr<LevelFactory>& levelFactory, const Engine::Display
         },
         [this](const std::string& name) { GoToLevel(name); });
     networkEngine_->SetLevelQuery([this] { return currentLevel_.Get(); });
+    networkEngine_->SetEngines(engines_);
 
     resolutionWidth_ = request.width;
     resolutionHeight_ = request.height;
@@ -81,6 +82,9 @@ Game::~Game()
     }
     engines_->sceneGraph = nullptr;
     sceneGraph_.Reset();
+    // The devices go with the rendering application, after this.
+    engines_->keyboard = nullptr;
+    engines_->mouse = nullptr;
     if (g_game == this)
     {
         g_game = nullptr;
@@ -306,6 +310,8 @@ void Game::RecordEngines()
     engines_->sound = soundEngine_.get();
     engines_->network = networkEngine_.Get();
     engines_->sceneGraph = sceneGraph_.Get();
+    engines_->keyboard = GetKeyboard().Get();
+    engines_->mouse = GetMouse().Get();
 }
 
 void Game::OnGameStart() {}

@@ -14,6 +14,12 @@ namespace Engine
 class SceneGraph;
 }
 
+namespace Input
+{
+class Keyboard;
+class Mouse;
+} // namespace Input
+
 namespace Physics2D
 {
 class PhysicsEngine;
@@ -32,6 +38,11 @@ class ZibNet;
 // whatever is released later (the derived game's own members, objects held
 // past the game) finds the engine gone and skips it. The record is shared:
 // it outlives the Game for whoever still holds it, every pointer null.
+//
+// The keyboard and mouse are the program's own devices, which the game's
+// frame updates; whatever reads input in a level reads it from here, so a
+// test can hand an object or rule a device of its own with no Game running.
+// They leave the record when the Game goes, before the devices do.
 struct GameEngines
 {
     Collision2D::CollisionEngine* collision = nullptr;
@@ -39,6 +50,8 @@ struct GameEngines
     SoundEngine* sound = nullptr;
     ZibNet* network = nullptr;
     Engine::SceneGraph* sceneGraph = nullptr;
+    Input::Keyboard* keyboard = nullptr;
+    Input::Mouse* mouse = nullptr;
 
     // Whether networked objects are driven by another machine here.
     bool IsNetworkClient() const;

@@ -7,6 +7,7 @@
 #include "framework/Velkor_ScriptSupport.h"
 #include "framework/Velkor_Sound.h"
 #include "framework/Velkor_Text.h"
+#include "input/Input_KeyboardImp.h"
 
 namespace
 {
@@ -28,9 +29,10 @@ const Script::MethodTableRegistrar g_textTable(Text::ScriptTypeName, kTextMethod
 
 // --- Camera -------------------------------------------------------------------------
 
+// Scripts fly with the program's keyboard.
 int CameraUpdateFromKeyboard(Camera& camera, lua_State*)
 {
-    camera.UpdateFromKeyboard();
+    camera.UpdateFromKeyboard(Input::KeyboardImp::GetInstance());
     return 0;
 }
 

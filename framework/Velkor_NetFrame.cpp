@@ -5,8 +5,8 @@
 #include "core/Core_Assert.h"
 #include "core/Core_Clock.h"
 #include "framework/Velkor_GameObject.h"
-#include "input/Input_KeyboardImp.h"
-#include "input/Input_MouseImp.h"
+#include "input/Input_Keyboard.h"
+#include "input/Input_Mouse.h"
 
 #include <algorithm>
 
@@ -39,7 +39,8 @@ void ZibNet::SendInput()
         return;
     }
     const std::uint32_t id = localPlayer_->GetID();
-    Input::KeyboardImp* keyboard = Input::KeyboardImp::GetInstance();
+    const GameEngines& machine = EnginesOf(engines_);
+    Input::Keyboard* keyboard = machine.keyboard;
     if (keyboard != nullptr && keyboard->AnyKey())
     {
         const void* keys = nullptr;
@@ -55,7 +56,7 @@ void ZibNet::SendInput()
                         false);
         }
     }
-    if (Input::MouseImp* mouse = Input::MouseImp::GetInstance())
+    if (Input::Mouse* mouse = machine.mouse)
     {
         const void* state = nullptr;
         std::uint32_t size = 0;

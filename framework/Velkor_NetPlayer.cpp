@@ -1,8 +1,5 @@
 #include "framework/Velkor_NetPlayer.h"
 
-#include "input/Input_KeyboardImp.h"
-#include "input/Input_MouseImp.h"
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -21,7 +18,7 @@ Input::Keyboard* ZibPlayer::GetNetworkKeyboard() const
 {
     if (local_ != 0 && host_ != 0)
     {
-        return Input::KeyboardImp::GetInstance();
+        return EnginesOf(machine_).keyboard;
     }
     return keyboard_.Get();
 }
@@ -30,7 +27,7 @@ Input::Mouse* ZibPlayer::GetNetworkMouse() const
 {
     if (local_ != 0 && host_ != 0)
     {
-        return Input::MouseImp::GetInstance();
+        return EnginesOf(machine_).mouse;
     }
     return mouse_.Get();
 }

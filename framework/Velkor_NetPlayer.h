@@ -2,6 +2,7 @@
 
 #include "core/Core_Object.h"
 #include "core/Core_RefPtr.h"
+#include "framework/Velkor_GameEngines.h"
 #include "input/Input_Keyboard.h"
 #include "input/Input_Mouse.h"
 #include "net/Network_Address.h"
@@ -53,6 +54,9 @@ public:
     Input::Mouse* GetNetworkMouse() const;
     void SetNetworkDevices(const Core::RefPtr<Input::Keyboard>& keyboard,
                            const Core::RefPtr<Input::Mouse>& mouse);
+    // Where the machine's own devices are found: the record of the game the
+    // session layer runs in (none: the local host player has no devices).
+    void SetMachineDevices(GameEnginesHandle engines) { machine_ = std::move(engines); }
 
 private:
     float silentTime_ = 0.0f;
@@ -60,6 +64,7 @@ private:
     bool listedThisFrame_ = false;
     Core::RefPtr<Input::Keyboard> keyboard_;
     Core::RefPtr<Input::Mouse> mouse_;
+    GameEnginesHandle machine_;
     std::string name_;
     std::uint32_t id_;
     std::uint8_t local_;

@@ -350,6 +350,7 @@ bool ZibNet::HostSession(const std::string& playerName, std::uint32_t maxPlayers
     hosting_ = 1;
     Core::RefPtr<ZibPlayer> player(new ("Velkor_Network", __LINE__)
                                        ZibPlayer(NextPlayerID(), playerName, true, true, nullptr, nullptr));
+    player->SetMachineDevices(engines_);
     player->SetAddress(hostAddress_);
     localPlayer_ = player;
     AddPlayer(player.Get());

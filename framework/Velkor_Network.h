@@ -2,6 +2,7 @@
 
 #include "core/Core_Object.h"
 #include "core/Core_RefPtr.h"
+#include "framework/Velkor_GameEngines.h"
 #include "framework/Velkor_NetMessage.h"
 #include "framework/Velkor_NetObjectList.h"
 #include "framework/Velkor_NetPlayer.h"
@@ -227,6 +228,11 @@ public:
     // level, as the game that owns the layer sets it (none by default).
     using LevelQuery = std::function<Level*()>;
     void SetLevelQuery(LevelQuery query);
+    // The record of the game that owns the layer: its keyboard and mouse are
+    // this machine's, which the layer sends as the local player's input and
+    // which stand for the local host player's devices (none by default:
+    // nothing is sent).
+    void SetEngines(GameEnginesHandle engines) { engines_ = std::move(engines); }
 
     // Observes the calls the framework makes, by name ("Send",
     // "RemoveAllNetworkGameObjects", "ListenForSessions",
@@ -353,6 +359,7 @@ private:
     Core::RefPtr<ZibGroup> allPlayers_;
     std::vector<Core::RefPtr<ZibGroup>> groups_;
     Core::RefPtr<ZibPlayer> localPlayer_;
+    GameEnginesHandle engines_;
     Network::NetAddress hostAddress_;
     std::string sessionName_;
     std::string password_;

@@ -14,9 +14,10 @@ namespace
 // The way out of every ending: the level may offer the next hole.
 void Close(Velkor::Sprite& hole)
 {
+    const Velkor::Game* game = hole.GetGame();
     hole.Destroy();
-    PlayLevelFlags::Write(PlayFlag::BlackHoleAvailable, 1);
-    PlayLevelFlags::Write(PlayFlag::BlackHoleActive, 0);
+    PlayLevelFlags::Write(game, PlayFlag::BlackHoleAvailable, 1);
+    PlayLevelFlags::Write(game, PlayFlag::BlackHoleActive, 0);
 }
 
 } // namespace
@@ -34,8 +35,9 @@ void RestoreInert(const Velkor::Sprite& hole, BlackHoleState& state)
 
 void Update(Velkor::Sprite& hole, BlackHoleState& state, bool pausable)
 {
-    BlackHoleSound* sound = FindObject<BlackHoleSound>("blackholesound");
-    if (pausable && PlayLevelFlags::Read(PlayFlag::Paused) != 0)
+    const Velkor::Game* game = hole.GetGame();
+    BlackHoleSound* sound = FindObject<BlackHoleSound>(game, "blackholesound");
+    if (pausable && PlayLevelFlags::Read(game, PlayFlag::Paused) != 0)
     {
         ObjectRules::Pause(sound);
         return;
@@ -45,9 +47,9 @@ void Update(Velkor::Sprite& hole, BlackHoleState& state, bool pausable)
         ++state.lifeCounter;
         if (ObjectRules::Touches(hole, "playerball") && state.activeCounter < 1)
         {
-            PlayLevelFlags::Write(PlayFlag::BlackHoleActive, 1);
+            PlayLevelFlags::Write(game, PlayFlag::BlackHoleActive, 1);
         }
-        if (PlayLevelFlags::Read(PlayFlag::BlackHoleActive) != 0)
+        if (PlayLevelFlags::Read(game, PlayFlag::BlackHoleActive) != 0)
         {
             ObjectRules::Play(sound);
             ObjectRules::SetCanCollide(hole, 1, true);
@@ -64,7 +66,7 @@ void Update(Velkor::Sprite& hole, BlackHoleState& state, bool pausable)
                 Close(hole);
             }
         }
-        if (state.lifeCounter == WaitFrames && PlayLevelFlags::Read(PlayFlag::BlackHoleActive) == 0)
+        if (state.lifeCounter == WaitFrames && PlayLevelFlags::Read(game, PlayFlag::BlackHoleActive) == 0)
         {
             Close(hole);
         }

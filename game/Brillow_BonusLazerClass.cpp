@@ -16,23 +16,24 @@ namespace BonusLazerRules
 
 void FinishSweep(Velkor::Sprite& laser)
 {
+    const Velkor::Game* game = laser.GetGame();
     laser.Destroy();
-    PlayLevelFlags::Write(PlayFlag::StageComplete, 0);
-    PlayLevelFlags::Write(PlayFlag::WhiteLazerSpawned, 0);
+    PlayLevelFlags::Write(game, PlayFlag::StageComplete, 0);
+    PlayLevelFlags::Write(game, PlayFlag::WhiteLazerSpawned, 0);
     if (MyGame* game = MyGame::Of(laser))
     {
         game->stage += 1;
     }
 }
 
-void StopSound()
+void StopSound(const Velkor::Game* game)
 {
-    ObjectRules::Stop(FindObject<BonusSound>("bonuslevels"));
+    ObjectRules::Stop(FindObject<BonusSound>(game, "bonuslevels"));
 }
 
 void StartSweep(Velkor::Sprite& laser)
 {
-    ObjectRules::Play(FindObject<BonusSound>("bonuslevels"));
+    ObjectRules::Play(FindObject<BonusSound>(laser.GetGame(), "bonuslevels"));
     laser.SetVelocity(Math::Vector2D(1.0f, 0.0f) * InSpeed);
 }
 
@@ -42,7 +43,7 @@ BonusLazerSprite::~BonusLazerSprite() = default;
 
 void BonusLazerSprite::OnEnd()
 {
-    BonusLazerRules::StopSound();
+    BonusLazerRules::StopSound(GetGame());
 }
 
 void BonusLazerSprite::StartSweep()
@@ -67,12 +68,12 @@ void BonusLazerClass::OnStart()
 
 void BonusLazerClass::Update(float /*dt*/)
 {
-    BonusSound* sound = FindObject<BonusSound>("bonuslevels");
+    BonusSound* sound = FindObject<BonusSound>(GetGame(), "bonuslevels");
     if (IsPrototype())
     {
         return;
     }
-    if (PlayLevelFlags::Read(PlayFlag::Paused) != 0)
+    if (PlayLevelFlags::Read(GetGame(), PlayFlag::Paused) != 0)
     {
         ObjectRules::Pause(sound);
         SetVelocity(zeroVector * speed);
@@ -89,9 +90,9 @@ void BonusLazerClass::Update(float /*dt*/)
     std::vector<ball*> balls;
     std::vector<whiteball*> whiteBalls;
     std::vector<SpikeBall*> spikeBalls;
-    FindAllObjects("bgc", balls);
-    FindAllObjects("wb", whiteBalls);
-    FindAllObjects("ss", spikeBalls);
+    FindAllObjects(GetGame(), "bgc", balls);
+    FindAllObjects(GetGame(), "wb", whiteBalls);
+    FindAllObjects(GetGame(), "ss", spikeBalls);
     if (balls.empty() && whiteBalls.empty() && spikeBalls.empty())
     {
         speed = BonusLazerRules::OutSpeed;

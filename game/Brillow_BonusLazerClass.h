@@ -15,8 +15,9 @@ constexpr float EndX = -479.0f;
 // The end of the sweep: the laser goes, the level's stage-complete and
 // white-laser switches are cleared, the stage goes up by one.
 void FinishSweep(Velkor::Sprite& laser);
-// Both white lasers' OnEnd: the "bonuslevels" sound stops.
-void StopSound();
+// Both white lasers' OnEnd: the "bonuslevels" sound of `game`'s current
+// level stops.
+void StopSound(const Velkor::Game* game);
 // Both white lasers' OnStart, for a clone: the sound plays and the laser
 // moves right at InSpeed.
 void StartSweep(Velkor::Sprite& laser);

@@ -20,5 +20,5 @@ void BonusTextThing::OnStart()
 
 void BonusTextThing::Update(float /*dt*/)
 {
-    SetVisible(PlayLevelFlags::Read(PlayFlag::StageComplete) != 0);
+    SetVisible(PlayLevelFlags::Read(GetGame(), PlayFlag::StageComplete) != 0);
 }

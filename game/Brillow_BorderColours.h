@@ -32,9 +32,9 @@ private:
         std::uint8_t damaged = 0;
     };
 
-    static PlayerFlags Flags()
+    PlayerFlags Flags() const
     {
-        const Player* player = FindObject<Player>("playerball");
+        const Player* player = FindObject<Player>(static_cast<const Derived*>(this)->GetGame(), "playerball");
         return player != nullptr ? PlayerFlags{player->powered, player->damaged} : PlayerFlags{};
     }
 

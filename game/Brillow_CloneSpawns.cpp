@@ -46,7 +46,7 @@ Core::RefPtr<Velkor::GameObject> MakeClone(const Velkor::GameObject& prototype, 
 
 void Spawn(Velkor::Level& level, const Row& row)
 {
-    Velkor::GameObject* prototype = row.find(row.prototype);
+    Velkor::GameObject* prototype = row.find(level.GetGame(), row.prototype);
     Velkor::Layer* layer = level.GetLayer(1);
     if (prototype == nullptr || layer == nullptr)
     {

@@ -63,7 +63,7 @@ enum class Batch : std::uint8_t
     OneOrTwo,
 };
 
-using PrototypeFinder = Velkor::GameObject* (*)(const std::string&);
+using PrototypeFinder = Velkor::GameObject* (*)(const Velkor::Game* game, const std::string&);
 
 struct Row
 {
@@ -78,8 +78,8 @@ struct Row
     float lifeTime;
 };
 
-// The finder of prototypes of class T.
-template <class T> Velkor::GameObject* Finder(const std::string& name);
+// The finder of prototypes of class T in `game`'s current level.
+template <class T> Velkor::GameObject* Finder(const Velkor::Game* game, const std::string& name);
 
 // A visible copy of `prototype` named `name`, not yet in a layer.
 Core::RefPtr<Velkor::GameObject> MakeClone(const Velkor::GameObject& prototype, const char* name);
@@ -97,7 +97,7 @@ void SpawnAt(Velkor::Level& level, const Velkor::GameObject& prototype, const ch
 
 #include "game/Brillow_FindObjects.h"
 
-template <class T> Velkor::GameObject* CloneSpawns::Finder(const std::string& name)
+template <class T> Velkor::GameObject* CloneSpawns::Finder(const Velkor::Game* game, const std::string& name)
 {
-    return FindObject<T>(name);
+    return FindObject<T>(game, name);
 }

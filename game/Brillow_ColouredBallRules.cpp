@@ -24,7 +24,7 @@ void ColouredBallRules::EatSweepOrLeave(MyGame* game, Velkor::Sprite& ball, Eatb
         if (game != nullptr)
         {
             game->totalScore += 10;
-            if (PlayLevelFlags::Read(PlayFlag::StageComplete) == 0)
+            if (PlayLevelFlags::Read(game, PlayFlag::StageComplete) == 0)
             {
                 game->levelScore += 1;
             }

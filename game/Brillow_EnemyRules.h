@@ -14,12 +14,14 @@
 // player resting on the enemy counts as touching it unless it is still
 // blinking from a hit. One hit a frame: once an enemy has hurt the player,
 // the others touching it in the same frame cost it nothing more. The points
-// go to `game`; none without one.
+// go to `game`; none without one. The player, sounds and switches are
+// those of the enemy's game.
 template <class Player> void TouchPlayer(MyGame* game, Velkor::GameObject& enemy)
 {
-    Damaged* damageSound = FindObject<Damaged>("damaged");
-    Eatball* eatSound = FindObject<Eatball>("eatball");
-    Player* player = FindObject<Player>("playerball");
+    const Velkor::Game* running = enemy.GetGame();
+    Damaged* damageSound = FindObject<Damaged>(running, "damaged");
+    Eatball* eatSound = FindObject<Eatball>(running, "eatball");
+    Player* player = FindObject<Player>(running, "playerball");
     if (player == nullptr)
     {
         return;
@@ -29,7 +31,7 @@ template <class Player> void TouchPlayer(MyGame* game, Velkor::GameObject& enemy
     {
         return;
     }
-    if (player->powered == 0 && PlayLevelFlags::Read(PlayFlag::BlackHoleActive) == 0)
+    if (player->powered == 0 && PlayLevelFlags::Read(running, PlayFlag::BlackHoleActive) == 0)
     {
         if (player->hitTaken != 0)
         {
@@ -37,7 +39,7 @@ template <class Player> void TouchPlayer(MyGame* game, Velkor::GameObject& enemy
         }
         player->hitTaken = 1;
         ObjectRules::Play(damageSound);
-        PlayLevelFlags::DropBalls(player->GetPositionX() - enemy.GetPositionX(),
+        PlayLevelFlags::DropBalls(running, player->GetPositionX() - enemy.GetPositionX(),
                                   player->GetPositionY() - enemy.GetPositionY());
         return;
     }

@@ -15,5 +15,5 @@ ExitButtonClass::~ExitButtonClass() = default;
 
 void ExitButtonClass::Click()
 {
-    PlayLevelFlags::Write(PlayFlag::QuitDialogOpen, 1);
+    PlayLevelFlags::Write(GetGame(), PlayFlag::QuitDialogOpen, 1);
 }

@@ -10,7 +10,7 @@
 
 void WriteFinalScore(const MyGame* game)
 {
-    Velkor::Text* text = FindObject<Velkor::Text>("scoreText");
+    Velkor::Text* text = FindObject<Velkor::Text>(game, "scoreText");
     if (text == nullptr || game == nullptr)
     {
         return;

@@ -10,13 +10,14 @@
 #include <vector>
 
 // The game's object lookups: objects of dynamic type T carrying a name, in
-// the current level's layers in index order and, within a layer, in the
-// order of its name index. Every result may be missing; callers check it.
+// the layers of `game`'s current level in index order and, within a layer,
+// in the order of its name index. The game is the caller's: an object's
+// (GetGame), a level's, or the game running a rule. Every result may be
+// missing (no game, no current level, no match); callers check it.
 
-// The first such object, or null (no current level, no match).
-template <class T> T* FindObject(const std::string& name)
+// The first such object, or null.
+template <class T> T* FindObject(const Velkor::Game* game, const std::string& name)
 {
-    Velkor::Game* game = Velkor::Game::GetInstance();
     Velkor::Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
     if (level == nullptr)
     {
@@ -70,10 +71,10 @@ void FindAllObjectsInLayer(const Velkor::Layer* layer, const std::string& name, 
 
 // Every such object of the current level, layer after layer; empty without
 // a current level.
-template <class T> void FindAllObjects(const std::string& name, std::vector<T*>& objects)
+template <class T>
+void FindAllObjects(const Velkor::Game* game, const std::string& name, std::vector<T*>& objects)
 {
     objects.clear();
-    Velkor::Game* game = Velkor::Game::GetInstance();
     Velkor::Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
     if (level == nullptr)
     {
@@ -88,9 +89,9 @@ template <class T> void FindAllObjects(const std::string& name, std::vector<T*>&
 }
 
 // How many such objects the current level holds.
-template <class T> std::size_t CountObjects(const std::string& name)
+template <class T> std::size_t CountObjects(const Velkor::Game* game, const std::string& name)
 {
     std::vector<T*> objects;
-    FindAllObjects<T>(name, objects);
+    FindAllObjects<T>(game, name, objects);
     return objects.size();
 }

@@ -3,7 +3,7 @@
 #include "game/Brillow_FindObjects.h"
 #include "game/Brillow_PlayLevelFlags.h"
 #include "game/Brillow_Sounds.h"
-#include "input/Input_MouseImp.h"
+#include "input/Input_Mouse.h"
 
 GameButton::~GameButton() = default;
 
@@ -29,20 +29,20 @@ bool GameButton::Point(const std::string& cursor, Velkor::Sound* hoverSound, std
     return IsLeftClick();
 }
 
-bool GameButton::IsLeftClick()
+bool GameButton::IsLeftClick() const
 {
-    const Input::MouseImp* mouse = Input::MouseImp::GetInstance();
+    const Input::Mouse* mouse = GetEngines().mouse;
     return mouse != nullptr && mouse->IsTriggered(0);
 }
 
-Velkor::Sound* GameButton::FindMainMenuSound()
+Velkor::Sound* GameButton::FindMainMenuSound() const
 {
-    return FindObject<ButtonSound1>("buttonsound1");
+    return FindObject<ButtonSound1>(GetGame(), "buttonsound1");
 }
 
-Velkor::Sound* GameButton::FindButtonSound()
+Velkor::Sound* GameButton::FindButtonSound() const
 {
-    return FindObject<ButtonSound>("buttonsound");
+    return FindObject<ButtonSound>(GetGame(), "buttonsound");
 }
 
 MenuButton::~MenuButton() = default;
@@ -84,13 +84,13 @@ void OverlayButton::OnStart()
 void OverlayButton::Update(float)
 {
     Velkor::Sound* sound = FindButtonSound();
-    if (PlayLevelFlags::Read(PlayFlag::QuitDialogOpen) != 0 ||
-        PlayLevelFlags::Read(PlayFlag::ResumePrompt) != 0)
+    if (PlayLevelFlags::Read(GetGame(), PlayFlag::QuitDialogOpen) != 0 ||
+        PlayLevelFlags::Read(GetGame(), PlayFlag::ResumePrompt) != 0)
     {
         SetVisible(false);
         return;
     }
-    SetVisible(PlayLevelFlags::Read(PlayFlag::Paused) != 0);
+    SetVisible(PlayLevelFlags::Read(GetGame(), PlayFlag::Paused) != 0);
     if (!GetVisible())
     {
         return;

@@ -30,13 +30,14 @@ public:
     // object (a network client's) is never pointed at.
     bool Point(const std::string& cursor, Velkor::Sound* hoverSound, std::uint32_t pointedFrame = 1,
                std::uint32_t idleFrame = 0);
-    // The left mouse button went down this frame.
-    static bool IsLeftClick();
+    // The left mouse button (the mouse of the button's engines) went down
+    // this frame; false without a mouse.
+    bool IsLeftClick() const;
 
     // The hover sounds: "buttonsound1" of the main menu, "buttonsound" of
     // the other screens and the pause overlay; null when the level has none.
-    static Velkor::Sound* FindMainMenuSound();
-    static Velkor::Sound* FindButtonSound();
+    Velkor::Sound* FindMainMenuSound() const;
+    Velkor::Sound* FindButtonSound() const;
 
 protected:
     GameButton() = default;

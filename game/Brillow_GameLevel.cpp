@@ -141,7 +141,7 @@ void GameLevel::Update(float)
     {
         return;
     }
-    const std::size_t coloured = CountObjects<ball>("bgc");
+    const std::size_t coloured = CountObjects<ball>(GetGame(), "bgc");
     if (paused == 0 && game->GetKeyboard() && game->GetKeyboard()->IsTriggered(Input::Key::Escape))
     {
         paused = 1;
@@ -150,7 +150,7 @@ void GameLevel::Update(float)
     {
         return;
     }
-    ScoreTexts::Set("debugtext", "false");
+    ScoreTexts::Set(GetGame(), "debugtext", "false");
     if (stageComplete == 0)
     {
         if (introActive == 1)
@@ -187,7 +187,8 @@ void GameLevel::RunStageRules(std::int32_t c, std::size_t coloured)
         return;
     }
     const StageRules& stage = Stages[game->stage - 1];
-    const std::size_t enemies = CountObjects<SpikeBall>("ss") + CountObjects<whiteball>("wb");
+    const std::size_t enemies =
+        CountObjects<SpikeBall>(GetGame(), "ss") + CountObjects<whiteball>(GetGame(), "wb");
     const auto run = [&](const std::vector<CounterRule>& rules)
     {
         for (const CounterRule& rule : rules)
@@ -239,12 +240,12 @@ void GameLevel::RunStageRules(std::int32_t c, std::size_t coloured)
     }
     if (lasersEnabled != 0)
     {
-        if (c % 300 == 0 && CountObjects<LazerClass>("lz") < 8 && lazerSpawned == 0)
+        if (c % 300 == 0 && CountObjects<LazerClass>(GetGame(), "lz") < 8 && lazerSpawned == 0)
         {
             SpawnLaser();
             lazerSpawned = 1;
         }
-        if (c % 500 == 0 && CountObjects<Lazer1Class>("lz1") < 6 && lazer1Spawned == 0)
+        if (c % 500 == 0 && CountObjects<Lazer1Class>(GetGame(), "lz1") < 6 && lazer1Spawned == 0)
         {
             SpawnLaser1();
             lazer1Spawned = 1;

@@ -121,7 +121,7 @@ void GameLevel::ScatterBalls(float dx, float dy)
     {
         return;
     }
-    const Velkor::GameObject* player = FindObject<SpriteMouseClass>("playerball");
+    const Velkor::GameObject* player = FindObject<SpriteMouseClass>(GetGame(), "playerball");
     if (game->levelScore < 1)
     {
         game->levelScore = 0;
@@ -130,7 +130,7 @@ void GameLevel::ScatterBalls(float dx, float dy)
     }
     const std::int32_t dropped = std::min(game->levelScore, 5);
     game->levelScore -= dropped;
-    const Velkor::GameObject* prototype = FindObject<ball>("ball");
+    const Velkor::GameObject* prototype = FindObject<ball>(GetGame(), "ball");
     if (player == nullptr || prototype == nullptr)
     {
         return;

@@ -2,8 +2,8 @@
 
 #include "game/Brillow_MyGame.h"
 #include "input/Input_KeyCodes.h"
-#include "input/Input_KeyboardImp.h"
-#include "input/Input_MouseImp.h"
+#include "input/Input_Keyboard.h"
+#include "input/Input_Mouse.h"
 
 BRILLOW_DEFINE_GAME_CLASS(IntroClass)
 BRILLOW_DEFINE_GAME_CLASS_PERSISTENCE(IntroClass)
@@ -11,11 +11,11 @@ BRILLOW_DEFINE_GAME_CLASS_PERSISTENCE(IntroClass)
 namespace
 {
 
-// Any click, Enter or Space held now.
-bool IsSkipPressed()
+// Any click, Enter or Space held now on the devices of `engines`.
+bool IsSkipPressed(const Velkor::GameEngines& engines)
 {
-    const Input::MouseImp* mouse = Input::MouseImp::GetInstance();
-    const Input::KeyboardImp* keyboard = Input::KeyboardImp::GetInstance();
+    const Input::Mouse* mouse = engines.mouse;
+    const Input::Keyboard* keyboard = engines.keyboard;
     return (mouse != nullptr && (mouse->IsPressed(0) || mouse->IsPressed(2))) ||
            (keyboard != nullptr &&
             (keyboard->IsPressed(Input::Key::Return) || keyboard->IsPressed(Input::Key::Space)));
@@ -75,7 +75,7 @@ void IntroClass::Update(float)
     {
         game->introRunning = 0;
     }
-    if (IsSkipPressed())
+    if (IsSkipPressed(GetEngines()))
     {
         game->introRunning = 0;
     }

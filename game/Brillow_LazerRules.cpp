@@ -8,8 +8,9 @@ namespace
 
 void Remove(Velkor::Sprite& laser, const LazerKind& kind)
 {
+    const Velkor::Game* game = laser.GetGame();
     laser.Destroy();
-    PlayLevelFlags::Write(kind.spawnFlag, 0);
+    PlayLevelFlags::Write(game, kind.spawnFlag, 0);
 }
 
 } // namespace
@@ -24,7 +25,8 @@ void Start(LazerState& state)
 void RunPhases(Velkor::Sprite& laser, LazerState& state, const LazerKind& kind, Velkor::Sound* stay,
                Velkor::Sound* start, Velkor::Sound* end, float dt)
 {
-    if (laser.GetName() != kind.cloneName || PlayLevelFlags::Read(kind.spawnFlag) == 0)
+    const Velkor::Game* game = laser.GetGame();
+    if (laser.GetName() != kind.cloneName || PlayLevelFlags::Read(game, kind.spawnFlag) == 0)
     {
         return;
     }
@@ -75,7 +77,7 @@ void RunPhases(Velkor::Sprite& laser, LazerState& state, const LazerKind& kind, 
             Remove(laser, kind);
         }
     }
-    if (PlayLevelFlags::Read(PlayFlag::StageComplete) == 1)
+    if (PlayLevelFlags::Read(game, PlayFlag::StageComplete) == 1)
     {
         ObjectRules::StopIfPlaying(end);
         ObjectRules::StopIfPlaying(stay);

@@ -63,31 +63,32 @@ void RunPhases(Velkor::Sprite& laser, LazerState& state, const LazerKind& kind, 
 // 0 or above (the tutorial lets them run negative).
 template <class Player> void Zap(const Velkor::Sprite& laser, bool clamped)
 {
-    LazerZap* zapSound = FindObject<LazerZap>("lazerzap");
+    const Velkor::Game* game = laser.GetGame();
+    LazerZap* zapSound = FindObject<LazerZap>(game, "lazerzap");
     if (!ObjectRules::Touches(laser, "playerball"))
     {
         return;
     }
-    Player* player = FindObject<Player>("playerball");
+    Player* player = FindObject<Player>(game, "playerball");
     if (player == nullptr || player->powered != 0)
     {
         return;
     }
     ObjectRules::Play(zapSound);
-    MyGame* game = MyGame::Of(laser);
-    if (game == nullptr)
+    MyGame* myGame = MyGame::Of(laser);
+    if (myGame == nullptr)
     {
         return;
     }
-    if (game->levelScore == 0)
+    if (myGame->levelScore == 0)
     {
-        game->playerLost = 1;
+        myGame->playerLost = 1;
         return;
     }
-    game->levelScore -= ZapPoints;
-    if (clamped && game->levelScore < 0)
+    myGame->levelScore -= ZapPoints;
+    if (clamped && myGame->levelScore < 0)
     {
-        game->levelScore = 0;
+        myGame->levelScore = 0;
     }
 }
 
@@ -96,14 +97,15 @@ template <class Player> void Zap(const Velkor::Sprite& laser, bool clamped)
 template <class Stay, class StartSound, class End, class Player>
 void UpdatePlay(Velkor::Sprite& laser, LazerState& state, const LazerKind& kind, float dt)
 {
-    Stay* stay = FindObject<Stay>(kind.staySound);
-    StartSound* start = FindObject<StartSound>(kind.startSound);
-    End* end = FindObject<End>(kind.endSound);
+    const Velkor::Game* game = laser.GetGame();
+    Stay* stay = FindObject<Stay>(game, kind.staySound);
+    StartSound* start = FindObject<StartSound>(game, kind.startSound);
+    End* end = FindObject<End>(game, kind.endSound);
     if (laser.GetName() == kind.prototypeName)
     {
         return;
     }
-    if (PlayLevelFlags::Read(PlayFlag::Paused) != 0)
+    if (PlayLevelFlags::Read(game, PlayFlag::Paused) != 0)
     {
         ObjectRules::PauseIfPlaying(end);
         ObjectRules::PauseIfPlaying(stay);
@@ -123,8 +125,9 @@ void UpdateTutorial(Velkor::Sprite& laser, LazerState& state, const LazerKind& k
         return;
     }
     Zap<Player>(laser, false);
-    RunPhases(laser, state, kind, FindObject<Stay>(kind.staySound), FindObject<StartSound>(kind.startSound),
-              FindObject<End>(kind.endSound), dt);
+    const Velkor::Game* game = laser.GetGame();
+    RunPhases(laser, state, kind, FindObject<Stay>(game, kind.staySound),
+              FindObject<StartSound>(game, kind.startSound), FindObject<End>(game, kind.endSound), dt);
 }
 
 } // namespace LazerRules

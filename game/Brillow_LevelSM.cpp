@@ -54,9 +54,9 @@ struct StateRow
     std::vector<TransitionRow> transitions;
 };
 
-Visibility9Class* FindNextLevelHint()
+Visibility9Class* FindNextLevelHint(const MyGame* game)
 {
-    return FindObject<Visibility9Class>("Nextlevel");
+    return FindObject<Visibility9Class>(game, "Nextlevel");
 }
 
 } // namespace
@@ -174,7 +174,7 @@ bool MyGame::IsGameLost(float)
 
 bool MyGame::IsTutorialFinished(float)
 {
-    const Visibility9Class* hint = FindNextLevelHint();
+    const Visibility9Class* hint = FindNextLevelHint(this);
     return hint != nullptr && hint->doneForMenu == 1;
 }
 
@@ -253,7 +253,7 @@ void MyGame::EnterTutorial(float)
 
 void MyGame::ExitTutorial(float)
 {
-    if (Visibility9Class* hint = FindNextLevelHint())
+    if (Visibility9Class* hint = FindNextLevelHint(this))
     {
         hint->doneForMenu = 0;
     }

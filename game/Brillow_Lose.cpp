@@ -13,7 +13,7 @@ Lose::~Lose() = default;
 
 void Lose::OnStart()
 {
-    if (BreakBall* sound = FindObject<BreakBall>("breakball"))
+    if (BreakBall* sound = FindObject<BreakBall>(GetGame(), "breakball"))
     {
         sound->Play(false);
     }
@@ -22,7 +22,7 @@ void Lose::OnStart()
 
 void Lose::OnEnd()
 {
-    if (BreakBall* sound = FindObject<BreakBall>("breakball"))
+    if (BreakBall* sound = FindObject<BreakBall>(GetGame(), "breakball"))
     {
         sound->Stop();
     }

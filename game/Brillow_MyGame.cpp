@@ -142,7 +142,7 @@ void MyGame::Update(float dt)
     if (levelScore >= threshold && !IsStageHeldByTutorial())
     {
         levelScore = 0;
-        PlayLevelFlags::Write(PlayFlag::StageComplete, 1);
+        PlayLevelFlags::Write(this, PlayFlag::StageComplete, 1);
     }
 }
 
@@ -153,7 +153,7 @@ void MyGame::Update(float dt)
 bool MyGame::IsStageHeldByTutorial() const
 {
     return dynamic_cast<const TutorialClass*>(GetCurrentLevel()) != nullptr && stage == 1 &&
-           PlayLevelFlags::Read(PlayFlag::HintNextLevel) == 0;
+           PlayLevelFlags::Read(this, PlayFlag::HintNextLevel) == 0;
 }
 
 void MyGame::WriteGameState(Core::File& file) const

@@ -132,7 +132,7 @@ bool TouchesOrOverlaps(const Velkor::GameObject& object, const char* name)
 bool OverlapsAny(const Velkor::GameObject& object, const char* name)
 {
     std::vector<Velkor::GameObject*> others;
-    FindAllObjects<Velkor::GameObject>(name, others);
+    FindAllObjects<Velkor::GameObject>(object.GetGame(), name, others);
     return std::any_of(others.begin(), others.end(),
                        [&object](const Velkor::GameObject* other) { return Overlaps(object, *other); });
 }

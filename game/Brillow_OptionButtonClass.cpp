@@ -15,5 +15,5 @@ OptionButtonClass::~OptionButtonClass() = default;
 
 void OptionButtonClass::Click()
 {
-    PlayLevelFlags::Write(PlayFlag::QuitDialogOpen, 1);
+    PlayLevelFlags::Write(GetGame(), PlayFlag::QuitDialogOpen, 1);
 }

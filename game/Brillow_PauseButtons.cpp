@@ -29,7 +29,7 @@ void QuitDialogButton::OnStart()
 void QuitDialogButton::Update(float)
 {
     Velkor::Sound* sound = FindButtonSound();
-    SetVisible(PlayLevelFlags::Read(PlayFlag::QuitDialogOpen) != 0);
+    SetVisible(PlayLevelFlags::Read(GetGame(), PlayFlag::QuitDialogOpen) != 0);
     if (GetVisible() && Point("PauseMouse", sound))
     {
         Click();
@@ -38,7 +38,7 @@ void QuitDialogButton::Update(float)
 
 void ResumeButtonClass::Click()
 {
-    PlayLevelFlags::Write(PlayFlag::ResumePrompt, 1);
+    PlayLevelFlags::Write(GetGame(), PlayFlag::ResumePrompt, 1);
 }
 
 void RestartButtonClass::Click()
@@ -59,5 +59,5 @@ void QuitYes::Click()
 
 void QuitNo::Click()
 {
-    PlayLevelFlags::Write(PlayFlag::QuitDialogOpen, 0);
+    PlayLevelFlags::Write(GetGame(), PlayFlag::QuitDialogOpen, 0);
 }

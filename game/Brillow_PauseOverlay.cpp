@@ -1,7 +1,7 @@
 #include "game/Brillow_PauseOverlay.h"
 
 #include "game/Brillow_MyGame.h"
-#include "input/Input_MouseImp.h"
+#include "input/Input_Mouse.h"
 
 #define BRILLOW_OVERLAY_SKELETON(Class, Base)                                                                \
     BRILLOW_DEFINE_GAME_CLASS(Class)                                                                         \
@@ -22,7 +22,7 @@ BRILLOW_OVERLAY_SKELETON(PausedMouse, Velkor::Sprite)
 
 void PauseOverlay::ShowWhile(Velkor::GameObject& object, PlayFlag flag)
 {
-    object.SetVisible(PlayLevelFlags::Read(flag) != 0);
+    object.SetVisible(PlayLevelFlags::Read(object.GetGame(), flag) != 0);
 }
 
 PauseScreenClass::PauseScreenClass() = default;
@@ -61,14 +61,14 @@ PausedMouse::PausedMouse(const AnimationList& animations) : Velkor::Sprite(anima
 
 void PausedMouse::Update(float)
 {
-    if (PlayLevelFlags::Read(PlayFlag::Paused) != 1)
+    if (PlayLevelFlags::Read(GetGame(), PlayFlag::Paused) != 1)
     {
         SetVisible(false);
         SetZOrder(0.0f);
         return;
     }
     SetVisible(true);
-    const Input::MouseImp* mouse = Input::MouseImp::GetInstance();
+    const Input::Mouse* mouse = GetEngines().mouse;
     if (mouse == nullptr)
     {
         return;
@@ -81,11 +81,11 @@ void PausedMouse::Update(float)
     SetPosition(Math::Vector2D(static_cast<float>(x - static_cast<std::int32_t>(display.width / 2)),
                                static_cast<float>(y - static_cast<std::int32_t>(display.height / 2))));
     SetZOrder(10.0f);
-    if (PlayLevelFlags::Read(PlayFlag::ResumePrompt) != 0 && IsCollidedWithSprite("playerball", true) &&
-        mouse->IsTriggered(0))
+    if (PlayLevelFlags::Read(GetGame(), PlayFlag::ResumePrompt) != 0 &&
+        IsCollidedWithSprite("playerball", true) && mouse->IsTriggered(0))
     {
-        PlayLevelFlags::Write(PlayFlag::Paused, 0);
-        PlayLevelFlags::Write(PlayFlag::ResumePrompt, 0);
-        PlayLevelFlags::Write(PlayFlag::QuitDialogOpen, 0);
+        PlayLevelFlags::Write(GetGame(), PlayFlag::Paused, 0);
+        PlayLevelFlags::Write(GetGame(), PlayFlag::ResumePrompt, 0);
+        PlayLevelFlags::Write(GetGame(), PlayFlag::QuitDialogOpen, 0);
     }
 }

@@ -38,16 +38,15 @@ bool PlayLevelFlags::WritePlayFlag(PlayFlag flag, std::uint32_t value)
     return byte != nullptr;
 }
 
-PlayLevelFlags* PlayLevelFlags::OfCurrentLevel()
+PlayLevelFlags* PlayLevelFlags::OfCurrentLevel(const Velkor::Game* game)
 {
-    Velkor::Game* game = Velkor::Game::GetInstance();
     Velkor::Level* level = game != nullptr ? game->GetCurrentLevel() : nullptr;
     return dynamic_cast<PlayLevelFlags*>(level);
 }
 
-std::uint32_t PlayLevelFlags::Read(PlayFlag flag)
+std::uint32_t PlayLevelFlags::Read(const Velkor::Game* game, PlayFlag flag)
 {
-    PlayLevelFlags* flags = OfCurrentLevel();
+    PlayLevelFlags* flags = OfCurrentLevel(game);
     std::uint32_t value = 0;
     if (flags == nullptr || !flags->ReadPlayFlag(flag, value))
     {
@@ -56,17 +55,17 @@ std::uint32_t PlayLevelFlags::Read(PlayFlag flag)
     return value;
 }
 
-void PlayLevelFlags::Write(PlayFlag flag, std::uint32_t value)
+void PlayLevelFlags::Write(const Velkor::Game* game, PlayFlag flag, std::uint32_t value)
 {
-    if (PlayLevelFlags* flags = OfCurrentLevel())
+    if (PlayLevelFlags* flags = OfCurrentLevel(game))
     {
         flags->WritePlayFlag(flag, value);
     }
 }
 
-void PlayLevelFlags::DropBalls(float dx, float dy)
+void PlayLevelFlags::DropBalls(const Velkor::Game* game, float dx, float dy)
 {
-    if (PlayLevelFlags* flags = OfCurrentLevel())
+    if (PlayLevelFlags* flags = OfCurrentLevel(game))
     {
         flags->DropPlayerBalls(dx, dy);
     }

@@ -3,13 +3,20 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace Velkor
+{
+class Game;
+}
+
 // The run-time switches of the levels that are played (the play level and
 // the tutorial), read and written by the game objects, the overlays, the
 // tutorial's hints and the game. Menus and end screens are plain levels
 // without them, so every access goes through the current level's
 // interface, found by a run-time type test: on a level without the
 // interface, or for a switch the level does not carry, a read gives 0 and a
-// write does nothing.
+// write does nothing. The level is the current one of the game the caller
+// names (an object's GetGame, a level's, the game running a rule); without
+// a game the same holds as without the interface.
 enum class PlayFlag : std::uint8_t
 {
     StageComplete,
@@ -57,12 +64,12 @@ public:
     // from the player (the play level scatters them, the tutorial drops them).
     virtual void DropPlayerBalls(float dx, float dy) = 0;
 
-    // The current level's interface, or null.
-    static PlayLevelFlags* OfCurrentLevel();
-    static std::uint32_t Read(PlayFlag flag);
-    static void Write(PlayFlag flag, std::uint32_t value);
+    // The interface of `game`'s current level, or null.
+    static PlayLevelFlags* OfCurrentLevel(const Velkor::Game* game);
+    static std::uint32_t Read(const Velkor::Game* game, PlayFlag flag);
+    static void Write(const Velkor::Game* game, PlayFlag flag, std::uint32_t value);
     // Nothing on a level without the interface.
-    static void DropBalls(float dx, float dy);
+    static void DropBalls(const Velkor::Game* game, float dx, float dy);
 };
 
 // One switch a level keeps in a byte member of its own.

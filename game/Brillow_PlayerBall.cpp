@@ -5,7 +5,7 @@
 #include "game/Brillow_MyGame.h"
 #include "game/Brillow_ObjectRules.h"
 #include "game/Brillow_PlayLevelFlags.h"
-#include "input/Input_MouseImp.h"
+#include "input/Input_Mouse.h"
 
 #include <vector>
 
@@ -135,9 +135,9 @@ std::int32_t Stage(const Velkor::GameObject& ball)
     return game != nullptr ? game->stage : 0;
 }
 
-bool StageComplete()
+bool StageComplete(const Velkor::GameObject& ball)
 {
-    return PlayLevelFlags::Read(PlayFlag::StageComplete) != 0;
+    return PlayLevelFlags::Read(ball.GetGame(), PlayFlag::StageComplete) != 0;
 }
 
 } // namespace
@@ -223,7 +223,7 @@ void PlayerBall::OnStart()
 void PlayerBall::FollowTheMouse(float dt)
 {
     SetZOrder(0.0f);
-    if (Input::MouseImp* mouse = Input::MouseImp::GetInstance())
+    if (const Input::Mouse* mouse = GetEngines().mouse)
     {
         std::int32_t x = 0;
         std::int32_t y = 0;
@@ -238,7 +238,7 @@ void PlayerBall::FollowTheMouse(float dt)
         stateSM->Update(dt);
     }
     hitTaken = 0;
-    const bool blackHole = PlayLevelFlags::Read(PlayFlag::BlackHoleActive) != 0;
+    const bool blackHole = PlayLevelFlags::Read(GetGame(), PlayFlag::BlackHoleActive) != 0;
     if (blackHole)
     {
         SetCanCollide(1, false);
@@ -421,7 +421,7 @@ bool PlayerBall::IsStage5(float)
 
 bool PlayerBall::IsStageComplete(float)
 {
-    return StageComplete();
+    return StageComplete(*this);
 }
 
 bool PlayerBall::IsTimerOutAtStage1(float)
@@ -451,20 +451,20 @@ bool PlayerBall::IsTimerOutAtStage5(float)
 
 bool PlayerBall::IsStage2NotComplete(float)
 {
-    return !StageComplete() && Stage(*this) == 2;
+    return !StageComplete(*this) && Stage(*this) == 2;
 }
 
 bool PlayerBall::IsStage3NotComplete(float)
 {
-    return !StageComplete() && Stage(*this) == 3;
+    return !StageComplete(*this) && Stage(*this) == 3;
 }
 
 bool PlayerBall::IsStage4NotComplete(float)
 {
-    return !StageComplete() && Stage(*this) == 4;
+    return !StageComplete(*this) && Stage(*this) == 4;
 }
 
 bool PlayerBall::IsStage5NotComplete(float)
 {
-    return !StageComplete() && Stage(*this) == 5;
+    return !StageComplete(*this) && Stage(*this) == 5;
 }

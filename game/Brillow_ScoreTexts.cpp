@@ -9,9 +9,9 @@
 namespace ScoreTexts
 {
 
-void Set(const char* name, const std::string& text)
+void Set(const Velkor::Game* game, const char* name, const std::string& text)
 {
-    if (Velkor::Text* object = FindObject<Velkor::Text>(name))
+    if (Velkor::Text* object = FindObject<Velkor::Text>(game, name))
     {
         object->SetText(text);
     }
@@ -30,9 +30,9 @@ void WriteScores(const MyGame* game)
     {
         return;
     }
-    Set("scoreText", "SCORE: " + Decimal(game->totalScore));
-    Set("levelscoreText", Decimal(game->levelScore));
-    Set("nextlevelText", Decimal(game->pointsNeeded) + "To Next Level");
+    Set(game, "scoreText", "SCORE: " + Decimal(game->totalScore));
+    Set(game, "levelscoreText", Decimal(game->levelScore));
+    Set(game, "nextlevelText", Decimal(game->pointsNeeded) + "To Next Level");
 }
 
 } // namespace ScoreTexts

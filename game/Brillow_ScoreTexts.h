@@ -5,13 +5,19 @@
 
 class MyGame;
 
+namespace Velkor
+{
+class Game;
+}
+
 // The texts the played levels keep current, each written only when a
-// Velkor::Text of that name is in the current level.
+// Velkor::Text of that name is in the game's current level.
 namespace ScoreTexts
 {
 
-// The text of the first Velkor::Text named `name`; nothing without one.
-void Set(const char* name, const std::string& text);
+// The text of the first Velkor::Text named `name` in `game`'s current
+// level; nothing without one.
+void Set(const Velkor::Game* game, const char* name, const std::string& text);
 
 // `value` in decimal ("%i").
 std::string Decimal(std::int32_t value);

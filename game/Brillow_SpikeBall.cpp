@@ -37,7 +37,7 @@ void SpikeBall::Update(float /*dt*/)
         return;
     }
     // No velocity comes back after a pause: the hunt sets one every frame.
-    if (PlayLevelFlags::Read(PlayFlag::Paused) != 0)
+    if (PlayLevelFlags::Read(GetGame(), PlayFlag::Paused) != 0)
     {
         state.savedVelocity = ObjectRules::GetVelocity(*this, state.savedVelocity);
         state.speed = 0.0f;

@@ -40,7 +40,7 @@ template <class Player, class Ball> void ActiveUpdate(Velkor::Sprite& spike, Spi
     }
     MyGame* game = MyGame::Of(spike);
     TouchPlayer<Player>(game, spike);
-    if (Ball* target = FindObject<Ball>("bgc"))
+    if (Ball* target = FindObject<Ball>(spike.GetGame(), "bgc"))
     {
         const std::int32_t stage = game != nullptr ? game->stage : 0;
         state.speed = stage < 3 ? EarlySpeed : LateSpeed;

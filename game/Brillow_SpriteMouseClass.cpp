@@ -27,7 +27,7 @@ void SpriteMouseClass::Update(float dt)
     {
         return;
     }
-    if (PlayLevelFlags::Read(PlayFlag::Paused) == 1)
+    if (PlayLevelFlags::Read(GetGame(), PlayFlag::Paused) == 1)
     {
         SetVelocity(pauseVelocity * pauseVelocityScale);
         SetZOrder(PausedZOrder);

@@ -37,15 +37,15 @@ bool Every(std::int32_t counter, std::int32_t frames)
 }
 
 // A hint has been shown and reported it; false without the hint.
-template <class Hint> bool IsDone(const char* name)
+template <class Hint> bool IsDone(const Velkor::Game* game, const char* name)
 {
-    const Hint* hint = FindObject<Hint>(name);
+    const Hint* hint = FindObject<Hint>(game, name);
     return hint != nullptr && hint->done == 1;
 }
 
-template <class Hint> void ClearDone(const char* name)
+template <class Hint> void ClearDone(const Velkor::Game* game, const char* name)
 {
-    if (Hint* hint = FindObject<Hint>(name))
+    if (Hint* hint = FindObject<Hint>(game, name))
     {
         hint->done = 0;
     }
@@ -220,11 +220,11 @@ void TutorialClass::Update(float)
         return;
     }
     Counts counts;
-    counts.coloured = CountObjects<ballT>("bgc");
-    counts.white = CountObjects<whiteballT>("wb");
-    counts.spike = CountObjects<SpikeBallT>("ss");
-    counts.lazers = CountObjects<LazerClassT>("lz");
-    counts.lazers1 = CountObjects<Lazer1ClassT>("lz1");
+    counts.coloured = CountObjects<ballT>(GetGame(), "bgc");
+    counts.white = CountObjects<whiteballT>(GetGame(), "wb");
+    counts.spike = CountObjects<SpikeBallT>(GetGame(), "ss");
+    counts.lazers = CountObjects<LazerClassT>(GetGame(), "lz");
+    counts.lazers1 = CountObjects<Lazer1ClassT>(GetGame(), "lz1");
     if (game->levelScore <= 0)
     {
         game->levelScore = 0;
@@ -279,58 +279,59 @@ void TutorialClass::RunScript(const Counts& counts)
         hintNextBlue = 1;
         firstBallsSpawned = 1;
     }
-    if (IsDone<Visibility1Class>("nextblue"))
+    if (IsDone<Visibility1Class>(GetGame(), "nextblue"))
     {
         SpawnWhiteBalls();
         hintNextEnemy = 1;
-        ClearDone<Visibility1Class>("nextblue");
+        ClearDone<Visibility1Class>(GetGame(), "nextblue");
     }
-    if (IsDone<Visibility2Class>("nextenemy"))
+    if (IsDone<Visibility2Class>(GetGame(), "nextenemy"))
     {
         SpawnColouredBalls();
         SpawnSpikeBall();
         hintAnotherEnemy = 1;
-        ClearDone<Visibility2Class>("nextenemy");
+        ClearDone<Visibility2Class>(GetGame(), "nextenemy");
     }
     // "anotherenemy" stays done: while fewer than two coloured balls are
     // left, more come every 300 frames.
-    if (Every(frameCounter, 300) && IsDone<Visibility3Class>("anotherenemy") && counts.coloured < 2)
+    if (Every(frameCounter, 300) && IsDone<Visibility3Class>(GetGame(), "anotherenemy") &&
+        counts.coloured < 2)
     {
         SpawnColouredBalls();
         SpawnSpikeBall();
         SpawnWhiteBalls();
         hintMore = 1;
     }
-    if (IsDone<Visibility4Class>("more"))
+    if (IsDone<Visibility4Class>(GetGame(), "more"))
     {
         SpawnBlackHole();
         hintDestroy = 1;
-        ClearDone<Visibility4Class>("more");
+        ClearDone<Visibility4Class>(GetGame(), "more");
     }
-    if (IsDone<Visibility5Class>("destroy") && lazerSpawned == 0 && lazer1Spawned == 0)
+    if (IsDone<Visibility5Class>(GetGame(), "destroy") && lazerSpawned == 0 && lazer1Spawned == 0)
     {
         SpawnLazer();
         SpawnLazer1();
         hintObstacles = 1;
         lazerSpawned = 1;
         lazer1Spawned = 1;
-        ClearDone<Visibility5Class>("destroy");
+        ClearDone<Visibility5Class>(GetGame(), "destroy");
     }
-    if (IsDone<Visibility6Class>("obstacles"))
+    if (IsDone<Visibility6Class>(GetGame(), "obstacles"))
     {
         SpawnShieldPowerUp();
         hintPowerUp1 = 1;
-        ClearDone<Visibility6Class>("obstacles");
+        ClearDone<Visibility6Class>(GetGame(), "obstacles");
     }
-    if (IsDone<Visibility7Class>("powerup1"))
+    if (IsDone<Visibility7Class>(GetGame(), "powerup1"))
     {
         hintInvincible = 1;
-        ClearDone<Visibility7Class>("powerup1");
+        ClearDone<Visibility7Class>(GetGame(), "powerup1");
     }
     // The hint itself raises "Nextlevel" and completes the stage.
-    if (IsDone<Visibility8Class>("Invincible"))
+    if (IsDone<Visibility8Class>(GetGame(), "Invincible"))
     {
-        ClearDone<Visibility8Class>("Invincible");
+        ClearDone<Visibility8Class>(GetGame(), "Invincible");
     }
 }
 
@@ -403,6 +404,6 @@ void TutorialClass::WriteTexts() const
     ScoreTexts::WriteScores(MyGame::Of(*this));
     if (const MyGame* game = MyGame::Of(*this))
     {
-        ScoreTexts::Set("debugtext", ScoreTexts::Decimal(game->stage));
+        ScoreTexts::Set(game, "debugtext", ScoreTexts::Decimal(game->stage));
     }
 }

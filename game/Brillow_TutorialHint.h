@@ -60,7 +60,7 @@ public:
 
     bool IsFlagRaised(float)
     {
-        return PlayLevelFlags::Read(Derived::Recipe.flag) == 1 &&
+        return PlayLevelFlags::Read(this->GetGame(), Derived::Recipe.flag) == 1 &&
                (!Derived::Recipe.needsStageTwo || IsGameAtStage(*this, 2));
     }
     bool IsAlways(float) { return true; }
@@ -138,7 +138,7 @@ public:
     void Finish(float dt)
     {
         this->ToggleVisibility(dt);
-        PlayLevelFlags::Write(Derived::Recipe.flag, 0);
+        PlayLevelFlags::Write(this->GetGame(), Derived::Recipe.flag, 0);
         done = 1;
         static_cast<Derived*>(this)->OnFinished();
     }

@@ -104,7 +104,7 @@ void TutorialClass::DropBalls(float dx, float dy)
     {
         return;
     }
-    const Velkor::GameObject* player = FindObject<SpriteMouseClassT>("playerball");
+    const Velkor::GameObject* player = FindObject<SpriteMouseClassT>(GetGame(), "playerball");
     const std::int32_t points = game->levelScore;
     if (points < 1)
     {
@@ -113,7 +113,7 @@ void TutorialClass::DropBalls(float dx, float dy)
     }
     const std::int32_t dropped = std::min(points, MostDropped);
     game->levelScore = points - dropped;
-    const Velkor::GameObject* prototype = FindObject<ballT>("ball");
+    const Velkor::GameObject* prototype = FindObject<ballT>(GetGame(), "ball");
     if (player == nullptr || prototype == nullptr)
     {
         return;

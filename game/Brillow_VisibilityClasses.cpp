@@ -22,13 +22,13 @@ BRILLOW_DEFINE_HINT_CLASS(Visibility9Class, FinishingHint<Visibility9Class>)
 void VisibilityClass::EnterS1(float dt)
 {
     ToggleVisibility(dt);
-    PlayLevelFlags::Write(Recipe.flag, 0);
+    PlayLevelFlags::Write(GetGame(), Recipe.flag, 0);
 }
 
 // Ten points reach the stage target of stage 1 at the game's next update.
 void Visibility8Class::OnFinished()
 {
-    PlayLevelFlags::Write(PlayFlag::HintNextLevel, 1);
+    PlayLevelFlags::Write(GetGame(), PlayFlag::HintNextLevel, 1);
     if (MyGame* game = MyGame::Of(*this))
     {
         game->levelScore = 10;

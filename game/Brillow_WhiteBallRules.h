@@ -64,12 +64,13 @@ void WanderStep(Velkor::Sprite& ball, WhiteBallState& state, Math::Vector2D* hea
 // the stage is complete a ball that may flee runs away at its base speed.
 template <class Player> void HuntStep(Velkor::Sprite& ball, WhiteBallState& state, bool mayFlee)
 {
-    Player* player = FindObject<Player>("playerball");
+    const Velkor::Game* game = ball.GetGame();
+    Player* player = FindObject<Player>(game, "playerball");
     if (player == nullptr)
     {
         return;
     }
-    const bool fleeing = mayFlee && PlayLevelFlags::Read(PlayFlag::StageComplete) != 0;
+    const bool fleeing = mayFlee && PlayLevelFlags::Read(game, PlayFlag::StageComplete) != 0;
     const float dx = player->GetPositionX() - ball.GetPositionX();
     const float dy = player->GetPositionY() - ball.GetPositionY();
     if (!fleeing)
@@ -86,7 +87,7 @@ template <class Player> void HuntStep(Velkor::Sprite& ball, WhiteBallState& stat
 // level 2 (the hole's) so that touching it can destroy the ball.
 template <class Hole> void PullStep(Velkor::Sprite& ball, WhiteBallState& state)
 {
-    Hole* hole = FindObject<Hole>("bhpu");
+    Hole* hole = FindObject<Hole>(ball.GetGame(), "bhpu");
     if (hole == nullptr)
     {
         return;
@@ -102,6 +103,7 @@ template <class Hole> void PullStep(Velkor::Sprite& ball, WhiteBallState& state)
 template <class Player, class Hole>
 void ActiveStep(Velkor::Sprite& ball, WhiteBallState& state, Math::Vector2D* heading, bool mayFlee)
 {
+    const Velkor::Game* game = ball.GetGame();
     ObjectRules::SetCanCollide(ball, 2, false);
     state.speed = state.baseSpeed;
     TouchPlayer<Player>(MyGame::Of(ball), ball);
@@ -109,7 +111,7 @@ void ActiveStep(Velkor::Sprite& ball, WhiteBallState& state, Math::Vector2D* hea
     {
         ball.Destroy();
     }
-    if (PlayLevelFlags::Read(PlayFlag::BlackHoleActive) != 0)
+    if (PlayLevelFlags::Read(game, PlayFlag::BlackHoleActive) != 0)
     {
         PullStep<Hole>(ball, state);
     }
@@ -125,7 +127,7 @@ void ActiveStep(Velkor::Sprite& ball, WhiteBallState& state, Math::Vector2D* hea
             HuntStep<Player>(ball, state, mayFlee);
         }
     }
-    if (ObjectRules::Touches(ball, "bhpu") && PlayLevelFlags::Read(PlayFlag::BlackHoleActive) != 0)
+    if (ObjectRules::Touches(ball, "bhpu") && PlayLevelFlags::Read(game, PlayFlag::BlackHoleActive) != 0)
     {
         ball.Destroy();
     }

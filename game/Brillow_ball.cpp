@@ -94,13 +94,13 @@ void ball::OnStart()
 
 void ball::Update(float dt)
 {
-    Eatball* eatSound = FindObject<Eatball>("eatball");
+    Eatball* eatSound = FindObject<Eatball>(GetGame(), "eatball");
     if (GetName() == "ball")
     {
         return;
     }
     UpdateMachine(dt);
-    if (PlayLevelFlags::Read(PlayFlag::Paused) != 0)
+    if (PlayLevelFlags::Read(GetGame(), PlayFlag::Paused) != 0)
     {
         SetVelocity(zero * speed);
         velocityApplied = false;
@@ -168,7 +168,7 @@ void ballT::OnStart()
 
 void ballT::Update(float dt)
 {
-    Eatball* eatSound = FindObject<Eatball>("eatball");
+    Eatball* eatSound = FindObject<Eatball>(GetGame(), "eatball");
     if (GetName() == "ball")
     {
         return;

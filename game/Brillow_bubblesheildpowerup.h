@@ -28,7 +28,7 @@ template <class Player> void Update(Velkor::Sprite& bubble, std::int32_t& lifeCo
     if (ObjectRules::Touches(bubble, "playerball"))
     {
         bubble.Destroy();
-        if (Player* player = FindObject<Player>("playerball"))
+        if (Player* player = FindObject<Player>(bubble.GetGame(), "playerball"))
         {
             player->shieldRequested = 1;
         }

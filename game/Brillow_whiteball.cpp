@@ -31,7 +31,7 @@ void whiteball::Update(float /*dt*/)
     {
         return;
     }
-    if (PlayLevelFlags::Read(PlayFlag::Paused) != 0)
+    if (PlayLevelFlags::Read(GetGame(), PlayFlag::Paused) != 0)
     {
         state.speed = 0.0f;
         SetVelocity(heading * 0.0f);

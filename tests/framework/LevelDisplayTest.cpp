@@ -186,11 +186,11 @@ TEST_F(LevelDisplayTest, FreeFlightIsSharedAndWTurnsAFullCircleIn90Steps)
         game->GetKeyboard()->Update();
         for (int i = 0; i < calls; ++i)
         {
-            camera.UpdateFromKeyboard();
+            camera.UpdateFromKeyboard(game->GetKeyboard().Get());
         }
         input.SetKeyDown(key, false);
         game->GetKeyboard()->Update();
-        camera.UpdateFromKeyboard();
+        camera.UpdateFromKeyboard(game->GetKeyboard().Get());
         return camera.GetNode()->GetTransformation();
     };
     // The keyboard counts keys that go down after its first update.
@@ -204,7 +204,7 @@ TEST_F(LevelDisplayTest, FreeFlightIsSharedAndWTurnsAFullCircleIn90Steps)
     hold(*first, Input::VirtualKey::Up, 1);
     const Math::Matrix4 moved = first->GetNode()->GetTransformation();
     ExpectIdentityAt(moved, 0.0f, 0.0f, -4.0f, 1e-4f);
-    second->UpdateFromKeyboard();
+    second->UpdateFromKeyboard(game->GetKeyboard().Get());
     // The state is shared.
     ExpectIdentityAt(second->GetNode()->GetTransformation(), 0.0f, 0.0f, -4.0f, 1e-4f);
 

@@ -4,6 +4,8 @@
 #include "framework/Velkor_ZibNetTestAccess.h"
 
 #include "input/Input_KeyCodes.h"
+#include "input/Input_KeyboardImp.h"
+#include "input/Input_MouseImp.h"
 #include "input/Input_Records.h"
 #include "net/Network_Address.h"
 #include "pal/PAL_ThreadManager.h"
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -460,6 +463,33 @@ TEST_F(NetSessionTest, TheHostFeedsAClientsInputIntoThatPlayersDevices)
     EXPECT_TRUE(ann->GetNetworkMouse()->IsPressed(0));
     net->ResetNetworkKeyboards();
     EXPECT_FALSE(ann->GetNetworkKeyboard()->AnyKey());
+}
+
+// The host's own player plays on this machine's keyboard and mouse, which
+// the layer finds in the record of the game that owns it, not anywhere
+// process-wide.
+TEST_F(NetSessionTest, TheLocalHostPlayerPlaysOnTheDevicesOfTheGamesRecord)
+{
+    const Core::RefPtr<Input::KeyboardImp> keyboard = Input::KeyboardImp::CreateExternal();
+    const Core::RefPtr<Input::MouseImp> mouse = Input::MouseImp::CreateExternal();
+    const auto machine = std::make_shared<Velkor::GameEngines>();
+    machine->keyboard = keyboard.Get();
+    machine->mouse = mouse.Get();
+    net->SetEngines(machine);
+    HostWithTwoClients();
+    const Velkor::ZibPlayer* local = net->GetLocalPlayer();
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->GetNetworkKeyboard(), keyboard.Get());
+    EXPECT_EQ(local->GetNetworkMouse(), mouse.Get());
+    ASSERT_NE(ann->GetNetworkKeyboard(), nullptr);
+    EXPECT_NE(ann->GetNetworkKeyboard(), keyboard.Get()) << "a remote player keeps its network devices";
+    EXPECT_NE(ann->GetNetworkMouse(), mouse.Get());
+
+    // The game leaving takes its devices out of the record: the player has none.
+    machine->keyboard = nullptr;
+    machine->mouse = nullptr;
+    EXPECT_EQ(local->GetNetworkKeyboard(), nullptr);
+    EXPECT_EQ(local->GetNetworkMouse(), nullptr);
 }
 
 TEST_F(NetSessionTest, APingReplyIsMeasuredAgainstThePingItAnswers)

@@ -59,7 +59,10 @@ protected:
         for (const BorderCase& c : Cases)
         {
             SCOPED_TRACE(c.what);
+            // The border finds the player ball through its own level: it
+            // joins the layer (and is updated here, never by a walk).
             Core::RefPtr<Border> border(new Border());
+            layer->AddGameObject(border.Get(), false, nullptr);
             border->SetVisible(true);
             for (const Step& step : c.steps)
             {

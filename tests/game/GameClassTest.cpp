@@ -215,12 +215,12 @@ TEST_F(MyGameDisplayTest, ACloneOwnsACopyOfTheMachineAndItsNestedMachine)
     EXPECT_EQ(original->machine->GetOwner(), original.Get());
 }
 
-TEST(GameClassLookups, WithoutALevelNothingIsFound)
+TEST(GameClassLookups, WithoutAGameNothingIsFound)
 {
     std::vector<ball*> found{nullptr};
-    FindAllObjects<ball>("bgc", found);
+    FindAllObjects<ball>(nullptr, "bgc", found);
     EXPECT_TRUE(found.empty());
-    EXPECT_EQ(FindObject<ball>("bgc"), nullptr);
+    EXPECT_EQ(FindObject<ball>(nullptr, "bgc"), nullptr);
 }
 
 TEST_F(MyGameDisplayTest, LookupsWalkTheLayersInOrderAndTestTheType)
@@ -244,13 +244,13 @@ TEST_F(MyGameDisplayTest, LookupsWalkTheLayersInOrderAndTestTheType)
     // Objects added to a running layer join at its next walk.
     Tick();
 
-    EXPECT_EQ(FindObject<ball>("x"), first);
-    EXPECT_EQ(FindObject<whiteball>("x"), nullptr);
-    EXPECT_EQ(FindObject<ball>("y"), nullptr);
-    EXPECT_EQ(FindObject<LazerSound>("lazerstart"), nullptr);
-    EXPECT_NE(FindObject<LazerStart>("lazerstart"), nullptr);
+    EXPECT_EQ(FindObject<ball>(&game, "x"), first);
+    EXPECT_EQ(FindObject<whiteball>(&game, "x"), nullptr);
+    EXPECT_EQ(FindObject<ball>(&game, "y"), nullptr);
+    EXPECT_EQ(FindObject<LazerSound>(&game, "lazerstart"), nullptr);
+    EXPECT_NE(FindObject<LazerStart>(&game, "lazerstart"), nullptr);
     std::vector<ball*> all;
-    FindAllObjects<ball>("x", all);
+    FindAllObjects<ball>(&game, "x", all);
     EXPECT_EQ(all, (std::vector<ball*>{static_cast<ball*>(first), static_cast<ball*>(second),
                                        static_cast<ball*>(third)}));
     FindAllObjectsInLayer<ball>(level->GetLayer(2), "x", all);

@@ -104,7 +104,7 @@ TEST_F(MyGameDisplayTest, AStageCompletedOnAPlainLevelChangesNoLevel)
     game.levelScore = 10;
     game.Update(1.0f / 60.0f);
     EXPECT_EQ(game.levelScore, 0);
-    EXPECT_EQ(PlayLevelFlags::Read(PlayFlag::StageComplete), 0);
+    EXPECT_EQ(PlayLevelFlags::Read(&game, PlayFlag::StageComplete), 0);
 }
 
 TEST_F(MyGameDisplayTest, PlaySwitchesAreReadAndWrittenOnlyWhereTheLevelCarriesThem)
@@ -113,22 +113,22 @@ TEST_F(MyGameDisplayTest, PlaySwitchesAreReadAndWrittenOnlyWhereTheLevelCarriesT
     Tick();
     FlagLevel* tutorial = CurrentFlagLevel(game);
     ASSERT_NE(tutorial, nullptr);
-    PlayLevelFlags::Write(PlayFlag::BlackHoleAvailable, 1);
-    PlayLevelFlags::Write(PlayFlag::Paused, 1);
+    PlayLevelFlags::Write(&game, PlayFlag::BlackHoleAvailable, 1);
+    PlayLevelFlags::Write(&game, PlayFlag::Paused, 1);
     EXPECT_EQ(tutorial->flags[static_cast<std::size_t>(PlayFlag::BlackHoleAvailable)], 1);
     EXPECT_EQ(tutorial->flags[static_cast<std::size_t>(PlayFlag::Paused)], 0);
-    EXPECT_EQ(PlayLevelFlags::Read(PlayFlag::BlackHoleAvailable), 1);
-    EXPECT_EQ(PlayLevelFlags::Read(PlayFlag::Paused), 0);
-    PlayLevelFlags::DropBalls(3.0f, -4.0f);
+    EXPECT_EQ(PlayLevelFlags::Read(&game, PlayFlag::BlackHoleAvailable), 1);
+    EXPECT_EQ(PlayLevelFlags::Read(&game, PlayFlag::Paused), 0);
+    PlayLevelFlags::DropBalls(&game, 3.0f, -4.0f);
     EXPECT_EQ(tutorial->drops, 1);
     EXPECT_EQ(tutorial->lastDrop, std::make_pair(3.0f, -4.0f));
 
     game.ChangeLevel(1);
     Tick();
     ASSERT_EQ(game.GetCurrentLevelIndex(), 1u);
-    PlayLevelFlags::Write(PlayFlag::QuitDialogOpen, 1);
-    PlayLevelFlags::DropBalls(1.0f, 1.0f);
-    EXPECT_EQ(PlayLevelFlags::Read(PlayFlag::QuitDialogOpen), 0);
+    PlayLevelFlags::Write(&game, PlayFlag::QuitDialogOpen, 1);
+    PlayLevelFlags::DropBalls(&game, 1.0f, 1.0f);
+    EXPECT_EQ(PlayLevelFlags::Read(&game, PlayFlag::QuitDialogOpen), 0);
 }
 
 TEST_F(MyGameDisplayTest, TheGameStateRoundTripsAndADamagedRecordChangesNothing)

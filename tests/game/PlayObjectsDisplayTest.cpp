@@ -648,7 +648,7 @@ TEST_F(PlayObjectsDisplayTest, APausedBeamHoldsItsPhaseAndPausesItsSounds)
     {
         Tick();
     }
-    auto* stay = FindObject<LazerSound>("lazerstay");
+    auto* stay = FindObject<LazerSound>(game.Get(), "lazerstay");
     ASSERT_NE(stay, nullptr);
     ASSERT_TRUE(stay->IsPlaying());
     Flag(PlayFlag::Paused) = 1;
@@ -692,9 +692,9 @@ TEST_F(PlayObjectsDisplayTest, ACompletedStageRemovesABeamInAnyPhaseAndStopsItsS
         Tick();
         EXPECT_TRUE(beam->IsBeingDestroyed());
         EXPECT_EQ(Flag(PlayFlag::Lazer1Spawned), 0);
-        EXPECT_FALSE(FindObject<LazerSound1>("lazerstay1")->IsPlaying());
-        EXPECT_FALSE(FindObject<LazerStart1>("lazerstart1")->IsPlaying());
-        EXPECT_FALSE(FindObject<LazerEnd1>("lazerend1")->IsPlaying());
+        EXPECT_FALSE(FindObject<LazerSound1>(game.Get(), "lazerstay1")->IsPlaying());
+        EXPECT_FALSE(FindObject<LazerStart1>(game.Get(), "lazerstart1")->IsPlaying());
+        EXPECT_FALSE(FindObject<LazerEnd1>(game.Get(), "lazerend1")->IsPlaying());
     }
 }
 
@@ -746,7 +746,7 @@ TEST_F(PlayObjectsDisplayTest, AnUnopenedHoleGoesAtFrame300AndTheWhiteLaserRemov
             tutorial
                 ? static_cast<Velkor::Sprite*>(AddActive<BlackHoleClassT>("blackHolePU", "bhpu", 0.0f, 0.0f))
                 : AddActive<BlackHoleClass>("blackHolePU", "bhpu", 0.0f, 0.0f);
-        auto* prototype = FindObject<Velkor::Sprite>("blackHolePU");
+        auto* prototype = FindObject<Velkor::Sprite>(game.Get(), "blackHolePU");
         for (int update = 1; update < 300; ++update)
         {
             Tick();
@@ -798,7 +798,7 @@ TEST_F(PlayObjectsDisplayTest, AHoleReadFromARecordIsInertOnlyUnderThePrototypeN
         ASSERT_TRUE(game->LoadGame(file.GetBuffer(), error)) << error;
         for (const char* name : {"blackHolePU", "bhpu"})
         {
-            Core::Object* hole = FindObject<Velkor::Sprite>(name);
+            Core::Object* hole = FindObject<Velkor::Sprite>(game.Get(), name);
             ASSERT_NE(hole, nullptr) << name;
             const BlackHoleState& state = tutorial ? dynamic_cast<BlackHoleClassT&>(*hole).state
                                                    : dynamic_cast<BlackHoleClass&>(*hole).state;
@@ -842,7 +842,7 @@ TEST_F(PlayObjectsDisplayTest, TheWhiteLaserTurnsWhenTheArenaIsEmptyAndRaisesThe
     Tick();
     Tick();
     EXPECT_NEAR(Velocity(*sweep).x, 20.0f, 1e-3f);
-    EXPECT_TRUE(FindObject<BonusSound>("bonuslevels")->IsPlaying());
+    EXPECT_TRUE(FindObject<BonusSound>(game.Get(), "bonuslevels")->IsPlaying());
     last->Destroy();
     Tick();
     // The first update without a coloured ball.
@@ -862,7 +862,7 @@ TEST_F(PlayObjectsDisplayTest, TheWhiteLaserTurnsWhenTheArenaIsEmptyAndRaisesThe
     EXPECT_EQ(Flag(PlayFlag::StageComplete), 0);
     EXPECT_EQ(Flag(PlayFlag::WhiteLazerSpawned), 0);
     Tick();
-    EXPECT_FALSE(FindObject<BonusSound>("bonuslevels")->IsPlaying());
+    EXPECT_FALSE(FindObject<BonusSound>(game.Get(), "bonuslevels")->IsPlaying());
 }
 
 TEST_F(PlayObjectsDisplayTest, TheTutorialsWhiteLaserEndsAfter630FramesWhateverTheArenaHolds)

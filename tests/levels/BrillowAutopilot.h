@@ -64,16 +64,16 @@ public:
     {
         const PlayerBall* player =
             aim_ == Aim::Tutorial
-                ? static_cast<const PlayerBall*>(FindObject<SpriteMouseClassT>("playerball"))
-                : FindObject<SpriteMouseClass>("playerball");
+                ? static_cast<const PlayerBall*>(FindObject<SpriteMouseClassT>(MyGame::GetInstance(), "playerball"))
+                : FindObject<SpriteMouseClass>(MyGame::GetInstance(), "playerball");
         const Math::Vector2D here = player != nullptr ? player->GetPosition() : pointer;
         Observe();
         if (player == nullptr)
         {
             return pointer;
         }
-        const bool complete = PlayLevelFlags::Read(PlayFlag::StageComplete) != 0;
-        const bool holeOpen = PlayLevelFlags::Read(PlayFlag::BlackHoleActive) != 0;
+        const bool complete = PlayLevelFlags::Read(MyGame::GetInstance(), PlayFlag::StageComplete) != 0;
+        const bool holeOpen = PlayLevelFlags::Read(MyGame::GetInstance(), PlayFlag::BlackHoleActive) != 0;
         const bool powered = player->powered != 0 || holeOpen;
         playerRadius_ = Radius(*player, 30.0f);
         // A white or shielded ball passes the beams unharmed: a ball left in
@@ -160,7 +160,7 @@ private:
     template <class T> static std::vector<T*> All(const char* name)
     {
         std::vector<T*> objects;
-        FindAllObjects<T>(name, objects);
+        FindAllObjects<T>(MyGame::GetInstance(), name, objects);
         return objects;
     }
 

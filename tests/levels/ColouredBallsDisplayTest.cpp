@@ -104,7 +104,7 @@ TEST_F(ColouredBallsDisplayTest, EatingScoresTheStageOnlyUntilItIsComplete)
         FreshPlay(1);
         Frame();
         Level()->stageComplete = complete;
-        const Velkor::GameObject* player = FindObject<Velkor::Sprite>("playerball");
+        const Velkor::GameObject* player = FindObject<Velkor::Sprite>(game, "playerball");
         ASSERT_NE(player, nullptr);
         game->totalScore = 100;
         game->levelScore = 3;

@@ -45,7 +45,7 @@ protected:
     template <class T>
     Core::RefPtr<T> AddClone(const char* prototype, const char* name, const Math::Vector2D& at)
     {
-        T* source = FindObject<T>(prototype);
+        T* source = FindObject<T>(game, prototype);
         if (source == nullptr)
         {
             ADD_FAILURE() << prototype;
@@ -232,7 +232,7 @@ TEST_F(LevelMachineDisplayTest, APointOrAStageGainedInTheSwitchFrameDoesNotReach
         Start();
         ReachPlay();
         game->stage = 3;
-        const SpriteMouseClass* player = FindObject<SpriteMouseClass>("playerball");
+        const SpriteMouseClass* player = FindObject<SpriteMouseClass>(game, "playerball");
         ASSERT_NE(player, nullptr);
         // Put in place a frame ahead, so that it has its shapes (the ball)
         // or has started its sweep (the laser) before the switch frame.

@@ -92,7 +92,7 @@ protected:
         std::map<std::string, bool> shown;
         for (const char* name : OverlayNames)
         {
-            const Velkor::GameObject* object = FindObject<Velkor::GameObject>(name);
+            const Velkor::GameObject* object = FindObject<Velkor::GameObject>(game, name);
             EXPECT_NE(object, nullptr) << name;
             shown[name] = object != nullptr && object->GetVisible();
         }
@@ -129,7 +129,7 @@ TEST_F(PauseOverlayDisplayTest, ResumeNeedsThePromptAndAClickOnTheBall)
     RunTo(152);
     EXPECT_EQ(Flags(), (std::array<std::uint8_t, 3>{1, 0, 0}));
     EXPECT_EQ(Shown(), Showing(PauseShows));
-    const Velkor::GameObject* cursor = FindObject<Velkor::GameObject>("PauseMouse");
+    const Velkor::GameObject* cursor = FindObject<Velkor::GameObject>(game, "PauseMouse");
     EXPECT_FLOAT_EQ(cursor->GetZOrder(), 10.0f);
     EXPECT_FLOAT_EQ(cursor->GetPositionX(), 180.0f);
     EXPECT_FLOAT_EQ(cursor->GetPositionY(), 120.0f);
@@ -139,7 +139,7 @@ TEST_F(PauseOverlayDisplayTest, ResumeNeedsThePromptAndAClickOnTheBall)
     RunTo(190);
     EXPECT_EQ(Flags(), (std::array<std::uint8_t, 3>{1, 0, 1}));
     EXPECT_EQ(Shown(), Showing({"PauseScreen", "PauseMouse", "PausedMouse2", "ResumeText"}));
-    EXPECT_EQ(FindObject<Velkor::Text>("ResumeText")->GetText(), "Return to yourself to continue!");
+    EXPECT_EQ(FindObject<Velkor::Text>(game, "ResumeText")->GetText(), "Return to yourself to continue!");
 
     RunTo(206);
     EXPECT_EQ(Flags(), (std::array<std::uint8_t, 3>{0, 0, 0}));

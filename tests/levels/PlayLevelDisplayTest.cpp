@@ -123,7 +123,7 @@ TEST_F(GameLevelDisplayTest, AWaveHasThreeToFiveBallsAsTheFreshDrawsDecide)
         return draws;
     };
     const std::uint32_t beforeCopy = Core::GetRandomState();
-    Core::RefPtr<Core::Object> copy(FindObject<ball>("ball")->Clone());
+    Core::RefPtr<Core::Object> copy(FindObject<ball>(game, "ball")->Clone());
     const int copyDraws = drawsBetween(beforeCopy, Core::GetRandomState());
     std::set<std::size_t> sizes;
     for (std::uint32_t seed = 1; seed <= 40; ++seed)
@@ -196,7 +196,7 @@ TEST_F(GameLevelDisplayTest, ScatteringDropsUpToFivePointsAsBallsOrLoses)
         GameLevel& level = FreshPlay(1);
         game->playerLost = 0;
         game->levelScore = row.levelScore;
-        const Velkor::GameObject* player = FindObject<Velkor::Sprite>("playerball");
+        const Velkor::GameObject* player = FindObject<Velkor::Sprite>(game, "playerball");
         ASSERT_NE(player, nullptr);
         level.ScatterBalls(30.0f, -20.0f);
         EXPECT_EQ(game->levelScore, row.left);
@@ -223,7 +223,7 @@ TEST_F(GameLevelDisplayTest, EscapePausesAndThenNothingSpawnsOrChanges)
     up.kind = Event::Kind::KeyUp;
     GameLevel& level = EnterPlay({down, up});
     ASSERT_LT(FrameNumber(), 140u);
-    const auto text = [](const char* name) { return FindObject<Velkor::Text>(name)->GetText(); };
+    const auto text = [this](const char* name) { return FindObject<Velkor::Text>(game, name)->GetText(); };
     EXPECT_EQ(text("scoreText"), "SCORE: 0");
     EXPECT_EQ(text("levelscoreText"), "0");
     EXPECT_EQ(text("nextlevelText"), "10To Next Level");
@@ -277,7 +277,7 @@ TEST_F(GameLevelDisplayTest, APlayerBallRestingOnABallEatsItOrIsHurtWithinASecon
         DestroyAll<SpikeBall>("ss");
         PointerAt(rest.x, rest.y);
         Frame(3);
-        const SpriteMouseClass* player = FindObject<SpriteMouseClass>("playerball");
+        const SpriteMouseClass* player = FindObject<SpriteMouseClass>(game, "playerball");
         ASSERT_NE(player, nullptr);
         ASSERT_FLOAT_EQ(player->GetPositionX(), rest.x);
         if (c.powered)

@@ -59,7 +59,7 @@ protected:
     template <class T> std::vector<T*> All(const char* name) const
     {
         std::vector<T*> objects;
-        FindAllObjects<T>(name, objects);
+        FindAllObjects<T>(game, name, objects);
         return objects;
     }
 
@@ -72,7 +72,7 @@ protected:
                               float y = 0.0f)
     {
         std::vector<T*> made;
-        T* source = FindObject<T>(prototype);
+        T* source = FindObject<T>(game, prototype);
         EXPECT_NE(source, nullptr) << prototype;
         for (std::size_t i = 0; source != nullptr && i < count; ++i)
         {

@@ -49,8 +49,8 @@ protected:
     {
         std::vector<LazerClass*> vertical;
         std::vector<Lazer1Class*> horizontal;
-        FindAllObjects<LazerClass>("lz", vertical);
-        FindAllObjects<Lazer1Class>("lz1", horizontal);
+        FindAllObjects<LazerClass>(MyGame::GetInstance(), "lz", vertical);
+        FindAllObjects<Lazer1Class>(MyGame::GetInstance(), "lz1", horizontal);
         for (const LazerClass* beam : vertical)
         {
             if (beam->GetCurrentFrameIndex() >= 8)
@@ -70,7 +70,7 @@ protected:
 
     static std::string FinalScoreText()
     {
-        const Velkor::Text* text = FindObject<Velkor::Text>("scoreText");
+        const Velkor::Text* text = FindObject<Velkor::Text>(MyGame::GetInstance(), "scoreText");
         return text != nullptr ? text->GetText() : std::string();
     }
 
@@ -112,7 +112,7 @@ protected:
             // colour, not the white of a completed stage).
             const std::string stageShot = "stage" + std::to_string(game->stage) + ".png";
             if (game->stage <= 5 && stageFrames >= 60 && level->stageComplete == 0 &&
-                taken.count(stageShot) == 0 && CountObjects<ball>("bgc") > 0)
+                taken.count(stageShot) == 0 && CountObjects<ball>(game, "bgc") > 0)
             {
                 return once(stageShot);
             }
@@ -125,7 +125,7 @@ protected:
             {
                 return once("laser_beam.png");
             }
-            const BonusLazerClass* sweep = FindObject<BonusLazerClass>("blz");
+            const BonusLazerClass* sweep = FindObject<BonusLazerClass>(game, "blz");
             if (sweep != nullptr && sweep->GetPositionX() < 100.0f)
             {
                 return once("white_laser_sweep.png");

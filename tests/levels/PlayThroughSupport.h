@@ -216,9 +216,9 @@ protected:
         std::vector<ball*> coloured;
         std::vector<whiteball*> white;
         std::vector<SpikeBall*> spiked;
-        FindAllObjects<ball>("bgc", coloured);
-        FindAllObjects<whiteball>("wb", white);
-        FindAllObjects<SpikeBall>("ss", spiked);
+        FindAllObjects<ball>(MyGame::GetInstance(), "bgc", coloured);
+        FindAllObjects<whiteball>(MyGame::GetInstance(), "wb", white);
+        FindAllObjects<SpikeBall>(MyGame::GetInstance(), "ss", spiked);
         add("bgc", coloured);
         add("wb", white);
         add("ss", spiked);

@@ -55,7 +55,7 @@ protected:
 
     std::string ScoreText() const
     {
-        const Velkor::Text* text = FindObject<Velkor::Text>("scoreText");
+        const Velkor::Text* text = FindObject<Velkor::Text>(game, "scoreText");
         return text != nullptr ? text->GetText() : std::string("(none)");
     }
 };
@@ -71,7 +71,7 @@ TEST_F(ScreenLevelsDisplayTest, TheIntroFadesBothPicturesThenUncoversTheMenu)
                return move;
            }()});
     Frame(MenuBuilt);
-    IntroClass* intro = FindObject<IntroClass>("sprite0");
+    IntroClass* intro = FindObject<IntroClass>(game, "sprite0");
     ASSERT_NE(intro, nullptr);
     // Frame updates since the build, the build's own included.
     std::uint32_t updates = 1;
@@ -87,7 +87,8 @@ TEST_F(ScreenLevelsDisplayTest, TheIntroFadesBothPicturesThenUncoversTheMenu)
         {
             secondPicture = updates;
         }
-        EXPECT_EQ(FindObject<SpriteMouseClass>("playerball")->GetPosition(), Math::Vector2D(0.0f, -5.0f));
+        EXPECT_EQ(FindObject<SpriteMouseClass>(game, "playerball")->GetPosition(),
+                  Math::Vector2D(0.0f, -5.0f));
         Frame();
         ++updates;
     }
@@ -100,9 +101,10 @@ TEST_F(ScreenLevelsDisplayTest, TheIntroFadesBothPicturesThenUncoversTheMenu)
     EXPECT_TRUE(intro->GetVisible());
     Frame();
     EXPECT_FALSE(intro->GetVisible());
-    EXPECT_FALSE(FindObject<introBG>("sprite1")->GetVisible());
+    EXPECT_FALSE(FindObject<introBG>(game, "sprite1")->GetVisible());
     // The ball is free from then on: it follows the mouse.
-    EXPECT_EQ(FindObject<SpriteMouseClass>("playerball")->GetPosition(), Math::Vector2D(-412.0f, -284.0f));
+    EXPECT_EQ(FindObject<SpriteMouseClass>(game, "playerball")->GetPosition(),
+              Math::Vector2D(-412.0f, -284.0f));
 }
 
 TEST_F(ScreenLevelsDisplayTest, AClickEnterOrSpaceEndsTheIntroAtOnce)
@@ -113,7 +115,7 @@ TEST_F(ScreenLevelsDisplayTest, AClickEnterOrSpaceEndsTheIntroAtOnce)
         SCOPED_TRACE(int(key));
         Start({Key(20, Event::Kind::KeyDown, key), Key(21, Event::Kind::KeyUp, key)});
         Frame(19);
-        IntroClass* intro = FindObject<IntroClass>("sprite0");
+        IntroClass* intro = FindObject<IntroClass>(game, "sprite0");
         ASSERT_NE(intro, nullptr);
         EXPECT_EQ(game->introRunning, 1);
         Frame();
@@ -136,7 +138,7 @@ TEST_F(ScreenLevelsDisplayTest, TheLoseScreensShowTheFinalScoreAndMoveOnAfterASe
     Frame();
     ASSERT_EQ(game->GetCurrentLevelIndex(), 2u);
     // Held past the level's end, to see that its end stopped it.
-    Core::RefPtr<BreakBall> breakball(FindObject<BreakBall>("breakball"));
+    Core::RefPtr<BreakBall> breakball(FindObject<BreakBall>(game, "breakball"));
     ASSERT_TRUE(breakball);
     EXPECT_EQ(breakball->GetPlayCount(), 1u);
     EXPECT_TRUE(breakball->IsPlaying());
@@ -234,7 +236,7 @@ protected:
 
     std::string ScoreFont() const
     {
-        const Velkor::Text* text = FindObject<Velkor::Text>("scoreText");
+        const Velkor::Text* text = FindObject<Velkor::Text>(game, "scoreText");
         const auto& font = text != nullptr ? text->GetEngineText()->GetFont() : nullptr;
         return font ? font->GetName() : std::string();
     }
@@ -276,7 +278,7 @@ TEST_F(ScreenPicturesDisplayTest, WinningAndLosingShowTheirScreensAndTheButtonsL
     game->playerLost = 1;
     RunUntil([this] { return game->GetCurrentLevelIndex() == 2; }, 10);
     ASSERT_EQ(game->GetCurrentLevel()->GetName(), "Lose");
-    BreakBall* breakball = FindObject<BreakBall>("breakball");
+    BreakBall* breakball = FindObject<BreakBall>(game, "breakball");
     ASSERT_NE(breakball, nullptr);
     EXPECT_TRUE(breakball->IsPlaying());
     Frame(20);
@@ -328,12 +330,12 @@ TEST_F(ScreenPicturesDisplayTest, TheFinalScoreIsCentredOnEveryEndScreen)
     {
         for (const char* moving : {"playerball", "sprite0"})
         {
-            if (auto* sprite = FindObject<Velkor::GameObject>(moving))
+            if (auto* sprite = FindObject<Velkor::GameObject>(game, moving))
             {
                 sprite->SetVisible(false);
             }
         }
-        auto* text = FindObject<Velkor::Text>("scoreText");
+        auto* text = FindObject<Velkor::Text>(game, "scoreText");
         ASSERT_NE(text, nullptr);
         text->SetVisible(false);
         int height = 0;

@@ -59,7 +59,7 @@ TEST_F(StageOneAutopilotDisplayTest, TheStageCompletesWithinAMinuteOfStartAndTwo
     EXPECT_GE(game->totalScore, 100);
     // The white laser appears at (484, -37), and its own update already
     // moves it along x in the frame it was made.
-    const BonusLazerClass* laser = FindObject<BonusLazerClass>("blz");
+    const BonusLazerClass* laser = FindObject<BonusLazerClass>(game, "blz");
     ASSERT_NE(laser, nullptr);
     EXPECT_GE(laser->GetPositionX(), 484.0f);
     EXPECT_LE(laser->GetPositionX(), 494.0f);

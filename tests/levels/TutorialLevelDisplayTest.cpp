@@ -26,7 +26,7 @@ using TutorialLevelDisplayTest = TutorialDisplayTest;
 
 std::string TextOf(const char* name)
 {
-    const Velkor::Text* text = FindObject<Velkor::Text>(name);
+    const Velkor::Text* text = FindObject<Velkor::Text>(MyGame::GetInstance(), name);
     return text != nullptr ? text->GetText() : std::string("(none)");
 }
 
@@ -48,17 +48,17 @@ TEST_F(TutorialLevelDisplayTest, TheScriptRestsWhileFortyBallsAreOut)
         DestroyAll<ballT>("bgc");
         DestroyAll<whiteballT>("wb");
         DestroyAll<SpikeBallT>("ss");
-        FindObject<Visibility1Class>("nextblue")->done = 0;
+        FindObject<Visibility1Class>(game, "nextblue")->done = 0;
         Frame();
         AddClones<ballT>("ball", "bgc", c.coloured, 250.0f, -150.0f);
         AddClones<whiteballT>("whiteball", "wb", c.white, -250.0f, 150.0f);
         AddClones<SpikeBallT>("spikeball", "ss", c.spike, -250.0f, -150.0f);
         Frame();
         tutorial.hintNextEnemy = 0;
-        FindObject<Visibility1Class>("nextblue")->done = 1;
+        FindObject<Visibility1Class>(game, "nextblue")->done = 1;
         Frame();
         EXPECT_EQ(tutorial.hintNextEnemy, c.acts ? 1 : 0);
-        EXPECT_EQ(FindObject<Visibility1Class>("nextblue")->done, c.acts ? 0 : 1);
+        EXPECT_EQ(FindObject<Visibility1Class>(game, "nextblue")->done, c.acts ? 0 : 1);
         Frame();
         EXPECT_EQ(Count<whiteballT>("wb") > c.white, c.acts);
     }
@@ -94,7 +94,7 @@ TEST_F(TutorialLevelDisplayTest, DroppedBallsComeOutOfTheStageScore)
 {
     TutorialClass& tutorial = EnterTutorial();
     Frame();
-    const SpriteMouseClassT* player = FindObject<SpriteMouseClassT>("playerball");
+    const SpriteMouseClassT* player = FindObject<SpriteMouseClassT>(game, "playerball");
     ASSERT_NE(player, nullptr);
     const struct
     {
@@ -150,7 +150,7 @@ TEST_F(TutorialLevelDisplayTest, ASecondBlackHoleWaitsUntilTheFirstHasEnded)
 
 bool IsShown(const char* name)
 {
-    const Velkor::Text* text = FindObject<Velkor::Text>(name);
+    const Velkor::Text* text = FindObject<Velkor::Text>(MyGame::GetInstance(), name);
     return text != nullptr && text->GetVisible();
 }
 
@@ -361,7 +361,7 @@ TEST_F(TutorialLevelDisplayTest, TheTutorialEndsThroughNextlevelWhateverThePoint
         bool given = false;
         const auto give = [&]
         {
-            if (!given && (!c.when || PlayLevelFlags::Read(*c.when) == 1))
+            if (!given && (!c.when || PlayLevelFlags::Read(game, *c.when) == 1))
             {
                 game->levelScore = c.points;
                 given = true;
@@ -394,7 +394,7 @@ TEST_F(TutorialLevelDisplayTest, ATutorialSavedBetweenHintStepsAndLoadedFinishes
         {"anotherenemy done, more not yet raised",
          [](const TutorialClass& tutorial)
          {
-             const Visibility3Class* hint = FindObject<Visibility3Class>("anotherenemy");
+             const Visibility3Class* hint = FindObject<Visibility3Class>(tutorial.GetGame(), "anotherenemy");
              return hint != nullptr && hint->done == 1 && tutorial.hintMore == 0;
          }},
     };

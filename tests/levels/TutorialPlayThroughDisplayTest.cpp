@@ -85,7 +85,7 @@ struct FrameRecord
 // The hint of that name as its own class: its machine's state.
 template <class Hint> std::string StateOf(const char* name)
 {
-    const Hint* hint = FindObject<Hint>(name);
+    const Hint* hint = FindObject<Hint>(MyGame::GetInstance(), name);
     const auto* state =
         hint != nullptr && hint->stateMachine ? hint->stateMachine->GetCurrentState() : nullptr;
     return state != nullptr ? state->name : std::string("-");
@@ -153,7 +153,7 @@ protected:
         {
             line += std::to_string(spike->GetPositionX()) + "," + std::to_string(spike->GetPositionY()) + ";";
         }
-        const BonusLazerClassT* sweep = FindObject<BonusLazerClassT>("blz");
+        const BonusLazerClassT* sweep = FindObject<BonusLazerClassT>(game, "blz");
         line += " blz=" + (sweep != nullptr ? std::to_string(sweep->GetPositionX()) : std::string("-"));
         return line;
     }
@@ -161,7 +161,7 @@ protected:
     template <class T> static std::vector<T*> AllOf(const char* name)
     {
         std::vector<T*> objects;
-        FindAllObjects<T>(name, objects);
+        FindAllObjects<T>(MyGame::GetInstance(), name, objects);
         return objects;
     }
 
@@ -175,11 +175,11 @@ protected:
         {
             return record;
         }
-        record.whiteLazer = FindObject<BonusLazerClassT>("blz") != nullptr;
+        record.whiteLazer = FindObject<BonusLazerClassT>(game, "blz") != nullptr;
         for (std::size_t i = 0; i < Hints.size(); ++i)
         {
-            const Velkor::Text* text = FindObject<Velkor::Text>(Hints[i].name);
-            record.hints[i].flag = PlayLevelFlags::Read(Hints[i].flag);
+            const Velkor::Text* text = FindObject<Velkor::Text>(game, Hints[i].name);
+            record.hints[i].flag = PlayLevelFlags::Read(game, Hints[i].flag);
             record.hints[i].state = HintStateName(i);
             record.hints[i].visible = text != nullptr && text->GetVisible();
         }
@@ -209,7 +209,7 @@ protected:
             for (std::size_t i = 0; i < Hints.size(); ++i)
             {
                 const Velkor::Text* text =
-                    Tutorial() != nullptr ? FindObject<Velkor::Text>(Hints[i].name) : nullptr;
+                    Tutorial() != nullptr ? FindObject<Velkor::Text>(game, Hints[i].name) : nullptr;
                 shownFor[i] = text != nullptr && text->GetVisible() ? shownFor[i] + 1 : 0;
                 if (shownFor[i] == ShotAfter && shot.empty())
                 {

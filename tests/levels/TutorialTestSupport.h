@@ -81,7 +81,7 @@ protected:
     // The name of the hint's current state.
     template <class Hint> std::string HintState(const char* name) const
     {
-        const Hint* hint = FindObject<Hint>(name);
+        const Hint* hint = FindObject<Hint>(game, name);
         const auto* state = hint != nullptr ? hint->stateMachine->GetCurrentState() : nullptr;
         return state != nullptr ? state->name : std::string("?");
     }

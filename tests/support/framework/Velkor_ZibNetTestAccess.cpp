@@ -79,6 +79,11 @@ void ZibNetTestAccess::Pretend(ZibNet& net, Session session, std::uint32_t local
     net.syncRate_ = 60;
     net.syncPeriod_ = 1.0f / 60.0f;
     Core::RefPtr<ZibPlayer> local(new ZibPlayer(localId, "Local", true, net.host_ != 0, nullptr, nullptr));
+    // As HostSession makes its player.
+    if (net.host_ != 0)
+    {
+        local->SetMachineDevices(net.engines_);
+    }
     local->SetAddress(net.host_ != 0 ? HostAddress() : AddressOf(localId));
     net.localPlayer_ = local;
     net.allPlayers_->AddPlayer(local.Get());
