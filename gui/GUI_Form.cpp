@@ -276,6 +276,7 @@ void Form::PreUpdate(const Frame& frame)
     {
         return;
     }
+    frame.display.Stir();
     // A release the form did not hear (a modal form opened meanwhile) ends
     // the drag too.
     if (!frame.input.AnyHeld())
@@ -362,6 +363,7 @@ void Form::SetModal(bool modal)
 void Form::SetPicture(const std::string& name)
 {
     pictureName_ = name;
+    ChangeCount::Bump();
     LoadPicture();
 }
 
@@ -374,6 +376,7 @@ void Form::LoadPicture()
 void Form::SetShowOnlyControls(bool showOnly)
 {
     showOnlyControls_ = showOnly ? 1 : 0;
+    ChangeCount::Bump();
     if (showOnly)
     {
         dragging_ = 0;
@@ -436,6 +439,8 @@ void Form::PostUpdate(const Frame& frame)
     Math::Vector4 color = active ? GetModulationColor() : inactiveColor_;
     if (active && attention_ != 0)
     {
+        // The flash moves on with the frame's time.
+        frame.display.Stir();
         flashTimer_ += dt;
         if (flashTimer_ > FlashPeriod)
         {
