@@ -24,13 +24,11 @@ bool SameBits(const Math::Vector2D& a, const Math::Vector2D& b)
 }
 
 #if ENGINE_VALIDATE_ENABLED
-// What a walk stores in a control and a kept walk leaves as it was.
+// The depth a kept walk leaves in a control as it was.
 struct Stamp
 {
     const Control* control = nullptr;
     float depth = 0.0f;
-    Math::Vector2D mouse;
-    Math::Vector2D previousMouse;
 };
 #endif
 
@@ -47,8 +45,7 @@ bool Control::SubtreeStands(const Frame& frame) const
     // drawing context.
     return record.valid && record.tree == treeRevision_ && record.changes == ChangeCount::Get() &&
            record.text == textRevisions_ && record.depthStart == frame.display.DepthCounter() &&
-           (input.tab | input.enter) == 0 && SameBits(record.mouse, input.mouse) &&
-           record.activeForm == display.GetActiveForm() && !Holds(display.GetHoveredControl()) &&
+           (input.tab | input.enter) == 0 && record.activeForm == display.GetActiveForm() && !Holds(display.GetHoveredControl()) &&
            !Holds(display.GetPressedControl()) && record.queue == graphics.GetRenderQueue() &&
            record.screen == graphics.GetScreen() && graphics.HasState(record.before);
 }
@@ -59,8 +56,30 @@ void Control::UpdateSubtree(const Frame& frame)
 #if !ENGINE_VALIDATE_ENABLED
     if (stands)
     {
-        const SubtreeRecord& record = *subtree_;
+        SubtreeRecord& record = *subtree_;
         frame.display.DepthCounter() += record.depthCount;
+        // Every control of a walk stores the frame's mouse position as its
+        // own and as the one it saw last; the records below say so too.
+        if (!SameBits(record.mouse, frame.input.mouse))
+        {
+            const Math::Vector2D mouse = frame.input.mouse;
+            std::vector<Control*> pending{this};
+            while (!pending.empty())
+            {
+                Control& control = *pending.back();
+                pending.pop_back();
+                control.mousePosition_ = mouse;
+                control.previousMousePosition_ = mouse;
+                if (control.subtree_ != nullptr)
+                {
+                    control.subtree_->mouse = mouse;
+                }
+                for (const Core::RefPtr<Control>& child : control.children_)
+                {
+                    pending.push_back(child.Get());
+                }
+            }
+        }
         if (record.queue != nullptr)
         {
             for (const Core::RefPtr<Engine::ScreenObject>& object : record.objects)
@@ -84,8 +103,7 @@ void Control::UpdateSubtree(const Frame& frame)
         {
             const Control& control = *pending.back();
             pending.pop_back();
-            stamps.push_back(
-                {&control, control.depth_, control.mousePosition_, control.previousMousePosition_});
+            stamps.push_back({&control, control.depth_});
             for (const Core::RefPtr<Control>& child : control.children_)
             {
                 pending.push_back(child.Get());
@@ -158,9 +176,10 @@ void Control::UpdateSubtree(const Frame& frame)
         {
             const Control& control = *stamp.control;
             ENGINE_CHECK(std::memcmp(&stamp.depth, &control.depth_, sizeof stamp.depth) == 0 &&
-                         SameBits(stamp.mouse, control.mousePosition_) &&
-                         SameBits(stamp.previousMouse, control.previousMousePosition_) &&
-                         "a subtree kept as standing held a depth or mouse position its walk changed");
+                         "a subtree kept as standing held a depth its walk changed");
+            ENGINE_CHECK(SameBits(frame.input.mouse, control.mousePosition_) &&
+                         SameBits(frame.input.mouse, control.previousMousePosition_) &&
+                         "a subtree kept as standing would store another mouse position than its walk");
         }
     }
 #endif

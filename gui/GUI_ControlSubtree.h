@@ -24,10 +24,10 @@ namespace GUI
 // the display's activity count stood still) and changed nothing (the tree's
 // revision, the change count and the text revisions stood still) is kept.
 // While everything it read stands as it was, a walk again would stamp the
-// same depths from the same count, store the same mouse position, leave
-// the drawing context's settings the same and queue the same screen
-// objects: the update queues them again and moves the depth count on
-// instead.
+// same depths from the same count, leave the drawing context's settings
+// the same and queue the same screen objects: the update queues them again
+// and moves the depth count on instead, and stores the frame's mouse
+// position in every control when it moved.
 struct Control::SubtreeRecord
 {
     bool valid = false;
@@ -37,6 +37,7 @@ struct Control::SubtreeRecord
     // The depth count before the walk, and how far the walk moved it.
     float depthStart = 0.0f;
     float depthCount = 0.0f;
+    // The mouse position every control of the subtree holds.
     Math::Vector2D mouse;
     NRectangle screen;
     const Control* activeForm = nullptr;

@@ -57,6 +57,7 @@ protected:
         panel->AddControl(deep.Get());
         deep->SetPosition(Math::Vector2D(10, 10));
         deep->SetControlSize(120, 30);
+        log.Listen(*deep);
         other = AddForm("G", 560, 100, 300, 200);
         RefPtr<GUI::Button> button(new GUI::Button());
         button->SetText("Two");
@@ -140,6 +141,27 @@ TEST_F(HudStillFrames, ADeepChangeAfterStillFramesShowsAsAFullWalkShowsIt)
         Frame();
         EXPECT_EQ(changed, Queued()) << c.what;
     }
+}
+
+// The mouse moving outside every form moves no form's walk, but each
+// control keeps the position as the one it saw last: the mouse arriving
+// over a control and resting there is a hover, not a move.
+TEST_F(HudStillFrames, TheMouseMovingOutsideTheFormsIsSeenByEveryControl)
+{
+    Build();
+    Frames(4);
+    for (int i = 0; i < 5; ++i)
+    {
+        MoveTo(1000 - 7 * i, 700 - 3 * i);
+        Frame();
+    }
+    // "Deep" lies at (138, 138), 120 x 30: through F's borders and P.
+    MoveTo(198, 153);
+    Frame();
+    log.entries.clear();
+    Frame();
+    EXPECT_EQ(log.Of({"MouseEnter", "MouseHover", "MouseMove"}),
+              (std::vector<std::string>{"Deep.MouseEnter", "Deep.MouseHover"}));
 }
 
 // A listener that reads depths while the walk runs: the forms the walk has
