@@ -236,6 +236,7 @@ void Button::SetStateRecord(std::uint32_t state, std::uint32_t record)
     if (state < StateCount)
     {
         recordMap_[state] = record;
+        ChangeCount::Bump();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "gui/GUI_Control.h"
 
 #include "engine/Engine_FontCache.h"
+#include "gui/GUI_ControlSubtree.h"
 #include "gui/GUI_Devices.h"
 #include "gui/GUI_Folders.h"
 #include "gui/GUI_Graphics.h"
@@ -40,6 +41,15 @@ template <class T> void RemoveAll(std::vector<T>& list, const Control* control)
     list.erase(std::remove_if(list.begin(), list.end(),
                               [control](const T& entry) { return Address(entry) == control; }),
                list.end());
+}
+
+// The same four values bit for bit (a NaN a script gave is still the one
+// kept).
+bool SameBits(const NRectangle& a, const NRectangle& b)
+{
+    const float av[4] = {a.GetLeft(), a.GetBottom(), a.GetWidth(), a.GetHeight()};
+    const float bv[4] = {b.GetLeft(), b.GetBottom(), b.GetWidth(), b.GetHeight()};
+    return std::memcmp(av, bv, sizeof av) == 0;
 }
 
 } // namespace
@@ -305,6 +315,7 @@ void Control::SetFont(const std::string& name)
         return;
     }
     fontName_ = name;
+    ChangeCount::Bump();
     const std::string path = GetFontPath(name);
     Engine::FontCache* cache = CurrentFontCache();
     font_ = cache != nullptr
@@ -423,6 +434,7 @@ void Control::SetSkin(const std::string& skin)
         return;
     }
     skinName_ = skin;
+    ChangeCount::Bump();
     OnSkinChanged();
 }
 
@@ -608,10 +620,7 @@ NRectangle Control::ScreenRectangle()
 
 void Control::UpdatePosition()
 {
-    const Math::Vector2D absolute = GetAbsolutePosition();
-    rectangle_ = NRectangle(absolute.x, absolute.y, width_, height_);
-    SetClientRectangle();
-    ClipRectangles();
+    SetRectangles(GetAbsolutePosition());
     for (std::size_t i = 0; i < children_.size(); ++i)
     {
         children_[i]->UpdatePosition();
@@ -623,11 +632,22 @@ void Control::UpdateRectangles()
     UpdateRectanglesAt(GetAbsolutePosition());
 }
 
-void Control::UpdateRectanglesAt(const Math::Vector2D& absolute)
+void Control::SetRectangles(const Math::Vector2D& absolute)
 {
+    const NRectangle rectangle = rectangle_;
+    const NRectangle client = clientRectangle_;
     rectangle_ = NRectangle(absolute.x, absolute.y, width_, height_);
     SetClientRectangle();
     ClipRectangles();
+    if (!SameBits(rectangle, rectangle_) || !SameBits(client, clientRectangle_))
+    {
+        InheritedChanged();
+    }
+}
+
+void Control::UpdateRectanglesAt(const Math::Vector2D& absolute)
+{
+    SetRectangles(absolute);
     if (children_.empty())
     {
         return;
@@ -649,31 +669,59 @@ void Control::UpdateRectanglesAt(const Math::Vector2D& absolute)
 
 void Control::ClipRectangles()
 {
-    // The visible rectangles are the children's drawing clips.
-    InheritedChanged();
+    // The visible rectangles are the children's drawing clips: a change
+    // moves the tree's revision on. A layout that gives the rectangles they
+    // held (a check's fresh layout among them) leaves it standing.
+    const NRectangle visible = visibleRectangle_;
+    const NRectangle visibleClient = visibleClientRectangle_;
     visibleRectangle_ = rectangle_;
     visibleClientRectangle_ = clientRectangle_;
-    if (clipMode_ == 0 || parent_ == nullptr)
+    if (clipMode_ != 0 && parent_ != nullptr)
     {
-        return;
+        const NRectangle& clip =
+            clipMode_ == 2 ? parent_->visibleClientRectangle_ : parent_->visibleRectangle_;
+        if (!NRectangle::Intersect(visibleRectangle_, visibleRectangle_, clip))
+        {
+            visibleRectangle_ = NRectangle();
+        }
+        if (!NRectangle::Intersect(visibleClientRectangle_, visibleClientRectangle_, clip))
+        {
+            visibleClientRectangle_ = NRectangle();
+        }
     }
-    const NRectangle& clip = clipMode_ == 2 ? parent_->visibleClientRectangle_ : parent_->visibleRectangle_;
-    if (!NRectangle::Intersect(visibleRectangle_, visibleRectangle_, clip))
+    if (!SameBits(visible, visibleRectangle_) || !SameBits(visibleClient, visibleClientRectangle_))
     {
-        visibleRectangle_ = NRectangle();
-    }
-    if (!NRectangle::Intersect(visibleClientRectangle_, visibleClientRectangle_, clip))
-    {
-        visibleClientRectangle_ = NRectangle();
+        InheritedChanged();
     }
 }
 
 void Control::ResetDepth()
 {
     depth_ = 0.0f;
+    // The stamps a kept walk left are gone.
+    if (subtree_ != nullptr)
+    {
+        subtree_->valid = false;
+    }
     for (const Core::RefPtr<Control>& child : children_)
     {
         child->ResetDepth();
+    }
+}
+
+void Control::ResetDepthsPast(float count)
+{
+    if (depth_ > count)
+    {
+        depth_ = 0.0f;
+        if (subtree_ != nullptr)
+        {
+            subtree_->valid = false;
+        }
+    }
+    for (const Core::RefPtr<Control>& child : children_)
+    {
+        child->ResetDepthsPast(count);
     }
 }
 
@@ -714,6 +762,7 @@ void Control::Focus()
         return;
     }
     focused_ = 1;
+    ChangeCount::Bump();
     if (display_ != nullptr)
     {
         display_->SetActiveControl(this);
@@ -727,6 +776,7 @@ void Control::Unfocus()
         return;
     }
     focused_ = 0;
+    ChangeCount::Bump();
     if (display_ != nullptr && display_->GetActiveControl() == this)
     {
         display_->SetActiveControl(nullptr);

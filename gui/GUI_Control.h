@@ -5,6 +5,7 @@
 #include "core/Core_RefPtr.h"
 #include "engine/Engine_BitmapFont.h"
 #include "engine/Engine_StringRenderContext.h"
+#include "gui/GUI_ChangeCount.h"
 #include "gui/GUI_Cursor.h"
 #include "gui/GUI_Display.h"
 #include "gui/GUI_MemberFunction.h"
@@ -107,7 +108,11 @@ public:
     virtual const std::string& GetText() const { return text_; }
     virtual void SetVisible(bool visible);
     virtual void SetFont(const std::string& name);
-    virtual void SetModulationColor(const Math::Vector4& color) { modulationColor_ = color; }
+    virtual void SetModulationColor(const Math::Vector4& color)
+    {
+        modulationColor_ = color;
+        ChangeCount::Bump();
+    }
     // Clamped to [0, 1], then applied down the tree.
     virtual void SetOpacity(float opacity);
     virtual void SetEnabled(bool enabled);
@@ -163,7 +168,11 @@ public:
     void SortTabList();
     void Destroy();
     void UnregisterTree();
-    void BringChildToFront(Control* child) { childToFront_ = child; }
+    void BringChildToFront(Control* child)
+    {
+        childToFront_ = child;
+        ChangeCount::Bump();
+    }
     NRectangle GetDrawingClipRectangle() const
     {
         if (parent_ == nullptr)
@@ -257,6 +266,9 @@ public:
     }
     // Resets the depth stamps of the control and its descendants to 0.
     void ResetDepth();
+    // The same for the control and descendants whose stamp is past `count`:
+    // in a walk that left the reset out, those it has not stamped yet.
+    void ResetDepthsPast(float count);
 
     // The update of one frame.
     void Update(const Frame& frame);
@@ -458,7 +470,30 @@ private:
 
     // Update's work, for a caller that holds a reference to the control
     // while it runs (a parent updating its children holds each one).
-    void UpdateHeld(const Frame& frame);
+    void UpdateHeld(const Frame& frame)
+    {
+        if (children_.empty())
+        {
+            RunSteps(frame);
+        }
+        else
+        {
+            UpdateSubtree(frame);
+        }
+    }
+    // The steps of the update: tree changes, depth stamp, input, own work
+    // and children.
+    void RunSteps(const Frame& frame);
+    // A control with children: the steps, or, when nothing its subtree's
+    // last walk depended on moved, that walk's outcome again (see
+    // SubtreeRecord). Trees built with ENGINE_VALIDATE walk anyway and stop
+    // the program when the outcome differs from the one kept.
+    void UpdateSubtree(const Frame& frame);
+    struct SubtreeRecord;
+    bool SubtreeStands(const Frame& frame) const;
+    void RecordSubtree(const Frame& frame, std::size_t queued);
+    // Whether `control` is this control or lies below it.
+    bool Holds(const Control* control) const { return control != nullptr && control->IsDescendantOf(this); }
     // Steps 6 to 13 of the update: keys, mouse events, the double-click
     // window and the release.
     void HandleInput(const Frame& frame, Control* hovered, Control* pressed);
@@ -473,6 +508,9 @@ private:
     // a parent hands each child the position GetAbsolutePosition would
     // compute, in the same order of additions, without walking up again.
     void UpdateRectanglesAt(const Math::Vector2D& absolute);
+    // The rectangle, client rectangle and clipped ones from the absolute
+    // position; the tree's revision moves on when any of them changed.
+    void SetRectangles(const Math::Vector2D& absolute);
     // With radio buttons among the children and none checked, the first
     // enabled one is checked.
     void CheckFirstRadioButton();
@@ -548,6 +586,8 @@ private:
     std::vector<Core::RefPtr<Control>> tabList_;
     std::array<std::vector<std::unique_ptr<Listener>>, EventCount> listeners_;
     std::array<std::vector<std::unique_ptr<MouseListener>>, EventCount> mouseListeners_;
+    // A control with children: what its last walk depended on and did.
+    std::unique_ptr<SubtreeRecord> subtree_;
 
     static inline std::uint64_t layoutGeneration_ = 0;
     static inline std::uint64_t textRevisions_ = 0;

@@ -24,14 +24,17 @@ void Control::Update(const Frame& frame)
     UpdateHeld(frame);
 }
 
-void Control::UpdateHeld(const Frame& frame)
+void Control::RunSteps(const Frame& frame)
 {
     Display& display = frame.display;
     const FrameInput& input = frame.input;
 
+    // Every step beyond the plain ones stirs the display first (see
+    // Display::Stir).
     // 1. A child brought to the front goes last.
     if (childToFront_)
     {
+        display.Stir();
         BringChildToFrontNow();
     }
     // 2. Depth stamp.
@@ -41,11 +44,13 @@ void Control::UpdateHeld(const Frame& frame)
     // 3. Pending removals.
     if (!pendingRemovals_.empty())
     {
+        display.Stir();
         ProcessRemovals();
     }
     // 4. First-update work.
     if (layoutDirty_ != 0)
     {
+        display.Stir();
         FocusFirstTabStop();
         CheckFirstRadioButton();
         layoutDirty_ = 0;
@@ -63,6 +68,7 @@ void Control::UpdateHeld(const Frame& frame)
                        !(clickTimer_ > doubleClickMaximum_) && (input.tab | input.enter) == 0;
     if (!quiet)
     {
+        display.Stir();
         HandleInput(frame, hovered, pressed);
     }
     // 14.

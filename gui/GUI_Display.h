@@ -81,6 +81,23 @@ public:
     // Moved on by every control's update; a control's depth is the count
     // when its update began.
     float& DepthCounter() { return depthCounter_; }
+    // Moves on whenever a walk takes a step beyond the plain ones (input
+    // handled, a removal, a first update, a child brought to the front, a
+    // form dragged or flashing): a subtree whose walk saw it move on keeps
+    // no record of that walk (see Control).
+    std::uint64_t GetActivity() const { return activity_; }
+    // Called before such a step. In a walk that left the depth reset out
+    // (nothing moved since the last walk, see HUD::Update), the depths the
+    // walk has not stamped yet are reset first: the step may read them.
+    void Stir()
+    {
+        ++activity_;
+        if (depthsPending_ != 0)
+        {
+            depthsPending_ = 0;
+            ResetUnstampedDepths();
+        }
+    }
     bool IsLoading() const { return loading_ != 0; }
     // While any display loads, the controls it makes are left empty: the
     // read that follows fills every field.
@@ -100,6 +117,10 @@ public:
     virtual void ShowControlCursor(const Core::RefPtr<Cursor>& cursor) = 0;
 
 protected:
+    // Resets to 0 the depth of every control of the trees that the walk in
+    // progress has not stamped yet: those whose depth is past the count.
+    virtual void ResetUnstampedDepths() = 0;
+
     Display() = default;
     ~Display() = default;
 
@@ -117,7 +138,10 @@ protected:
     Control* slots_[SlotCount] = {};
     FrameInput input_;
     float depthCounter_ = 0.0f;
+    std::uint64_t activity_ = 0;
     std::uint8_t loading_ = 0;
+    // Set while a walk runs without the depth reset done.
+    std::uint8_t depthsPending_ = 0;
 
 private:
     static inline std::uint32_t loadingDisplays_ = 0;

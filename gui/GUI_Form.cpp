@@ -276,6 +276,7 @@ void Form::PreUpdate(const Frame& frame)
     {
         return;
     }
+    frame.display.Stir();
     // A release the form did not hear (a modal form opened meanwhile) ends
     // the drag too.
     if (!frame.input.AnyHeld())
@@ -368,6 +369,7 @@ void Form::ShareModal()
 void Form::SetPicture(const std::string& name)
 {
     pictureName_ = name;
+    ChangeCount::Bump();
     LoadPicture();
 }
 
@@ -380,6 +382,7 @@ void Form::LoadPicture()
 void Form::SetShowOnlyControls(bool showOnly)
 {
     showOnlyControls_ = showOnly ? 1 : 0;
+    ChangeCount::Bump();
     if (showOnly)
     {
         dragging_ = 0;
@@ -442,6 +445,8 @@ void Form::PostUpdate(const Frame& frame)
     Math::Vector4 color = active ? GetModulationColor() : inactiveColor_;
     if (active && attention_ != 0)
     {
+        // The flash moves on with the frame's time.
+        frame.display.Stir();
         flashTimer_ += dt;
         if (flashTimer_ > FlashPeriod)
         {

@@ -107,14 +107,26 @@ public:
     float GetBottomBorderHeight() const { return bottomBorderHeight_; }
     float GetLeftBorderWidth() const { return leftBorderWidth_; }
     float GetRightBorderWidth() const { return rightBorderWidth_; }
-    void SetInactiveModulationColor(const Math::Vector4& color) { inactiveColor_ = color; }
+    void SetInactiveModulationColor(const Math::Vector4& color)
+    {
+        inactiveColor_ = color;
+        ChangeCount::Bump();
+    }
     const Math::Vector4& GetInactiveModulationColor() const { return inactiveColor_; }
 
     // The modal form's call for attention, raised by a press on a control
     // it blocks: the frame flashes while the form is active.
     bool HasAttention() const { return attention_ != 0; }
-    void RaiseAttention() { attention_ = 1; }
-    void ClearAttention() { attention_ = 0; }
+    void RaiseAttention()
+    {
+        attention_ = 1;
+        ChangeCount::Bump();
+    }
+    void ClearAttention()
+    {
+        attention_ = 0;
+        ChangeCount::Bump();
+    }
     // The colour the frame was drawn with in the last frame.
     const Math::Vector4& GetFrameColor() const { return frameColor_; }
 

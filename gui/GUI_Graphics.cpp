@@ -12,6 +12,7 @@
 #include "renderer/Renderer_TextureCache.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace GUI
@@ -348,6 +349,38 @@ void Graphics::ApplyState(const State& state)
     flipVertically_ = state.flags[2];
     useSecondEffect_ = state.flags[3];
     font_ = state.font;
+}
+
+void Graphics::CaptureState(State& state) const
+{
+    state.color = color_;
+    state.clip = clip_;
+    state.depth = depth_;
+    state.opacity = opacity_;
+    state.stippleFactor = stippleFactor_;
+    state.stipplePattern = stipplePattern_;
+    state.flags[0] = clipFlag_;
+    state.flags[1] = flipHorizontally_;
+    state.flags[2] = flipVertically_;
+    state.flags[3] = useSecondEffect_;
+    if (state.font.Get() != font_.Get())
+    {
+        state.font = font_;
+    }
+}
+
+bool Graphics::HasState(const State& state) const
+{
+    const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const float clip[4] = {clip_.GetLeft(), clip_.GetBottom(), clip_.GetWidth(), clip_.GetHeight()};
+    const float kept[4] = {state.clip.GetLeft(), state.clip.GetBottom(), state.clip.GetWidth(),
+                           state.clip.GetHeight()};
+    return same(color_.x, state.color.x) && same(color_.y, state.color.y) && same(color_.z, state.color.z) &&
+           same(color_.w, state.color.w) && same(clip, kept) && same(depth_, state.depth) &&
+           same(opacity_, state.opacity) && stippleFactor_ == state.stippleFactor &&
+           stipplePattern_ == state.stipplePattern && clipFlag_ == state.flags[0] &&
+           flipHorizontally_ == state.flags[1] && flipVertically_ == state.flags[2] &&
+           useSecondEffect_ == state.flags[3] && font_.Get() == state.font.Get();
 }
 
 std::int32_t GetScreenWidth()

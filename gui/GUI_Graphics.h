@@ -130,6 +130,10 @@ public:
     // False, with the archive failed, for a short or damaged record.
     [[nodiscard]] static bool ReadState(Core::File& file, State& state);
     void ApplyState(const State& state);
+    // The settings as they are now, and whether they are bit for bit those
+    // of `state` (a walk left out must leave them as its draws would).
+    void CaptureState(State& state) const;
+    bool HasState(const State& state) const;
 
 private:
     Math::Vector4 color_{0.0f, 0.0f, 0.0f, 1.0f};

@@ -220,6 +220,7 @@ void GuiImage::ChangeState(std::uint32_t record)
     UpdateParts();
     UpdatePartPositions();
     dirty_ = 1;
+    ChangeCount::Bump();
 }
 
 void GuiImage::Move(const Math::Vector2D& position)
@@ -227,6 +228,7 @@ void GuiImage::Move(const Math::Vector2D& position)
     position_ = position;
     UpdatePartPositions();
     dirty_ = 1;
+    ChangeCount::Bump();
 }
 
 void GuiImage::SetWidth(float width)
@@ -239,6 +241,7 @@ void GuiImage::SetWidth(float width)
     UpdateParts();
     UpdatePartPositions();
     dirty_ = 1;
+    ChangeCount::Bump();
 }
 
 void GuiImage::SetHeight(float height)
@@ -251,6 +254,7 @@ void GuiImage::SetHeight(float height)
     UpdateParts();
     UpdatePartPositions();
     dirty_ = 1;
+    ChangeCount::Bump();
 }
 
 void GuiImage::SetOpacity(float opacity)
@@ -261,6 +265,7 @@ void GuiImage::SetOpacity(float opacity)
     }
     opacity_ = opacity;
     dirty_ = 1;
+    ChangeCount::Bump();
 }
 
 void GuiImage::Prepare(Graphics& graphics, const NRectangle& clip)
@@ -398,6 +403,7 @@ void GuiImage::Read(Core::File& file)
         name_.empty() ? Core::RefPtr<Renderer::ITexture>() : Renderer::LoadTexture(name_ + ".png", false);
     MakeContexts();
     dirty_ = 1;
+    ChangeCount::Bump();
 }
 
 } // namespace GUI

@@ -2,6 +2,7 @@
 
 #include "core/Core_Object.h"
 #include "core/Core_RefPtr.h"
+#include "gui/GUI_ChangeCount.h"
 #include "gui/GUI_Graphics.h"
 #include "gui/GUI_ImageEffect.h"
 #include "gui/GUI_PartsRenderContext.h"
@@ -84,6 +85,7 @@ public:
         {
             modulationColor_ = color;
             dirty_ = 1;
+            ChangeCount::Bump();
         }
     }
     void SetOpacity(float opacity);
@@ -93,9 +95,18 @@ public:
         {
             depth_ = depth;
             dirty_ = 1;
+            ChangeCount::Bump();
         }
     }
-    void SetVisible(bool visible) { visible_ = visible ? 1 : 0; }
+    void SetVisible(bool visible)
+    {
+        const std::uint8_t value = visible ? 1 : 0;
+        if (value != visible_)
+        {
+            visible_ = value;
+            ChangeCount::Bump();
+        }
+    }
 
     float GetOpacity() const { return opacity_; }
     std::uint32_t GetState() const { return currentRecord_; }

@@ -193,16 +193,15 @@ void HUD::Update(float dt)
     }
     // 5 to 7. The forms may change under their listeners: walked by index,
     // each held while it runs.
-    for (std::size_t i = 0; i < forms_.size(); ++i)
-    {
-        forms_[i]->ResetDepth();
-    }
+    ResetDepths();
     for (std::size_t i = 0; i < forms_.size(); ++i)
     {
         const Core::RefPtr<Form> form = forms_[i];
         form->Update(frame);
         form->Tick(dt);
     }
+    // Every control of the trees is stamped.
+    depthsPending_ = 0;
     LayOutForms();
     // 8 to 10. Cursor and hover.
     cursorManager_->Update(*graphics_, input_.mouse, dt);
@@ -239,6 +238,8 @@ void HUD::Update(float dt)
 #if ENGINE_VALIDATE_ENABLED
     Validate();
 #endif
+    updatedRevision_ = Control::GetTreeRevision();
+    updated_ = true;
 }
 
 #if ENGINE_VALIDATE_ENABLED
@@ -266,6 +267,42 @@ void CollectTree(Control& control, std::vector<Control*>& out)
 
 } // namespace
 #endif
+
+void HUD::ResetDepths()
+{
+    // The walk stamps the controls in tree order from 1. With the tree's
+    // revision where the last update left it, no control was added, removed
+    // or moved in the order since that walk stamped them all.
+    if (!updated_ || Control::GetTreeRevision() != updatedRevision_)
+    {
+        for (std::size_t i = 0; i < forms_.size(); ++i)
+        {
+            forms_[i]->ResetDepth();
+        }
+        return;
+    }
+#if ENGINE_VALIDATE_ENABLED
+    std::vector<Control*> controls;
+    for (const Core::RefPtr<Form>& form : forms_)
+    {
+        CollectTree(*form, controls);
+    }
+    for (std::size_t i = 0; i < controls.size(); ++i)
+    {
+        ENGINE_CHECK(controls[i]->GetDepth() == static_cast<float>(i + 1) &&
+                     "a depth reset left out: a control does not hold the stamp its walk gives it");
+    }
+#endif
+    depthsPending_ = 1;
+}
+
+void HUD::ResetUnstampedDepths()
+{
+    for (std::size_t i = 0; i < forms_.size(); ++i)
+    {
+        forms_[i]->ResetDepthsPast(depthCounter_);
+    }
+}
 
 void HUD::LayOutForms()
 {
