@@ -3,6 +3,7 @@
 
 #include "collision/Collision_DynamicObject.h"
 #include "core/Core_MemoryFile.h"
+#include "framework/Velkor_SaveContext.h"
 #include "game/Brillow_ExitButtonClass.h"
 #include "game/Brillow_FullScreenButtonClass.h"
 #include "game/Brillow_GoToMainMenuClass.h"
@@ -300,7 +301,11 @@ TEST_F(ButtonTest, AnExitButtonsRecordReadsBackIntoOneMadeByItsName)
     Core::MemoryFile written;
     written.WriteObject(&button);
 
+    // Read as the game reads its saves: with its context, which points the
+    // engine animations at the game's sheets.
     Core::MemoryFile reader(written.GetData(), written.GetSize());
+    const Velkor::SaveContext context = game->MakeSaveContext();
+    const Core::File::ContextScope scope(reader, &context);
     Core::RefPtr<Core::Object> read(reader.ReadObject());
     ASSERT_FALSE(reader.Failed()) << Core::GetFileErrorText(reader.GetError());
     auto* copy = dynamic_cast<ExitButtonClass*>(read.Get());
