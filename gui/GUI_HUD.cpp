@@ -238,8 +238,6 @@ void HUD::Update(float dt)
 #if ENGINE_VALIDATE_ENABLED
     Validate();
 #endif
-    updatedRevision_ = Control::GetTreeRevision();
-    updated_ = true;
 }
 
 #if ENGINE_VALIDATE_ENABLED
@@ -270,30 +268,14 @@ void CollectTree(Control& control, std::vector<Control*>& out)
 
 void HUD::ResetDepths()
 {
-    // The walk stamps the controls in tree order from 1. With the tree's
-    // revision where the last update left it, no control was added, removed
-    // or moved in the order since that walk stamped them all.
-    if (!updated_ || Control::GetTreeRevision() != updatedRevision_)
+    // Every update resets the depths before its walk stamps them again in
+    // tree order. Leaving the reset out while the tree stood still let a
+    // subtree kept as standing replay drawing settings that differ from its
+    // walk's (found by the display's fuzz target in a validating build).
+    for (std::size_t i = 0; i < forms_.size(); ++i)
     {
-        for (std::size_t i = 0; i < forms_.size(); ++i)
-        {
-            forms_[i]->ResetDepth();
-        }
-        return;
+        forms_[i]->ResetDepth();
     }
-#if ENGINE_VALIDATE_ENABLED
-    std::vector<Control*> controls;
-    for (const Core::RefPtr<Form>& form : forms_)
-    {
-        CollectTree(*form, controls);
-    }
-    for (std::size_t i = 0; i < controls.size(); ++i)
-    {
-        ENGINE_CHECK(controls[i]->GetDepth() == static_cast<float>(i + 1) &&
-                     "a depth reset left out: a control does not hold the stamp its walk gives it");
-    }
-#endif
-    depthsPending_ = 1;
 }
 
 void HUD::ResetUnstampedDepths()
