@@ -709,22 +709,6 @@ void Control::ResetDepth()
     }
 }
 
-void Control::ResetDepthsPast(float count)
-{
-    if (depth_ > count)
-    {
-        depth_ = 0.0f;
-        if (subtree_ != nullptr)
-        {
-            subtree_->valid = false;
-        }
-    }
-    for (const Core::RefPtr<Control>& child : children_)
-    {
-        child->ResetDepthsPast(count);
-    }
-}
-
 // --- Focus and tab order -------------------------------------------------------
 
 void Control::Activate()

@@ -266,9 +266,6 @@ public:
     }
     // Resets the depth stamps of the control and its descendants to 0.
     void ResetDepth();
-    // The same for the control and descendants whose stamp is past `count`:
-    // in a walk that left the reset out, those it has not stamped yet.
-    void ResetDepthsPast(float count);
 
     // The update of one frame.
     void Update(const Frame& frame);

@@ -86,18 +86,8 @@ public:
     // form dragged or flashing): a subtree whose walk saw it move on keeps
     // no record of that walk (see Control).
     std::uint64_t GetActivity() const { return activity_; }
-    // Called before such a step. In a walk that left the depth reset out
-    // (nothing moved since the last walk, see HUD::Update), the depths the
-    // walk has not stamped yet are reset first: the step may read them.
-    void Stir()
-    {
-        ++activity_;
-        if (depthsPending_ != 0)
-        {
-            depthsPending_ = 0;
-            ResetUnstampedDepths();
-        }
-    }
+    // Called before such a step.
+    void Stir() { ++activity_; }
     bool IsLoading() const { return loading_ != 0; }
     // While any display loads, the controls it makes are left empty: the
     // read that follows fills every field.
@@ -117,10 +107,6 @@ public:
     virtual void ShowControlCursor(const Core::RefPtr<Cursor>& cursor) = 0;
 
 protected:
-    // Resets to 0 the depth of every control of the trees that the walk in
-    // progress has not stamped yet: those whose depth is past the count.
-    virtual void ResetUnstampedDepths() = 0;
-
     Display() = default;
     ~Display() = default;
 
@@ -140,8 +126,6 @@ protected:
     float depthCounter_ = 0.0f;
     std::uint64_t activity_ = 0;
     std::uint8_t loading_ = 0;
-    // Set while a walk runs without the depth reset done.
-    std::uint8_t depthsPending_ = 0;
 
 private:
     static inline std::uint32_t loadingDisplays_ = 0;

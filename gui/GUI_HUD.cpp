@@ -200,8 +200,6 @@ void HUD::Update(float dt)
         form->Update(frame);
         form->Tick(dt);
     }
-    // Every control of the trees is stamped.
-    depthsPending_ = 0;
     LayOutForms();
     // 8 to 10. Cursor and hover.
     cursorManager_->Update(*graphics_, input_.mouse, dt);
@@ -275,14 +273,6 @@ void HUD::ResetDepths()
     for (std::size_t i = 0; i < forms_.size(); ++i)
     {
         forms_[i]->ResetDepth();
-    }
-}
-
-void HUD::ResetUnstampedDepths()
-{
-    for (std::size_t i = 0; i < forms_.size(); ++i)
-    {
-        forms_[i]->ResetDepthsPast(depthCounter_);
     }
 }
 

@@ -111,7 +111,6 @@ private:
     // layout left out would have changed a rectangle.
     void LayOutForms();
 
-    void ResetUnstampedDepths() override;
     // Resets every form's depth stamps before the walk, unless nothing
     // moved since the last walk: then the walk will stamp every control
     // with the number it holds, and the reset waits for a step that could
@@ -153,9 +152,6 @@ private:
     // followed from changed, else a new search.
     Control* FindHoveredOnce();
     bool laidOut_ = false;
-    // The tree's revision when the last update ended; whether there was one.
-    std::uint64_t updatedRevision_ = 0;
-    bool updated_ = false;
     std::uint8_t cursorVisible_ = 1;
     std::uint8_t systemCursorShown_ = 0;
 
