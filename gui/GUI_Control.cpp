@@ -697,12 +697,9 @@ void Control::ClipRectangles()
 
 void Control::ResetDepth()
 {
+    // A kept subtree record stays valid: queuing it again stamps the depths
+    // its walk gave.
     depth_ = 0.0f;
-    // The stamps a kept walk left are gone.
-    if (subtree_ != nullptr)
-    {
-        subtree_->valid = false;
-    }
     for (const Core::RefPtr<Control>& child : children_)
     {
         child->ResetDepth();

@@ -24,7 +24,7 @@ bool SameBits(const Math::Vector2D& a, const Math::Vector2D& b)
 }
 
 #if ENGINE_VALIDATE_ENABLED
-// The depth a kept walk leaves in a control as it was.
+// The depth a kept walk leaves in a control.
 struct Stamp
 {
     const Control* control = nullptr;
@@ -43,7 +43,7 @@ bool Control::SubtreeStands(const Frame& frame) const
     // The counts first: in most frames where anything moved, one of them
     // did. Then the frame's input, the depth count, the slots and the
     // drawing context.
-    return record.valid && record.tree == treeRevision_ && record.changes == ChangeCount::Get() &&
+    return record.kept && record.tree == treeRevision_ && record.changes == ChangeCount::Get() &&
            record.text == textRevisions_ && record.depthStart == frame.display.DepthCounter() &&
            (input.tab | input.enter) == 0 && record.activeForm == display.GetActiveForm() && !Holds(display.GetHoveredControl()) &&
            !Holds(display.GetPressedControl()) && record.queue == graphics.GetRenderQueue() &&
@@ -52,34 +52,22 @@ bool Control::SubtreeStands(const Frame& frame) const
 
 void Control::UpdateSubtree(const Frame& frame)
 {
-    const bool stands = subtree_ != nullptr && SubtreeStands(frame);
+    // The last walk's outcome is replayed only once a walk from the same
+    // start gave it again: a first walk fills the controls' cached captions
+    // and images, and a fill sets drawing settings that a walk over filled
+    // caches leaves as they were.
+    const bool repeats = subtree_ != nullptr && SubtreeStands(frame);
+    const bool stands = repeats && subtree_->valid;
 #if !ENGINE_VALIDATE_ENABLED
     if (stands)
     {
         SubtreeRecord& record = *subtree_;
-        frame.display.DepthCounter() += record.depthCount;
-        // Every control of a walk stores the frame's mouse position as its
-        // own and as the one it saw last; the records below say so too.
-        if (!SameBits(record.mouse, frame.input.mouse))
-        {
-            const Math::Vector2D mouse = frame.input.mouse;
-            std::vector<Control*> pending{this};
-            while (!pending.empty())
-            {
-                Control& control = *pending.back();
-                pending.pop_back();
-                control.mousePosition_ = mouse;
-                control.previousMousePosition_ = mouse;
-                if (control.subtree_ != nullptr)
-                {
-                    control.subtree_->mouse = mouse;
-                }
-                for (const Core::RefPtr<Control>& child : control.children_)
-                {
-                    pending.push_back(child.Get());
-                }
-            }
-        }
+        // The walk would stamp every control of the subtree in its order
+        // (the update resets the depths before it) and store the frame's
+        // mouse position in each; the records below keep it too.
+        const bool moved = !SameBits(record.mouse, frame.input.mouse);
+        const Math::Vector2D mouse = frame.input.mouse;
+        ReplayStamps(frame.display.DepthCounter(), moved ? &mouse : nullptr);
         if (record.queue != nullptr)
         {
             for (const Core::RefPtr<Engine::ScreenObject>& object : record.objects)
@@ -98,15 +86,19 @@ void Control::UpdateSubtree(const Frame& frame)
     float depthCount = 0.0f;
     if (stands)
     {
+        // The depths a walk stamps from the count, in its order: each
+        // control, then its children's subtrees.
+        float counter = frame.display.DepthCounter();
         std::vector<const Control*> pending{this};
         while (!pending.empty())
         {
             const Control& control = *pending.back();
             pending.pop_back();
-            stamps.push_back({&control, control.depth_});
-            for (const Core::RefPtr<Control>& child : control.children_)
+            counter += 1.0f;
+            stamps.push_back({&control, counter});
+            for (auto child = control.children_.rbegin(); child != control.children_.rend(); ++child)
             {
-                pending.push_back(child.Get());
+                pending.push_back(child->Get());
             }
         }
         objects = subtree_->objects;
@@ -143,24 +135,25 @@ void Control::UpdateSubtree(const Frame& frame)
                        ChangeCount::Get() == changes && textRevisions_ == text &&
                        display.GetActiveForm() == record.activeForm && graphics.GetRenderQueue() == queue &&
                        (queue == nullptr || queue->GetScreenObjects().size() >= queued);
+    record.kept = plain;
     if (plain)
     {
+        const float counted = display.DepthCounter() - record.depthStart;
+        static const std::vector<Core::RefPtr<Engine::ScreenObject>> none;
+        const std::vector<Core::RefPtr<Engine::ScreenObject>>& all =
+            queue != nullptr ? queue->GetScreenObjects() : none;
+        const auto first = all.begin() + static_cast<std::ptrdiff_t>(queue != nullptr ? queued : 0);
+        record.valid = repeats && record.depthCount == counted && graphics.HasState(record.after) &&
+                       std::equal(first, all.end(), record.objects.begin(), record.objects.end());
         record.tree = tree;
         record.changes = changes;
         record.text = text;
-        record.depthCount = display.DepthCounter() - record.depthStart;
+        record.depthCount = counted;
         graphics.CaptureState(record.after);
-        if (queue != nullptr)
+        if (!record.valid)
         {
-            const auto& queuedObjects = queue->GetScreenObjects();
-            record.objects.assign(queuedObjects.begin() + static_cast<std::ptrdiff_t>(queued),
-                                  queuedObjects.end());
+            record.objects.assign(first, all.end());
         }
-        else
-        {
-            record.objects.clear();
-        }
-        record.valid = true;
     }
 #if ENGINE_VALIDATE_ENABLED
     if (stands)
@@ -176,13 +169,32 @@ void Control::UpdateSubtree(const Frame& frame)
         {
             const Control& control = *stamp.control;
             ENGINE_CHECK(std::memcmp(&stamp.depth, &control.depth_, sizeof stamp.depth) == 0 &&
-                         "a subtree kept as standing held a depth its walk changed");
+                         "a subtree kept as standing would stamp another depth than its walk");
             ENGINE_CHECK(SameBits(frame.input.mouse, control.mousePosition_) &&
                          SameBits(frame.input.mouse, control.previousMousePosition_) &&
                          "a subtree kept as standing would store another mouse position than its walk");
         }
     }
 #endif
+}
+
+void Control::ReplayStamps(float& counter, const Math::Vector2D* mouse)
+{
+    counter += 1.0f;
+    depth_ = counter;
+    if (mouse != nullptr)
+    {
+        mousePosition_ = *mouse;
+        previousMousePosition_ = *mouse;
+        if (subtree_ != nullptr)
+        {
+            subtree_->mouse = *mouse;
+        }
+    }
+    for (const Core::RefPtr<Control>& child : children_)
+    {
+        child->ReplayStamps(counter, mouse);
+    }
 }
 
 } // namespace GUI

@@ -22,7 +22,8 @@ namespace GUI
 // A walk that took only the plain steps (no input handled, no removal, no
 // first update, nothing brought to the front, no form dragged or flashing:
 // the display's activity count stood still) and changed nothing (the tree's
-// revision, the change count and the text revisions stood still) is kept.
+// revision, the change count and the text revisions stood still) is kept;
+// it stands once a second such walk from the same start did the same.
 // While everything it read stands as it was, a walk again would stamp the
 // same depths from the same count, leave the drawing context's settings
 // the same and queue the same screen objects: the update queues them again
@@ -30,6 +31,11 @@ namespace GUI
 // position in every control when it moved.
 struct Control::SubtreeRecord
 {
+    // The last walk took only the plain steps: what it read and did is
+    // below.
+    bool kept = false;
+    // And the walk before it, from the same start, did the same: the
+    // outcome is queued again while the start stands.
     bool valid = false;
     std::uint64_t tree = 0;
     std::uint64_t changes = 0;

@@ -1,7 +1,7 @@
 // Frames in which nothing moved: a form whose subtree stood still queues
-// what its last walk queued without walking it, and the depth reset waits
-// for a step that could read a depth. A change deep in a tree after such
-// frames must show in the very next frame, as a full walk shows it.
+// what its last walk queued and stamps the depths the walk stamped, without
+// walking it. A change deep in a tree after such frames must show in the
+// very next frame, as a full walk shows it.
 
 #include "HudTestSupport.h"
 
@@ -88,6 +88,12 @@ protected:
         return out;
     }
 
+    std::vector<float> Depths() const
+    {
+        return {form->GetDepth(), panel->GetDepth(), deep->GetDepth(), other->GetDepth(),
+                other->GetControl(0)->GetDepth()};
+    }
+
 public:
     // What the cases change.
     RefPtr<GUI::Form> form;
@@ -143,6 +149,22 @@ TEST_F(HudStillFrames, ADeepChangeAfterStillFramesShowsAsAFullWalkShowsIt)
     }
 }
 
+// The update resets every depth before the forms run: a form queued again
+// from its record stamps its controls as its walk would.
+TEST_F(HudStillFrames, AFrameOfNothingStampsTheDepthsAWalkStamps)
+{
+    Build();
+    Frames(6);
+    const std::vector<float> kept = Depths();
+    for (const float depth : kept)
+    {
+        EXPECT_GT(depth, 0.0f);
+    }
+    GUI::Control::LayoutChanged();
+    Frame();
+    EXPECT_EQ(Depths(), kept);
+}
+
 // The mouse moving outside every form moves no form's walk, but each
 // control keeps the position as the one it saw last: the mouse arriving
 // over a control and resting there is a hover, not a move.
@@ -165,8 +187,8 @@ TEST_F(HudStillFrames, TheMouseMovingOutsideTheFormsIsSeenByEveryControl)
 }
 
 // A listener that reads depths while the walk runs: the forms the walk has
-// not reached yet hold 0, as after a reset, though the frames before moved
-// nothing and the reset waited.
+// not reached yet hold 0 from the reset, though the frames before moved
+// nothing and the forms were queued from their records.
 struct DepthReader
 {
     void Read(GUI::Control*, const GUI::MouseEvent&)
