@@ -698,7 +698,15 @@ void Control::ClipRectangles()
 void Control::ResetDepth()
 {
     // A kept subtree record stays valid: queuing it again stamps the depths
-    // its walk gave.
+    // its walk gave. While the tree stands, it lists the subtree.
+    if (subtree_ != nullptr && subtree_->kept && subtree_->tree == treeRevision_)
+    {
+        for (const SubtreeRecord::Stamped& stamped : subtree_->controls)
+        {
+            stamped.control->depth_ = 0.0f;
+        }
+        return;
+    }
     depth_ = 0.0f;
     for (const Core::RefPtr<Control>& child : children_)
     {

@@ -488,10 +488,6 @@ private:
     void UpdateSubtree(const Frame& frame);
     struct SubtreeRecord;
     bool SubtreeStands(const Frame& frame) const;
-    // What a standing subtree's walk would leave in each control, in the
-    // walk's order: the next depth from `counter`, and `mouse` as the
-    // position held and seen last when given.
-    void ReplayStamps(float& counter, const Math::Vector2D* mouse);
     // Whether `control` is this control or lies below it.
     bool Holds(const Control* control) const { return control != nullptr && control->IsDescendantOf(this); }
     // Steps 6 to 13 of the update: keys, mouse events, the double-click

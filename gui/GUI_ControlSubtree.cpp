@@ -65,9 +65,29 @@ void Control::UpdateSubtree(const Frame& frame)
         // The walk would stamp every control of the subtree in its order
         // (the update resets the depths before it) and store the frame's
         // mouse position in each; the records below keep it too.
-        const bool moved = !SameBits(record.mouse, frame.input.mouse);
-        const Math::Vector2D mouse = frame.input.mouse;
-        ReplayStamps(frame.display.DepthCounter(), moved ? &mouse : nullptr);
+        if (SameBits(record.mouse, frame.input.mouse))
+        {
+            for (const SubtreeRecord::Stamped& stamped : record.controls)
+            {
+                stamped.control->depth_ = stamped.depth;
+            }
+        }
+        else
+        {
+            const Math::Vector2D mouse = frame.input.mouse;
+            for (const SubtreeRecord::Stamped& stamped : record.controls)
+            {
+                Control& control = *stamped.control;
+                control.depth_ = stamped.depth;
+                control.mousePosition_ = mouse;
+                control.previousMousePosition_ = mouse;
+                if (control.subtree_ != nullptr)
+                {
+                    control.subtree_->mouse = mouse;
+                }
+            }
+        }
+        frame.display.DepthCounter() = record.depthEnd;
         if (record.queue != nullptr)
         {
             for (const Core::RefPtr<Engine::ScreenObject>& object : record.objects)
@@ -101,6 +121,13 @@ void Control::UpdateSubtree(const Frame& frame)
                 pending.push_back(child->Get());
             }
         }
+        // The controls and depths a replay would stamp.
+        const std::vector<SubtreeRecord::Stamped>& kept = subtree_->controls;
+        ENGINE_CHECK(kept.size() == stamps.size() &&
+                     std::equal(kept.begin(), kept.end(), stamps.begin(),
+                                [](const SubtreeRecord::Stamped& a, const Stamp& b)
+                                { return a.control == b.control && a.depth == b.depth; }) &&
+                     "a subtree kept as standing lists other controls or depths than its walk stamps");
         objects = subtree_->objects;
         after = subtree_->after;
         depthCount = subtree_->depthCount;
@@ -149,10 +176,23 @@ void Control::UpdateSubtree(const Frame& frame)
         record.changes = changes;
         record.text = text;
         record.depthCount = counted;
+        record.depthEnd = display.DepthCounter();
         graphics.CaptureState(record.after);
         if (!record.valid)
         {
             record.objects.assign(first, all.end());
+            record.controls.clear();
+            std::vector<Control*> pending{this};
+            while (!pending.empty())
+            {
+                Control* control = pending.back();
+                pending.pop_back();
+                record.controls.push_back({control, control->depth_});
+                for (auto child = control->children_.rbegin(); child != control->children_.rend(); ++child)
+                {
+                    pending.push_back(child->Get());
+                }
+            }
         }
     }
 #if ENGINE_VALIDATE_ENABLED
@@ -176,25 +216,6 @@ void Control::UpdateSubtree(const Frame& frame)
         }
     }
 #endif
-}
-
-void Control::ReplayStamps(float& counter, const Math::Vector2D* mouse)
-{
-    counter += 1.0f;
-    depth_ = counter;
-    if (mouse != nullptr)
-    {
-        mousePosition_ = *mouse;
-        previousMousePosition_ = *mouse;
-        if (subtree_ != nullptr)
-        {
-            subtree_->mouse = *mouse;
-        }
-    }
-    for (const Core::RefPtr<Control>& child : children_)
-    {
-        child->ReplayStamps(counter, mouse);
-    }
 }
 
 } // namespace GUI

@@ -43,6 +43,7 @@ struct Control::SubtreeRecord
     // The depth count before the walk, and how far the walk moved it.
     float depthStart = 0.0f;
     float depthCount = 0.0f;
+    float depthEnd = 0.0f;
     // The mouse position every control of the subtree holds.
     Math::Vector2D mouse;
     NRectangle screen;
@@ -52,6 +53,15 @@ struct Control::SubtreeRecord
     Graphics::State before;
     Graphics::State after;
     std::vector<Core::RefPtr<Engine::ScreenObject>> objects;
+    // The subtree's controls in the walk's order, this control first, with
+    // the depth the walk stamped in each; they are the same controls while
+    // the tree's revision stands.
+    struct Stamped
+    {
+        Control* control = nullptr;
+        float depth = 0.0f;
+    };
+    std::vector<Stamped> controls;
 };
 
 } // namespace GUI
