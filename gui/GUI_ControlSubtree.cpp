@@ -45,9 +45,10 @@ bool Control::SubtreeStands(const Frame& frame) const
     // drawing context.
     return record.kept && record.tree == treeRevision_ && record.changes == ChangeCount::Get() &&
            record.text == textRevisions_ && record.depthStart == frame.display.DepthCounter() &&
-           (input.tab | input.enter) == 0 && record.activeForm == display.GetActiveForm() && !Holds(display.GetHoveredControl()) &&
-           !Holds(display.GetPressedControl()) && record.queue == graphics.GetRenderQueue() &&
-           record.screen == graphics.GetScreen() && graphics.HasState(record.before);
+           (input.tab | input.enter) == 0 && record.activeForm == display.GetActiveForm() &&
+           !Holds(display.GetHoveredControl()) && !Holds(display.GetPressedControl()) &&
+           record.queue == graphics.GetRenderQueue() && record.screen == graphics.GetScreen() &&
+           graphics.HasState(record.before);
 }
 
 void Control::UpdateSubtree(const Frame& frame)
