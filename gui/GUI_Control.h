@@ -488,6 +488,12 @@ private:
     void UpdateSubtree(const Frame& frame);
     struct SubtreeRecord;
     bool SubtreeStands(const Frame& frame) const;
+    // A standing record's outcome: the depths, the mouse, the screen
+    // objects and the drawing settings its walks gave.
+    void ReplaySubtree(const Frame& frame);
+    // Lists the subtree's controls in walk order in `record`, with the
+    // depths they hold.
+    void ListSubtree(SubtreeRecord& record);
     // Whether `control` is this control or lies below it.
     bool Holds(const Control* control) const { return control != nullptr && control->IsDescendantOf(this); }
     // Steps 6 to 13 of the update: keys, mouse events, the double-click

@@ -51,6 +51,62 @@ bool Control::SubtreeStands(const Frame& frame) const
            graphics.HasState(record.before);
 }
 
+void Control::ListSubtree(SubtreeRecord& record)
+{
+    std::vector<SubtreeRecord::Stamped>& out = record.controls;
+    out.clear();
+    std::vector<Control*> pending{this};
+    while (!pending.empty())
+    {
+        Control* control = pending.back();
+        pending.pop_back();
+        out.push_back({control, control->depth_});
+        for (auto child = control->children_.rbegin(); child != control->children_.rend(); ++child)
+        {
+            pending.push_back(child->Get());
+        }
+    }
+}
+
+void Control::ReplaySubtree(const Frame& frame)
+{
+    SubtreeRecord& record = *subtree_;
+    // The walk would stamp every control of the subtree in its order
+    // (the update resets the depths before it) and store the frame's
+    // mouse position in each; the records below keep it too.
+    if (SameBits(record.mouse, frame.input.mouse))
+    {
+        for (const SubtreeRecord::Stamped& stamped : record.controls)
+        {
+            stamped.control->depth_ = stamped.depth;
+        }
+    }
+    else
+    {
+        const Math::Vector2D mouse = frame.input.mouse;
+        for (const SubtreeRecord::Stamped& stamped : record.controls)
+        {
+            Control& control = *stamped.control;
+            control.depth_ = stamped.depth;
+            control.mousePosition_ = mouse;
+            control.previousMousePosition_ = mouse;
+            if (control.subtree_ != nullptr)
+            {
+                control.subtree_->mouse = mouse;
+            }
+        }
+    }
+    frame.display.DepthCounter() = record.depthEnd;
+    if (record.queue != nullptr)
+    {
+        for (const Core::RefPtr<Engine::ScreenObject>& object : record.objects)
+        {
+            record.queue->AddScreenObject(object.Get());
+        }
+    }
+    frame.graphics.ApplyState(record.after);
+}
+
 void Control::UpdateSubtree(const Frame& frame)
 {
     // The last walk's outcome is replayed only once a walk from the same
@@ -62,41 +118,7 @@ void Control::UpdateSubtree(const Frame& frame)
 #if !ENGINE_VALIDATE_ENABLED
     if (stands)
     {
-        SubtreeRecord& record = *subtree_;
-        // The walk would stamp every control of the subtree in its order
-        // (the update resets the depths before it) and store the frame's
-        // mouse position in each; the records below keep it too.
-        if (SameBits(record.mouse, frame.input.mouse))
-        {
-            for (const SubtreeRecord::Stamped& stamped : record.controls)
-            {
-                stamped.control->depth_ = stamped.depth;
-            }
-        }
-        else
-        {
-            const Math::Vector2D mouse = frame.input.mouse;
-            for (const SubtreeRecord::Stamped& stamped : record.controls)
-            {
-                Control& control = *stamped.control;
-                control.depth_ = stamped.depth;
-                control.mousePosition_ = mouse;
-                control.previousMousePosition_ = mouse;
-                if (control.subtree_ != nullptr)
-                {
-                    control.subtree_->mouse = mouse;
-                }
-            }
-        }
-        frame.display.DepthCounter() = record.depthEnd;
-        if (record.queue != nullptr)
-        {
-            for (const Core::RefPtr<Engine::ScreenObject>& object : record.objects)
-            {
-                record.queue->AddScreenObject(object.Get());
-            }
-        }
-        frame.graphics.ApplyState(record.after);
+        ReplaySubtree(frame);
         return;
     }
 #else
@@ -182,18 +204,7 @@ void Control::UpdateSubtree(const Frame& frame)
         if (!record.valid)
         {
             record.objects.assign(first, all.end());
-            record.controls.clear();
-            std::vector<Control*> pending{this};
-            while (!pending.empty())
-            {
-                Control* control = pending.back();
-                pending.pop_back();
-                record.controls.push_back({control, control->depth_});
-                for (auto child = control->children_.rbegin(); child != control->children_.rend(); ++child)
-                {
-                    pending.push_back(child->Get());
-                }
-            }
+            ListSubtree(record);
         }
     }
 #if ENGINE_VALIDATE_ENABLED
