@@ -49,7 +49,8 @@ protected:
 };
 
 // Every value a getter gives, as text: tables by their number fields,
-// engine objects by their type.
+// engine objects by their type. The saves folder's listings are left out:
+// other test programs write there while this one runs.
 constexpr const char* Describe = R"(
     function describe(...)
         local parts = {}
@@ -69,10 +70,13 @@ constexpr const char* Describe = R"(
         end
         return table.concat(parts, " ")
     end
+    -- The listings of the saves folder answer for every test program run
+    -- from this directory at once, not for this game alone.
+    shared = {GetSavedGames = true, GetReplayFiles = true}
     function snapshot(object, names)
         local out = {}
         for _, name in ipairs(names) do
-            if name:sub(1, 3) == "Get" or name:sub(1, 2) == "Is" then
+            if (name:sub(1, 3) == "Get" or name:sub(1, 2) == "Is") and not shared[name] then
                 out[#out + 1] = name .. "=" .. describe(pcall(object[name], object))
             end
         end
