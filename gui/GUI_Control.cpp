@@ -43,15 +43,6 @@ template <class T> void RemoveAll(std::vector<T>& list, const Control* control)
                list.end());
 }
 
-// The same four values bit for bit (a NaN a script gave is still the one
-// kept).
-bool SameBits(const NRectangle& a, const NRectangle& b)
-{
-    const float av[4] = {a.GetLeft(), a.GetBottom(), a.GetWidth(), a.GetHeight()};
-    const float bv[4] = {b.GetLeft(), b.GetBottom(), b.GetWidth(), b.GetHeight()};
-    return std::memcmp(av, bv, sizeof av) == 0;
-}
-
 } // namespace
 
 std::uint64_t Control::GetLayoutGeneration()

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 namespace GUI
 {
@@ -189,12 +190,14 @@ void Control::UpdateSubtree(const Frame& frame)
     if (plain)
     {
         const float counted = display.DepthCounter() - record.depthStart;
-        static const std::vector<Core::RefPtr<Engine::ScreenObject>> none;
-        const std::vector<Core::RefPtr<Engine::ScreenObject>>& all =
-            queue != nullptr ? queue->GetScreenObjects() : none;
-        const auto first = all.begin() + static_cast<std::ptrdiff_t>(queue != nullptr ? queued : 0);
+        // What this walk queued: none without a queue.
+        std::span<const Core::RefPtr<Engine::ScreenObject>> walked;
+        if (queue != nullptr)
+        {
+            walked = std::span(queue->GetScreenObjects()).subspan(queued);
+        }
         record.valid = repeats && record.depthCount == counted && graphics.HasState(record.after) &&
-                       std::equal(first, all.end(), record.objects.begin(), record.objects.end());
+                       std::equal(walked.begin(), walked.end(), record.objects.begin(), record.objects.end());
         record.tree = tree;
         record.changes = changes;
         record.text = text;
@@ -203,7 +206,7 @@ void Control::UpdateSubtree(const Frame& frame)
         graphics.CaptureState(record.after);
         if (!record.valid)
         {
-            record.objects.assign(first, all.end());
+            record.objects.assign(walked.begin(), walked.end());
             ListSubtree(record);
         }
     }

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <unordered_set>
 
 namespace GUI
@@ -241,15 +240,6 @@ void HUD::Update(float dt)
 #if ENGINE_VALIDATE_ENABLED
 namespace
 {
-
-// The same four values bit for bit: a rectangle that a script made NaN is
-// still the one it was.
-bool SameBits(const NRectangle& a, const NRectangle& b)
-{
-    const float av[4] = {a.GetLeft(), a.GetBottom(), a.GetWidth(), a.GetHeight()};
-    const float bv[4] = {b.GetLeft(), b.GetBottom(), b.GetWidth(), b.GetHeight()};
-    return std::memcmp(av, bv, sizeof av) == 0;
-}
 
 // Every control of the tree below `control` (itself included), depth first.
 void CollectTree(Control& control, std::vector<Control*>& out)

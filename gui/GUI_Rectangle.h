@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 struct lua_State;
 
@@ -109,6 +110,15 @@ private:
     float width_ = 0.0f;
     float height_ = 0.0f;
 };
+
+// The same four values bit for bit: unlike ==, a rectangle a script made NaN
+// is still the one it was, and -0 is not +0.
+inline bool SameBits(const NRectangle& a, const NRectangle& b)
+{
+    const float av[4] = {a.GetLeft(), a.GetBottom(), a.GetWidth(), a.GetHeight()};
+    const float bv[4] = {b.GetLeft(), b.GetBottom(), b.GetWidth(), b.GetHeight()};
+    return std::memcmp(av, bv, sizeof av) == 0;
+}
 
 // A rectangle with the texture coordinates of its four corners: 0
 // left-bottom, 1 right-bottom, 2 right-top, 3 left-top. Every textured quad
