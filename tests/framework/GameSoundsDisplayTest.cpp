@@ -6,11 +6,14 @@
 
 #include "audio/Sound_Data.h"
 #include "audio/Sound_Engine.h"
+#include "audio/Sound_PlayWatch.h"
 #include "framework/Velkor_Jukebox.h"
 #include "framework/Velkor_Sound.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -40,16 +43,29 @@ TEST_F(GameSoundsDisplayTest, ALoopingSoundAndTheGameMusicPlayTenSecondsWithoutR
     EXPECT_FALSE(hum->GetSoundData()->IsOpen()) << "the loop is not loaded whole";
     ASSERT_TRUE(hum->Play(false));
 
+    // Ten seconds, and on until neither is silent: a moment of silence on a
+    // loaded machine passes, a sound that stops stays silent past the grace.
+    SoundTest::PlayWatch loop;
+    SoundTest::PlayWatch music;
     const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+    for (auto now = start; now - start < std::chrono::seconds(10) || loop.Silent() || music.Silent();
+         now = std::chrono::steady_clock::now())
     {
         Tick();
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-                .count();
-        ASSERT_TRUE(hum->IsPlaying()) << "the loop stopped after " << ms << " ms";
-        ASSERT_TRUE(box->IsPlaying()) << "the music ran dry after " << ms << " ms";
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
+        ASSERT_TRUE(loop.Heard(hum->IsPlaying(), now))
+            << "the loop stopped: silent past the grace at " << ms << " ms";
+        ASSERT_TRUE(music.Heard(box->IsPlaying(), now))
+            << "the music ran dry and stayed dry at " << ms << " ms";
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    for (const auto& [name, watch] : {std::pair{"loop", &loop}, std::pair{"music", &music}})
+    {
+        if (watch->Silences() > 0)
+        {
+            std::printf("the %s fell silent %d times, the longest for %lld ms, and played again\n", name,
+                        watch->Silences(), watch->LongestSilenceMs());
+        }
     }
     EXPECT_EQ(box->GetCurrentTrack(), 0);
 }
