@@ -17,7 +17,6 @@
 #include "framework/Velkor_Layer.h"
 #include "framework/Velkor_Level.h"
 #include "framework/Velkor_ObjectCounter.h"
-#include "framework/Velkor_ParticleEmitter.h"
 #include "framework/Velkor_SaveContext.h"
 #include "gui/GUI_HUD.h"
 #include "input/Input_Keyboard.h"
@@ -303,29 +302,6 @@ void Game::TearDownForLoad(bool endHooks)
 
 namespace
 {
-
-// A read that fails leaves the objects it made to the file, which frees them
-// in any order once none points at another or at a world.
-void ForgetReadLinks(const Core::File& file)
-{
-    file.ForEachReadObject(
-        [](Core::Object& object)
-        {
-            if (auto* gameObject = dynamic_cast<GameObject*>(&object))
-            {
-                gameObject->ForgetLoadedLinks();
-            }
-            else if (auto* level = dynamic_cast<Level*>(&object))
-            {
-                level->ForgetManagedLinks();
-                level->Clear();
-            }
-            else if (auto* emitter = dynamic_cast<ParticleEmitter*>(&object))
-            {
-                emitter->ForgetManagedLinks();
-            }
-        });
-}
 
 // The numbers every collision world shares, which reading one sets.
 struct CollisionCounters

@@ -52,4 +52,12 @@ struct SaveContext : Core::ArchiveContext
 // The game's context `file` carries, or an empty one when it carries none.
 const SaveContext& SaveContextOf(const Core::File& file);
 
+// A read that fails leaves the objects it made to the archive, which frees
+// them in any order: a game object would then reach, as it goes, a layer or
+// support freed before it. Every reader of game objects calls this on a
+// failed read before the archive goes: the objects read let go of their
+// links (layers, supports, children, managed objects) and the levels read
+// of their objects.
+void ForgetReadLinks(const Core::File& file);
+
 } // namespace Velkor

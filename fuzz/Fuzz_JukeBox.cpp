@@ -2,6 +2,7 @@
 
 #include "core/Core_RefPtr.h"
 #include "framework/Velkor_Jukebox.h"
+#include "framework/Velkor_SaveContext.h"
 #include "fuzz/Fuzz_Support.h"
 
 namespace
@@ -32,6 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fuzz::Require(copy && !again.Failed(), "what was read writes back bytes that read again");
             Fuzz::Require(Written(*copy) == bytes, "what was read back writes the same bytes");
         }
+        // As the game's reader: what a failed read made lets go of its links
+        // before the archive frees it (a line naming a layer read with it).
+        if (file.Failed())
+        {
+            Velkor::ForgetReadLinks(file);
+        }
     }
     {
         // The input as the record of a jukebox in use: a failed read leaves it as it was.
@@ -45,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (file.Failed())
         {
             Fuzz::Require(Written(*box) == before, "a failed read changes nothing");
+            Velkor::ForgetReadLinks(file);
         }
     }
     return 0;

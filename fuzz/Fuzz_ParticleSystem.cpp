@@ -4,6 +4,7 @@
 #include "core/Core_RefPtr.h"
 #include "framework/Velkor_ParticleEmitter.h"
 #include "framework/Velkor_ParticleSystem.h"
+#include "framework/Velkor_SaveContext.h"
 #include "fuzz/Fuzz_Support.h"
 
 namespace
@@ -39,6 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fuzz::Require(copy && !again.Failed(), "what was read writes back bytes that read again");
             Fuzz::Require(Written(*copy) == bytes, "what was read back writes the same bytes");
         }
+        // As the game's reader: what a failed read made lets go of its links
+        // before the archive frees it.
+        if (file.Failed())
+        {
+            Velkor::ForgetReadLinks(file);
+        }
     }
     {
         // The input as the record of a system in use: a failed read leaves
@@ -53,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (file.Failed())
         {
             Fuzz::Require(Written(*system) == before, "a failed read changes nothing");
+            Velkor::ForgetReadLinks(file);
         }
     }
     return 0;
