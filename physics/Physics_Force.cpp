@@ -39,6 +39,20 @@ bool Force::Update(float step)
     return timeToLive_ <= 0.0f || time_ < timeToLive_;
 }
 
+void Force::ClearOverflow()
+{
+    if (!IsFinite(position_) || !IsFinite(arm_))
+    {
+        position_ = {};
+        arm_ = {};
+    }
+    if (!IsFinite(evaluatedForce_) || !IsFinite(evaluatedTorque_))
+    {
+        evaluatedForce_ = {};
+        evaluatedTorque_ = 0.0f;
+    }
+}
+
 void Force::Write(Core::File& file) const
 {
     file << position_ << vector_ << localPosition_ << arm_ << time_ << timeToLive_ << evaluatedForce_

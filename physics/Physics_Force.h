@@ -68,6 +68,14 @@ public:
     virtual void Evaluate(float step) = 0;
 
 protected:
+    friend class Forces;
+    // After the body's step has summed the force: values of the last update
+    // that overflowed the float range go back to 0. The step has taken them
+    // already (its result was no number, so the body rolled back), the next
+    // update computes them again, and the record must stay finite for the
+    // world to load its own save.
+    void ClearOverflow();
+
     // A time to live of 0 or less means for ever.
     Force(const Math::Vector2D& position, const Math::Vector2D& vector, float timeToLive, Kind kind);
     // Position, vector, time, time to live and kind; unbound, nothing

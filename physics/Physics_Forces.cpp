@@ -99,6 +99,7 @@ void Forces::Accumulate(float step, Math::Vector2D& force, float& torque)
         const bool alive = current->Update(step);
         force += current->GetEvaluatedForce();
         torque += current->GetEvaluatedTorque();
+        current->ClearOverflow();
         if (!alive)
         {
             RemoveForce(id);

@@ -200,6 +200,14 @@ void JointNail::Read(Core::File& file)
     {
         return;
     }
+    // The limit row comes on top of the pin rows a nail asks for: asking
+    // for more than its pins would count past its capacity once the limit
+    // is reached, and the world would write what it cannot read back.
+    if (base.maximumRows > PinRows)
+    {
+        file.SetError(Core::FileError::BadData);
+        return;
+    }
     Math::Vector2D axis, perpendicular, localAxis, worldAxis, localAnchor1, localAnchor2, worldAnchor1,
         worldAnchor2, arm1, arm2;
     float stiffness = 0.0f, damping = 0.0f, angularLimit = 0.0f, referenceAngle = 0.0f;

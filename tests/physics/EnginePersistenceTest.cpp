@@ -217,26 +217,33 @@ TEST(EnginePersistenceTest, BadRecordsChangeNothing)
 
 TEST(EnginePersistenceTest, ABodyRolledBackAfterAStepThatIsNotFiniteSavesAWorldThatReadsBack)
 {
-    // Two forces near the float limit sum to infinity: the step's result is
-    // no number and the body goes back to where the step started, at rest.
-    // Every integrator keeps a derivative (and some more vectors) of that
-    // step, which the world's record stores too.
+    // Two forces near the float limit sum to infinity, or one force's pull
+    // on a heavier body is past it: the step's result is no number and the
+    // body goes back to where the step started, at rest. Every integrator
+    // keeps a derivative (and some more vectors) of that step, and the force
+    // its last pull, which the world's record stores too.
     for (const std::uint32_t kind : {RigidBody::Euler, RigidBody::Heun, RigidBody::RungeKutta})
     {
-        SCOPED_TRACE(kind);
-        Core::RefPtr<PhysicsEngine> engine = new PhysicsEngine();
-        const std::uint32_t id = engine->AddRigidBody(
-            new RigidBody(MassProperties(1.0f, 1.0f, {}), kind, nullptr, nullptr, nullptr));
-        RigidBody& body = *engine->GetRigidBody(id);
-        body.SetPosition({2.0f, 3.0f});
-        body.AddForce(new GravityForce({1.0f, 0.0f}, 3.0e38f));
-        body.AddForce(new GravityForce({1.0f, 0.0f}, 3.0e38f));
-        engine->Update(1.0f / 60.0f);
-        engine->PostCollisionUpdate(1.0f / 60.0f);
-        EXPECT_EQ(body.GetPosition().x, 2.0f);
-        EXPECT_EQ(body.GetPosition().y, 3.0f);
-        EXPECT_EQ(body.GetVelocity().x, 0.0f);
-        ExpectSaveReadsBack(*engine);
+        for (const int forces : {2, 1})
+        {
+            SCOPED_TRACE(kind);
+            SCOPED_TRACE(forces);
+            Core::RefPtr<PhysicsEngine> engine = new PhysicsEngine();
+            const std::uint32_t id = engine->AddRigidBody(new RigidBody(
+                MassProperties(forces == 2 ? 1.0f : 4.0f, 1.0f, {}), kind, nullptr, nullptr, nullptr));
+            RigidBody& body = *engine->GetRigidBody(id);
+            body.SetPosition({2.0f, 3.0f});
+            for (int i = 0; i < forces; ++i)
+            {
+                body.AddForce(new GravityForce({1.0f, 0.0f}, 3.0e38f));
+            }
+            engine->Update(1.0f / 60.0f);
+            engine->PostCollisionUpdate(1.0f / 60.0f);
+            EXPECT_EQ(body.GetPosition().x, 2.0f);
+            EXPECT_EQ(body.GetPosition().y, 3.0f);
+            EXPECT_EQ(body.GetVelocity().x, 0.0f);
+            ExpectSaveReadsBack(*engine);
+        }
     }
 }
 
