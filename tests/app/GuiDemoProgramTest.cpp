@@ -9,6 +9,8 @@
 #include <stb/stb_image.h>
 #include <sys/wait.h>
 
+#include "ProgramTestSupport.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -24,17 +26,9 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using ProgramTestSupport::Quote;
+using ProgramTestSupport::ReadWhole;
 using Rgb = std::array<int, 3>;
-
-std::string Quote(const std::string& text)
-{
-    std::string quoted = "'";
-    for (const char c : text)
-    {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
 
 class Picture
 {
@@ -103,7 +97,8 @@ protected:
         }
         command += " >" + Quote((shots_ / "stdout.txt").string()) + " 2>" + Quote((shots_ / "stderr.txt").string());
         const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n"
+                                                                   << ReadWhole(shots_ / "stderr.txt");
 
         std::map<int, FrameLog> frameLogs;
         std::ifstream stream(log);
@@ -302,11 +297,12 @@ TEST_F(GuiDemoProgram, RunsItsFramesAndWritesTheLastPictureAndTheLog)
     const fs::path shot = shots_ / "last.png";
     const fs::path log = shots_ / "log.txt";
     const std::string run = "ENGINE_HEADLESS=1 ALSOFT_DRIVERS=null " + Quote(GUI_DEMO_PATH);
-    const int status = std::system(
-        (run + " --frames 30 --screenshot " + Quote(shot.string()) + " --log " + Quote(log.string()) + " >/dev/null 2>&1")
-            .c_str());
+    const fs::path errors = shots_ / "stderr.txt";
+    const int status = std::system((run + " --frames 30 --screenshot " + Quote(shot.string()) + " --log " +
+                                    Quote(log.string()) + " >/dev/null 2>" + Quote(errors.string()))
+                                       .c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadWhole(errors);
     const Picture picture(shot);
     ASSERT_TRUE(picture.Loaded());
     // The main form's caption bar against the backdrop.
