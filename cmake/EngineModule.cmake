@@ -83,6 +83,21 @@ function(engine_test module)
   # Every test file includes GoogleTest, whose header costs about a fifth of
   # a test file's compile time: it is parsed once per test program instead.
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  # Test files are compiled eight to a unit: most of a test file's compile
+  # time is instantiating and emitting the same templates (GoogleTest's, the
+  # standard library's) that its neighbours emit too, and a unit of eight
+  # takes about the time of three files apart. Each test file keeps its
+  # helpers in a namespace named after the file, so that names cannot meet
+  # across files of a unit. A file that compiles a single-header library's
+  # implementation is compiled alone: a second copy in one unit would not
+  # build.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  foreach(source IN LISTS ARG_SOURCES)
+    file(STRINGS ${source} implementation REGEX "^#define [A-Z_]+_IMPLEMENTATION")
+    if(implementation)
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   # Test files drive the optimised libraries; their own code gains nothing
   # from the optimiser but a third longer compile (test files are half of a
   # build). The sanitizer tree compiles everything unoptimised already.

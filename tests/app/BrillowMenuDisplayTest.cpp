@@ -6,7 +6,7 @@
 #define STB_IMAGE_STATIC
 #include "BrillowRunSupport.h"
 
-namespace
+namespace brillow_menu_display_test
 {
 
 using namespace BrillowRun;
@@ -171,4 +171,4 @@ TEST_F(BrillowMenuDisplayTest, ExitEndsTheProgramAfterTheFrameOfTheClick)
     EXPECT_EQ(Button(log.back(), "ExitButton"), "1:1");
 }
 
-} // namespace
+} // namespace brillow_menu_display_test

@@ -5,7 +5,7 @@
 #define STB_IMAGE_STATIC
 #include "BrillowRunSupport.h"
 
-namespace
+namespace brillow_overlay_display_test
 {
 
 using namespace BrillowRun;
@@ -136,4 +136,4 @@ TEST_F(BrillowOverlayDisplayTest, PauseResumePromptQuitDialogRestartAndBackToThe
     EXPECT_GT(Differing(paused, quit, yes), 3000u);
 }
 
-} // namespace
+} // namespace brillow_overlay_display_test

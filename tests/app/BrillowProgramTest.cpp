@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace brillow_program_test
 {
 
 using namespace ProgramTestSupport;
@@ -242,4 +242,4 @@ TEST_F(BrillowProgramDisplayTest, AScreenshotOfAFrameNeverReachedEndsWithOne)
         << outcome.err;
 }
 
-} // namespace
+} // namespace brillow_program_test

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace framework_demo_display_test
 {
 
 class DemoGame : public Velkor::Game
@@ -187,4 +187,4 @@ TEST_F(FrameworkDemoDisplayTest, TheGeneratedMusicPlaysAndBallsBounceAudibly)
     EXPECT_NEAR(music->GetMusicVolume(), 0.4f, 1e-6f);
 }
 
-} // namespace
+} // namespace framework_demo_display_test

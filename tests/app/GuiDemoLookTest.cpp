@@ -21,7 +21,7 @@
 #include <filesystem>
 #include <memory>
 
-namespace
+namespace gui_demo_look_test
 {
 
 using Core::RefPtr;
@@ -119,4 +119,4 @@ TEST(GuiDemoLook, TheDemoDrawsSkinnedFormsButtonsAndRadioButtons)
     }
 }
 
-} // namespace
+} // namespace gui_demo_look_test

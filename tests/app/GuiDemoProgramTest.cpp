@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace gui_demo_program_test
 {
 
 namespace fs = std::filesystem;
@@ -322,4 +322,4 @@ TEST_F(GuiDemoProgram, RunsItsFramesAndWritesTheLastPictureAndTheLog)
     EXPECT_EQ(WEXITSTATUS(refused), 2);
 }
 
-} // namespace
+} // namespace gui_demo_program_test

@@ -24,7 +24,7 @@
 #include <memory>
 #include <set>
 
-namespace
+namespace gui_demo_scene_test
 {
 
 using Core::RefPtr;
@@ -342,4 +342,4 @@ TEST_F(GuiDemoScene, TheWholeDemoSavesAndLoads)
     EXPECT_NE(reports.find("heads-up display could not be loaded"), std::string::npos);
 }
 
-} // namespace
+} // namespace gui_demo_scene_test

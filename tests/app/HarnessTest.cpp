@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace harness_test
 {
 
 using Harness::InputEvent;
@@ -177,4 +177,4 @@ TEST(HarnessOptions, TheProgramReadsItsCommandLineOnceForItsFactory)
     EXPECT_EQ(made, 1);
 }
 
-} // namespace
+} // namespace harness_test

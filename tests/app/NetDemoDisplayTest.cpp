@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
-namespace
+namespace net_demo_display_test
 {
 
 using NetDemoTest::Clock;
@@ -249,4 +249,4 @@ TEST_F(NetDemoDisplayTest, AJoinToAPeerThatNeverAnswersFailsWithinItsDeadline)
     close(listener);
 }
 
-} // namespace
+} // namespace net_demo_display_test

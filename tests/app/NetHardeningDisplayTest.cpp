@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
+namespace net_hardening_display_test
 {
 
 using NetDemoTest::Process;
@@ -253,4 +253,4 @@ TEST_F(NetHardeningDisplayTest, AHostKeepsServingItsPlayerThroughAFloodOfMalform
     EXPECT_EQ(client->Wait(EventLimitMs), 0);
 }
 
-} // namespace
+} // namespace net_hardening_display_test

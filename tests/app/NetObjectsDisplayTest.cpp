@@ -12,7 +12,7 @@
 #include <map>
 #include <tuple>
 
-namespace
+namespace net_objects_display_test
 {
 
 using NetDemoTest::Clock;
@@ -224,4 +224,4 @@ TEST_F(NetObjectsDisplayTest, BallsReachAClientFollowTheHostAndGoWhereTheHostSen
     EXPECT_EQ(client->Wait(EventLimitMs), 0) << c.Transcript();
 }
 
-} // namespace
+} // namespace net_objects_display_test

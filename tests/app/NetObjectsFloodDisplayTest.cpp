@@ -18,7 +18,7 @@
 #include <cstring>
 #include <thread>
 
-namespace
+namespace net_objects_flood_display_test
 {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -382,4 +382,4 @@ TEST_F(NetObjectsFloodDisplayTest, AClientKeepsFollowingItsHostThroughAFloodOfMa
     EXPECT_EQ(client.Wait(EventLimitMs), 0) << "no crash, no sanitizer finding";
 }
 
-} // namespace
+} // namespace net_objects_flood_display_test

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace program_test
 {
 
 using namespace ProgramTestSupport;
@@ -189,9 +189,9 @@ TEST_F(ProgramResourcesDisplayTest, AShortGlyphTableIsNamedByItsNativePath)
               std::string::npos);
 }
 
-} // namespace
+} // namespace program_test
 
-namespace
+namespace program_test
 {
 
 // A screenshot's pixels, rows from the top.
@@ -312,4 +312,4 @@ TEST_F(ProgramDisplayTest, TheFrameworkSceneShowsBallsInsideWallsReadFromTheColl
               500);
 }
 
-} // namespace
+} // namespace program_test

@@ -12,15 +12,15 @@
 #include <filesystem>
 #include <string>
 
+namespace sound_data_test
+{
+
 using SoundTest::Bytes;
 using SoundTest::Chunk;
 using SoundTest::FmtExtensible;
 using SoundTest::FmtPcm;
 using SoundTest::Riff;
 using Data = SoundEngine::SoundData;
-
-namespace
-{
 
 class SoundDataTest : public testing::Test
 {
@@ -454,4 +454,4 @@ TEST_F(SoundDataTest, OggNeedsTheVorbisTable)
     EXPECT_EQ(data.Open(path), Data::Ok);
 }
 
-} // namespace
+} // namespace sound_data_test

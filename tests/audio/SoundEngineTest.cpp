@@ -31,7 +31,7 @@ public:
     }
 };
 
-namespace
+namespace sound_engine_test
 {
 
 using Clock = std::chrono::steady_clock;
@@ -797,4 +797,4 @@ TEST_F(SoundEngineTest, BadFilesLoadNothing)
     }
 }
 
-} // namespace
+} // namespace sound_engine_test

@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace archive_fuzz_test
 {
 
 using namespace Collision2D;
@@ -209,4 +209,4 @@ TEST_F(ArchiveFuzzTest, TileMapsAndActorsSurviveDamagedStreams)
     }
 }
 
-} // namespace
+} // namespace archive_fuzz_test

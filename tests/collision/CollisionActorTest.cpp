@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace
+namespace collision_actor_test
 {
 
 using namespace Collision2D;
@@ -125,4 +125,4 @@ TEST(CollisionActor, FramesBySpriteAnimationAndFrame)
     EXPECT_EQ(actor->GetFrame(2, 0), nullptr);
 }
 
-} // namespace
+} // namespace collision_actor_test

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace collision_engine_test
 {
 
 using namespace Collision2D;
@@ -372,4 +372,4 @@ TEST_F(CollisionEngineTest, EveryTruncationIsRejected)
     }
 }
 
-} // namespace
+} // namespace collision_engine_test

@@ -4,7 +4,7 @@
 #include "collision/Collision_Id.h"
 #include "collision/Collision_Settings.h"
 
-namespace
+namespace collision_id_test
 {
 
 using namespace Collision2D;
@@ -111,4 +111,4 @@ TEST_F(CollisionCounters, MaximumInterpolationValueRefusesValuesBelowOne)
     EXPECT_EQ(GetMaximumInterpolationValue(), 1);
 }
 
-} // namespace
+} // namespace collision_id_test

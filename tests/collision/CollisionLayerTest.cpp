@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace collision_layer_test
 {
 
 using namespace Collision2D;
@@ -294,4 +294,4 @@ TEST_F(CollisionLayerTest, TileMapsAreTestedAgainstEveryObjectThatOverlapsThem)
     EXPECT_EQ(calls.tileMap, 1);
 }
 
-} // namespace
+} // namespace collision_layer_test

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace
+namespace collision_world_test
 {
 
 using namespace Collision2D;
@@ -131,4 +131,4 @@ TEST_F(CollisionWorldTest, AWallMetFromBehindLetsTheBallThrough)
     EXPECT_FALSE(engine.ObjectInCollision(ballId));
 }
 
-} // namespace
+} // namespace collision_world_test

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace
+namespace contact_records_test
 {
 
 using namespace Collision2D;
@@ -389,4 +389,4 @@ TEST(ContactRecords, CountsBeyondTheirCapacityAreRejected)
     }
 }
 
-} // namespace
+} // namespace contact_records_test

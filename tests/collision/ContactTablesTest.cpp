@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace
+namespace contact_tables_test
 {
 
 using namespace Collision2D;
@@ -224,4 +224,4 @@ TEST_F(ContactTablesTest, ArrayGlobalsFillAndAppend)
               "");
 }
 
-} // namespace
+} // namespace contact_tables_test

@@ -6,7 +6,7 @@
 #include <limits>
 #include <memory>
 
-namespace
+namespace dynamic_object_test
 {
 
 using namespace Collision2D;
@@ -427,4 +427,4 @@ TEST_F(DynamicObjectTest, CorruptArchivesAreRejected)
     EXPECT_EQ(BytesOf(*target), BytesOf(*SteppedObject(*actor)));
 }
 
-} // namespace
+} // namespace dynamic_object_test

@@ -9,7 +9,7 @@
 #include <set>
 #include <utility>
 
-namespace
+namespace grid_test
 {
 
 using namespace Collision2D;
@@ -313,4 +313,4 @@ TEST(UniformGrid, ArchiveRoundTripsAndRejectsBadStreams)
     EXPECT_EQ(target.GetColumns(), 6);
 }
 
-} // namespace
+} // namespace grid_test

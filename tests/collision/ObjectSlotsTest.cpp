@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace object_slots_test
 {
 
 using Collision2D::ObjectSlots;
@@ -165,4 +165,4 @@ TEST(ObjectSlots, ResetAndPrepareLeaveNoSlotOccupied)
     EXPECT_EQ(WalkOccupied(slots), (Slots{7, 4999}));
 }
 
-} // namespace
+} // namespace object_slots_test

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace
+namespace overlap_test
 {
 
 using namespace Collision2D;
@@ -144,4 +144,4 @@ TEST_F(OverlapTest, TwoByTwoShapePairsGiveFourRecordsOnEachSide)
     }
 }
 
-} // namespace
+} // namespace overlap_test

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace pair_pruning_test
 {
 
 using namespace Collision2D;
@@ -314,4 +314,4 @@ TEST_F(PairPruningTest, ACrowdSteppedWithPruningGivesTheResultsOfFullSweeps)
     EXPECT_GT(staticContacts, 50);
 }
 
-} // namespace
+} // namespace pair_pruning_test

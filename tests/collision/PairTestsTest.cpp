@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace pair_tests_test
 {
 
 using namespace Collision2D;
@@ -312,4 +312,4 @@ TEST_F(PairTestsTest, ATurningRectangleTurnsAboutItsOwnPosition)
     EXPECT_LT(record.rectangleIntersection.right, 10005.2f);
 }
 
-} // namespace
+} // namespace pair_tests_test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace script_methods_test
 {
 
 using namespace Collision2D;
@@ -508,4 +508,4 @@ TEST_F(TileMapScriptTest, HandlesOfReplacedOrRemovedObjectsHoldNoObject)
     std::filesystem::remove_all(directory);
 }
 
-} // namespace
+} // namespace script_methods_test

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace
+namespace shapes_test
 {
 
 using namespace Collision2D;
@@ -185,4 +185,4 @@ TEST(FrameShapes, ArchiveRoundTripsEveryVariant)
     CollisionTest::ExpectEveryTruncationRejected(segment, other);
 }
 
-} // namespace
+} // namespace shapes_test

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace
+namespace swept_both_moving_test
 {
 
 using namespace Collision2D;
@@ -203,8 +203,6 @@ TEST_F(SweptBothMovingTest, ParallelMoversNeverFlag)
     EXPECT_EQ(second.Current().currentCirclesNumber + second.Current().currentLineSegmentsNumber, 0);
 }
 
-} // namespace
-
 // Between objects made of circles alone the segment members have nothing to
 // test: they report nothing, and leave each moving side's sub-step end
 // origin where the circle member, which sets up the whole sub-step, leaves it.
@@ -240,3 +238,5 @@ TEST_F(SweptBothMovingTest, SegmentMembersWithoutSegmentsOnlyMarkTheSubStepEnd)
     EXPECT_FALSE(first.object.SweptSegmentsCirclesOneMoving(second.object, 0, dt, k, fraction));
     EXPECT_EQ(first.object.SubStepEndOrigin(), firstEnd);
 }
+
+} // namespace swept_both_moving_test

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace swept_engine_test
 {
 
 using namespace Collision2D;
@@ -275,4 +275,4 @@ TEST_F(SweptEngineTest, IdleObjectsAreTestedOnlyWithUpdateOnIdle)
     }
 }
 
-} // namespace
+} // namespace swept_engine_test

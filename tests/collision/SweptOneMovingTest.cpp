@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace swept_one_moving_test
 {
 
 using namespace Collision2D;
@@ -526,4 +526,4 @@ TEST_F(SweptOneMovingTest, ARestingBallReportsItsContactsEveryStepWithoutPhantom
     }
 }
 
-} // namespace
+} // namespace swept_one_moving_test

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace
+namespace swept_static_test
 {
 
 using namespace Collision2D;
@@ -173,4 +173,4 @@ TEST_F(SweptStaticTest, IdleObjectsAreIntersectedWithTheStaticShape)
     }
 }
 
-} // namespace
+} // namespace swept_static_test

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-namespace
+namespace tile_map_collision_test
 {
 
 using namespace Collision2D;
@@ -225,4 +225,4 @@ TEST_F(TileMapCollisionTest, TheLayerTestsObjectsAgainstItsMaps)
     EXPECT_TRUE(engine.ObjectInCollision(probe));
 }
 
-} // namespace
+} // namespace tile_map_collision_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace tile_map_test
 {
 
 using namespace Collision2D;
@@ -327,4 +327,4 @@ TEST_F(TileMapFileTest, AFileThatCannotBeReadToItsEndChangesNothing)
         << report;
 }
 
-} // namespace
+} // namespace tile_map_test

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace archive_test
 {
 
 // A node with a value and a link: enough to build shared graphs.
@@ -448,4 +448,4 @@ TEST(Archive, RefPtrVectorCountIsChecked)
     EXPECT_FALSE(read[1]);
 }
 
-} // namespace
+} // namespace archive_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace assert_test
 {
 
 #if ENGINE_ASSERTS_ENABLED
@@ -32,4 +32,4 @@ TEST(Assert, ReleaseBuildsDoNotEvaluateTheCondition)
 
 #endif
 
-} // namespace
+} // namespace assert_test

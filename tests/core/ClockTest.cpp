@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-namespace
+namespace clock_test
 {
 
 void SleepMs(int ms)
@@ -109,4 +109,4 @@ TEST(Stopwatch, PauseFreezesAndStartResumesWithoutThePause)
     EXPECT_GE(watch.GetElapsed(), frozen + 9.5);
 }
 
-} // namespace
+} // namespace clock_test

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace
+namespace damaged_copies_test
 {
 
 using Core::Testing::Bytes;
@@ -76,4 +76,4 @@ TEST(DamagedCopies, AWalkRepeatsAndAnEmptyRecordHasNoCopies)
     EXPECT_TRUE(none.begin() == none.end());
 }
 
-} // namespace
+} // namespace damaged_copies_test

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace memory_manager_test
 {
 
 using Core::MemoryManager;
@@ -406,4 +406,4 @@ TEST(MemoryManager, AllocationFailureThrowsBadAllocation)
     }
 }
 
-} // namespace
+} // namespace memory_manager_test

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace object_test
 {
 
 // Counts destructions so tests can see "exactly once".
@@ -165,4 +165,4 @@ TEST(ClassRegistry, LookupIsByteWise)
     EXPECT_EQ(Core::ClassRegistry::Find(nullptr), nullptr);
 }
 
-} // namespace
+} // namespace object_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace random_test
 {
 
 // The first draws after seeding with 1 and with 0 are fixed by the
@@ -31,4 +31,4 @@ TEST(Random, ValuesStayWithinFifteenBits)
     }
 }
 
-} // namespace
+} // namespace random_test

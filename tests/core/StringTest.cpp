@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace string_test
 {
 
 TEST(String, EndsWith)
@@ -115,4 +115,4 @@ TEST(String, ArchiveRejectsLengthBeyondData)
     EXPECT_EQ(file.GetError(), Core::FileError::ShortRead);
 }
 
-} // namespace
+} // namespace string_test

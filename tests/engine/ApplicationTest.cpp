@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace application_test
 {
 
 Core::RefPtr<Renderer::IRenderer> MakeRecordingRenderer(const Renderer::DisplayDescription& description)
@@ -275,4 +275,4 @@ TEST_F(ApplicationDisplayTest, ClosingTheWindowPostsOneQuit)
     EXPECT_TRUE(PAL::ProcessMessages());
 }
 
-} // namespace
+} // namespace application_test

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
+namespace bitmap_font_test
+{
+
 using Engine::BitmapFont;
 using Engine::GlyphRecord;
-
-namespace
-{
 
 // The test font: cell 16, baseline offset 10, second offset 2, line height
 // 20, on a 64 x 64 texture (cell / width = 1/4).
@@ -410,4 +410,4 @@ TEST(DefaultFont, TheEmptyPathLoadsTheGeneratedDefaultFont)
     EXPECT_GT(height, 0.0f);
 }
 
-} // namespace
+} // namespace bitmap_font_test

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-using Core::RefPtr;
-
-namespace
+namespace drawable_culling_test
 {
+
+using Core::RefPtr;
 
 class DrawableCullingTest : public DrawableTest::DrawableFixture
 {
@@ -66,4 +66,4 @@ TEST_F(DrawableCullingTest, CulledDrawablesVanishOutsideTheViewUnlessTheyAreOver
     }
 }
 
-} // namespace
+} // namespace drawable_culling_test

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-using Core::RefPtr;
-
-namespace
+namespace drawable_registration_test
 {
+
+using Core::RefPtr;
 
 TEST(EngineRegistration, EveryEngineClassNameCreatesItsClass)
 {
@@ -98,4 +98,4 @@ TEST_F(SpriteAnimationScript, ScriptsReadAndSetTheAnimation)
     EXPECT_EQ(animation->GetLoopStartingFrame(), 1);
 }
 
-} // namespace
+} // namespace drawable_registration_test

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace drawables_display_test
 {
 
 using Rgb = std::array<int, 3>;
@@ -339,4 +339,4 @@ TEST_F(DrawablesDisplayTest, ReadAnimationsTakeTheirSheetFromTheApplicationsDire
     Engine::RenderingApplication::SetRendererFactory(nullptr);
 }
 
-} // namespace
+} // namespace drawables_display_test

@@ -8,13 +8,13 @@
 #include <cmath>
 #include <vector>
 
+namespace lines_test
+{
+
 using Core::RefPtr;
 using Engine::Circle;
 using Engine::Lines;
 using Math::Vector3;
-
-namespace
-{
 
 void ExpectNear(const Vector3& actual, const Vector3& expected)
 {
@@ -108,4 +108,4 @@ TEST_F(LinesDrawTest, SubmitsItsPointsAsLinesUnderTheParentAndNothingWithoutThem
     EXPECT_EQ(copy->opacity, 0.4f);
 }
 
-} // namespace
+} // namespace lines_test

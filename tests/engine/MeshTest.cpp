@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+namespace mesh_test
+{
+
 using Engine::DrawRange;
 using Engine::Mesh;
 using Renderer::ToText;
-
-namespace
-{
 
 // An attachment that can tell its clones from itself.
 class Attachment : public Core::Object
@@ -171,4 +171,4 @@ TEST(Mesh, BuffersGoToStreamZeroAndTheIndexSlot)
                                         "SetVertexBuffer(0, none)", "SetIndexBuffer(none)"}));
 }
 
-} // namespace
+} // namespace mesh_test

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+namespace node_test
+{
+
 using Core::RefPtr;
 using Engine::Group;
 using Engine::Node;
 using Engine::TransformationGroup;
-
-namespace
-{
 
 template <class T> RefPtr<T> Make(const std::string& name)
 {
@@ -559,4 +559,4 @@ TEST(Group, AddingItselfOrAnAncestorIsIgnored)
     root->Update(0.0f);
 }
 
-} // namespace
+} // namespace node_test

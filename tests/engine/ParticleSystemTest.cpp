@@ -6,13 +6,13 @@
 
 #include <vector>
 
+namespace particle_system_test
+{
+
 using Core::RefPtr;
 using Engine::Particle;
 using Engine::ParticleSystem;
 using Math::Vector3;
-
-namespace
-{
 
 class ParticleSystemTest : public DrawableTest::DrawableFixture
 {
@@ -134,4 +134,4 @@ TEST_F(ParticleSystemTest, BoundingSizeMakesASquareUnderTheParent)
     EXPECT_EQ(copy->GetMesh()->GetPositions().size(), 12u);
 }
 
-} // namespace
+} // namespace particle_system_test

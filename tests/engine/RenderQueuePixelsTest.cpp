@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace render_queue_pixels_test
 {
 
 constexpr int Size = 320;
@@ -431,4 +431,4 @@ TEST(RenderQueuePixels, SpritesMeetingBetweenPixelCentresShareADraw)
     renderer.Reset();
 }
 
-} // namespace
+} // namespace render_queue_pixels_test

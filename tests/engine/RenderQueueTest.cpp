@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
+namespace render_queue_test
+{
+
 using Core::RefPtr;
 using Engine::RenderQueue;
 using Engine::RenderQueueItem;
 using SceneTest::MakeTexture;
-
-namespace
-{
 
 RefPtr<Engine::Mesh> MakeMesh(bool rangeEnabled)
 {
@@ -433,4 +433,4 @@ TEST(RenderQueue, LatestQueueIsTheInstanceUntilItGoes)
     EXPECT_FALSE(RenderQueue::IsLastViewport());
 }
 
-} // namespace
+} // namespace render_queue_test

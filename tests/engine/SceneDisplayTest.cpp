@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-using Core::RefPtr;
-
-namespace
+namespace scene_display_test
 {
+
+using Core::RefPtr;
 
 using Rgb = std::array<std::uint8_t, 3>;
 
@@ -152,4 +152,4 @@ TEST_F(SceneDisplayTest, TwoViewportsShowTheirBackgroundsBehindTheScene)
     EXPECT_FALSE(renderer->GetScissor(scissor).enabled);
 }
 
-} // namespace
+} // namespace scene_display_test

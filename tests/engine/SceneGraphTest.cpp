@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
+namespace scene_graph_test
+{
+
 using Core::RefPtr;
 using Engine::Camera;
 using Engine::SceneGraph;
 using Engine::Viewport;
 using Renderer::ToText;
-
-namespace
-{
 
 // A drawable that submits one mesh item per view and notes when the walk
 // reached it.
@@ -289,4 +289,4 @@ TEST_F(SceneGraphTest, UpdatePlacesTheTreeUnderTheSceneGraph)
     EXPECT_FALSE(scene->IsLeaf());
 }
 
-} // namespace
+} // namespace scene_graph_test

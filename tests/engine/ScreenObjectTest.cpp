@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+namespace screen_object_test
+{
+
 using Core::RefPtr;
 using Engine::RenderQueue;
 using Engine::TextRenderContext;
 using Renderer::ToText;
-
-namespace
-{
 
 // A quad that counts the queue's calls before it is drawn.
 class CountingContext : public TextRenderContext
@@ -258,4 +258,4 @@ TEST(TextRenderContext, ResetRestoresTheDefaults)
     EXPECT_EQ(ToText(context.GetTransform()), ToText(Math::Matrix4()));
 }
 
-} // namespace
+} // namespace screen_object_test

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+namespace sprite_test
+{
+
 using Core::RefPtr;
 using Engine::Sprite;
 using Engine::SpriteAnimation;
 using Engine::SpriteFrame;
-
-namespace
-{
 
 // A 128 x 64 sheet of 32 x 32 cells, four to a row.
 RefPtr<Renderer::ITexture> Sheet()
@@ -382,4 +382,4 @@ TEST(SpriteArchive, AnAnimationSlotHoldingAnotherObjectIsRefused)
     EXPECT_EQ(static_cast<Sprite&>(*object).GetAnimationsCount(), 0u);
 }
 
-} // namespace
+} // namespace sprite_test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace string_render_context_test
 {
 
 using Core::RefPtr;
@@ -58,4 +58,4 @@ TEST(StringRenderContext, OnlyAContextWithTextureAndEffectIsQueued)
     EXPECT_TRUE(queue.GetScreenObjects().empty());
 }
 
-} // namespace
+} // namespace string_render_context_test

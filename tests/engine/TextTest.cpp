@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+namespace text_test
+{
+
 using Core::RefPtr;
 using DrawableTest::Cell;
 using DrawableTest::LineHeight;
 using Engine::Text;
-
-namespace
-{
 
 class TextTest : public DrawableTest::DrawableFixture
 {
@@ -215,4 +215,4 @@ TEST_F(TextTest, CloneSharesTheFontAndHasItsOwnMeshAndEffect)
     EXPECT_NE(copy->GetEffect().Get(), text->GetEffect().Get());
 }
 
-} // namespace
+} // namespace text_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace archive_links_test
 {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -206,4 +206,4 @@ TEST(ArchiveLinksTest, NoOrderOfLinksClosesAnOwnershipLoop)
     }
 }
 
-} // namespace
+} // namespace archive_links_test

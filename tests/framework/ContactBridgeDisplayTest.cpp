@@ -10,7 +10,7 @@
 #include <cmath>
 #include <fstream>
 
-namespace
+namespace contact_bridge_display_test
 {
 
 using WorldTest::Probe;
@@ -341,4 +341,4 @@ TEST_F(ContactBridgeDisplayTest, ABallFallingOntoAFloorReadFromAFileStopsOnIt)
     EXPECT_LT(std::abs(velocity.y), 5.0f);
 }
 
-} // namespace
+} // namespace contact_bridge_display_test

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-namespace
+namespace frame_timer_display_test
 {
 
 using GameTest::GameDisplayTest;
@@ -126,4 +126,4 @@ TEST_F(GameDisplayTest, TheFrameTimerCanBeSwitchedFromInsideAFrame)
     }
 }
 
-} // namespace
+} // namespace frame_timer_display_test

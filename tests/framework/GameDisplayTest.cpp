@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-namespace
+namespace game_display_test
 {
 
 using GameTest::GameDisplayTest;
@@ -293,4 +293,4 @@ TEST_F(GameDisplayTest, AGameDestroyedWithoutShutdownShutsDownOnItsWay)
     EXPECT_EQ(Velkor::Game::GetInstance(), nullptr);
 }
 
-} // namespace
+} // namespace game_display_test

@@ -15,7 +15,7 @@
 
 #include <memory>
 
-namespace
+namespace game_engines_test
 {
 
 struct HandMadeEngines
@@ -129,4 +129,4 @@ TEST(GameEngines, EnginesTheRecordNoLongerNamesAreSkippedByObjectsReleasedLater)
     EXPECT_TRUE(ball->IsDetached());
 }
 
-} // namespace
+} // namespace game_engines_test

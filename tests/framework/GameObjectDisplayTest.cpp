@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace
+namespace game_object_display_test
 {
 
 using GameTest::Log;
@@ -275,4 +275,4 @@ TEST_F(GameObjectDisplayTest, AFallingBodyCarriesItsObjectCollisionObjectAndNode
     }
 }
 
-} // namespace
+} // namespace game_object_display_test

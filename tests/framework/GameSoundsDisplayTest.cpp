@@ -15,7 +15,7 @@
 #include <thread>
 #include <utility>
 
-namespace
+namespace game_sounds_display_test
 {
 
 class GameSoundsDisplayTest : public WorldTest::WorldDisplayTest
@@ -70,4 +70,4 @@ TEST_F(GameSoundsDisplayTest, ALoopingSoundAndTheGameMusicPlayTenSecondsWithoutR
     EXPECT_EQ(box->GetCurrentTrack(), 0);
 }
 
-} // namespace
+} // namespace game_sounds_display_test

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <set>
 
-namespace
+namespace juke_box_display_test
 {
 
 namespace fs = std::filesystem;
@@ -518,4 +518,4 @@ TEST_F(JukeBoxSaveDisplayTest, StoredValuesOutOfRangeAreMended)
     EXPECT_TRUE(loaded->IsPlaying());
 }
 
-} // namespace
+} // namespace juke_box_display_test

@@ -4,7 +4,7 @@
 #include "collision/Collision_CollisionLayer.h"
 #include "framework/Velkor_Network.h"
 
-namespace
+namespace layer_display_test
 {
 
 using GameTest::Log;
@@ -229,4 +229,4 @@ TEST_F(LayerDisplayTest, AnObjectEntersWithoutMotionFoundByItsWholeId)
     EXPECT_EQ(other->GetOldPosition().x, bystanderOld.x) << "the same slot of another layer is not touched";
 }
 
-} // namespace
+} // namespace layer_display_test

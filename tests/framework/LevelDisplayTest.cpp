@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
+namespace level_display_test
 {
 
 using GameTest::Log;
@@ -212,4 +212,4 @@ TEST_F(LevelDisplayTest, FreeFlightIsSharedAndWTurnsAFullCircleIn90Steps)
     ExpectIdentityAt(hold(*second, Input::VirtualKey::A + ('R' - 'A'), 1), 0.0f, 0.0f, 0.0f, 1e-6f);
 }
 
-} // namespace
+} // namespace level_display_test

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace
+namespace level_flow_display_test
 {
 
 using GameTest::GameDisplayTest;
@@ -111,4 +111,4 @@ TEST_F(LevelFlowDisplayTest, TheLevelsFollowTheFlowFrameByFrame)
     EXPECT_EQ(switches, expected);
 }
 
-} // namespace
+} // namespace level_flow_display_test

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <map>
 
-namespace
+namespace level_switch_display_test
 {
 
 using GameTest::GameDisplayTest;
@@ -363,4 +363,4 @@ TEST_F(LevelSwitchDisplayTest, APretendClientTellsTheHostItsIdAfterASwitch)
     }
 }
 
-} // namespace
+} // namespace level_switch_display_test

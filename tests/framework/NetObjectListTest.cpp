@@ -37,7 +37,7 @@ public:
 
 } // namespace Velkor
 
-namespace
+namespace net_object_list_test
 {
 
 using Velkor::NetObjectList;
@@ -198,4 +198,4 @@ TEST(NetObjectList, TheSessionWalkStopsOnABrokenPlayerOrGroupList)
     }
 }
 
-} // namespace
+} // namespace net_object_list_test

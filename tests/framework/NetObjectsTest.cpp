@@ -18,7 +18,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
+namespace net_objects_test
 {
 
 using Access = Velkor::ZibNetTestAccess;
@@ -649,4 +649,4 @@ TEST_F(NetObjectsTest, ListRequestsFloodingInAreAnsweredOncePerFrame)
     EXPECT_EQ(sent.Of(Velkor::ObjectListMessage).size(), 2u) << "nothing more is owed";
 }
 
-} // namespace
+} // namespace net_objects_test

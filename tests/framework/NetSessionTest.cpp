@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace net_session_test
 {
 
 using Velkor::NetMessage;
@@ -1211,4 +1211,4 @@ TEST_F(NetSessionTest, AJoinToAHostThatNeverAnswersFailsWithinOneDeadline)
     Network::SetLocalAddressOverride("");
 }
 
-} // namespace
+} // namespace net_session_test

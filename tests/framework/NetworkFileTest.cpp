@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace
+namespace network_file_test
 {
 
 std::vector<std::uint8_t> Bytes(const Core::MemoryFile& file)
@@ -139,4 +139,4 @@ TEST(NetworkFileTest, DamagedPayloadsAreReadWithinTheirBytesAndCreateNothing)
     EXPECT_TRUE(notAGameObject.Failed());
 }
 
-} // namespace
+} // namespace network_file_test

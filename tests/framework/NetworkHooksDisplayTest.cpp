@@ -3,7 +3,7 @@
 
 #include <functional>
 
-namespace
+namespace network_hooks_display_test
 {
 
 using GameTest::GameDisplayTest;
@@ -203,4 +203,4 @@ TEST_F(GameDisplayTest, OnlineSessionsAreThoseOfThisGamesNetworkId)
     EXPECT_EQ(game->GetOnlineSessions().size(), 2u) << "rebuilt, not appended";
 }
 
-} // namespace
+} // namespace network_hooks_display_test

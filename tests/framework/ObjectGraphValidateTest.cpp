@@ -41,7 +41,7 @@ struct ObjectGraphTestAccess
 
 } // namespace Velkor
 
-namespace
+namespace object_graph_validate_test
 {
 
 using Core::RefPtr;
@@ -151,4 +151,4 @@ TEST_F(ObjectGraphValidate, EachPlantedBreakStopsTheWalkNamingTheLink)
     }
 }
 
-} // namespace
+} // namespace object_graph_validate_test

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <string>
 
-namespace
+namespace particle_emitter_test
 {
 
 using Vec = Math::Vector2D;
@@ -257,4 +257,4 @@ TEST(ParticleEmitterTest, RecordsAndClonesKeepClassAndFields)
     }
 }
 
-} // namespace
+} // namespace particle_emitter_test

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace particle_system_display_test
 {
 
 using Vec = Math::Vector2D;
@@ -81,4 +81,4 @@ TEST_F(ParticleSystemDisplayTest, AnEmitOncePoolLeavesTheLayerWhenDone)
     EXPECT_EQ(system->GetDeadCount(), 5u);
 }
 
-} // namespace
+} // namespace particle_system_display_test

@@ -21,7 +21,7 @@
 #include <limits>
 #include <vector>
 
-namespace
+namespace particle_system_test
 {
 
 using ParticleTest::FixedEmitter;
@@ -481,4 +481,4 @@ TEST(ParticleSystemTest, ASeededRunRepeatsBitForBit)
     EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(Engine::Particle)), 0);
 }
 
-} // namespace
+} // namespace particle_system_test

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace
+namespace random_test
 {
 
 using RandomDrawSupport::SeedSoNextDrawIs;
@@ -165,4 +165,4 @@ TEST(RandomValues, RotateVectorDegreesTurnsAboutTheOrigin)
     EXPECT_EQ(zero.y, 0.0f);
 }
 
-} // namespace
+} // namespace random_test

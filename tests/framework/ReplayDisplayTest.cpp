@@ -28,7 +28,7 @@
 #include <set>
 #include <tuple>
 
-namespace
+namespace replay_display_test
 {
 
 std::vector<std::uint8_t> Bytes(const Core::MemoryFile& file)
@@ -624,4 +624,4 @@ TEST_F(ReplayDisplayTest, ScriptsRecordListAndPlayReplays)
     EXPECT_FALSE(game->IsReplaying());
 }
 
-} // namespace
+} // namespace replay_display_test

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <limits>
 
-namespace
+namespace replay_record_test
 {
 
 using Velkor::ReplayChangeList;
@@ -173,4 +173,4 @@ TEST(ReplayRecordTest, DamagedFilesAreRefusedAndAddNothing)
     }
 }
 
-} // namespace
+} // namespace replay_record_test

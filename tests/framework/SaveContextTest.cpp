@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace save_context_test
 {
 
 // `object` written with `writing` as the archive's context, then read back
@@ -148,4 +148,4 @@ TEST(ArchiveContext, AScopeSetsTheContextAndPutsBackTheOneBefore)
     EXPECT_TRUE(Velkor::SaveContextOf(file).directory.empty());
 }
 
-} // namespace
+} // namespace save_context_test

@@ -80,7 +80,7 @@ private:
 CORE_DEFINE_OBJECT(Walker, "SavedGameTest::Walker", Velkor::GameObject::ScriptTypeName, "SavedGameTest",
                    __LINE__)
 
-namespace
+namespace saved_game_display_test
 {
 
 using WorldTest::Bytes;
@@ -497,9 +497,9 @@ TEST_F(SavedGameDisplayTest, ASaveWithoutALevelWhoseListenerIsMountedOneSidedlyI
     EXPECT_EQ(SaveNow(), running);
 }
 
-} // namespace
+} // namespace saved_game_display_test
 
-namespace
+namespace saved_game_display_test
 {
 
 // A game with a record of its own: one number, refused above 1000. The read
@@ -607,4 +607,4 @@ TEST_F(GameRecordDisplayTest, ARunningGameWhoseOwnRecordIsRefusedStillLoadsAGood
     EXPECT_EQ(SaveNow(), good);
 }
 
-} // namespace
+} // namespace saved_game_display_test

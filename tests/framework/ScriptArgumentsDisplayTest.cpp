@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace script_arguments_display_test
 {
 
 std::string Text(float value)
@@ -147,4 +147,4 @@ TEST_F(ScriptArgumentsDisplayTest, EveryModuleTakesTheSameBadValuesTheSameWay)
     }
 }
 
-} // namespace
+} // namespace script_arguments_display_test

@@ -5,7 +5,7 @@
 #include "framework/Velkor_ParticleSystem.h"
 #include "framework/Velkor_Text.h"
 
-namespace
+namespace script_hooks_display_test
 {
 
 using WorldTest::Probe;
@@ -153,4 +153,4 @@ TEST_F(ScriptHooksDisplayTest, TheLevelScriptRunsEveryFrameAndAnEmitterScriptPla
               "");
 }
 
-} // namespace
+} // namespace script_hooks_display_test

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <optional>
 
-namespace
+namespace script_records_display_test
 {
 
 using WorldTest::Bytes;
@@ -812,4 +812,4 @@ TEST_F(ScriptRecordsDisplayTest, AnEmitterReadThatFailsChangesNothing)
     EXPECT_EQ(emitter->GetManagedObjects().size(), 1u);
 }
 
-} // namespace
+} // namespace script_records_display_test

@@ -18,7 +18,7 @@
 
 #include <cstring>
 
-namespace
+namespace script_tables_display_test
 {
 
 using WorldTest::WorldDisplayTest;
@@ -169,9 +169,9 @@ TEST_F(ScriptTablesDisplayTest, EveryMethodSurvivesMissingAndWrongArgumentsAndSe
     Tick();
 }
 
-} // namespace
+} // namespace script_tables_display_test
 
-namespace
+namespace script_tables_display_test
 {
 
 TEST_F(ScriptTablesDisplayTest, EachTableReachesItsObject)
@@ -381,9 +381,9 @@ TEST_F(ScriptTablesDisplayTest, ScriptsGiveBodiesAndForcesAndReadContacts)
               "");
 }
 
-} // namespace
+} // namespace script_tables_display_test
 
-namespace
+namespace script_tables_display_test
 {
 
 // "SaveNetworkData" and "LoadNetworkData" on the network data file.
@@ -438,4 +438,4 @@ TEST(ScriptValuesTest, ValuesTravelTaggedAndComeBackWithNilForWhatCannot)
     sprite->SetNetworkDataFile(nullptr);
 }
 
-} // namespace
+} // namespace script_tables_display_test

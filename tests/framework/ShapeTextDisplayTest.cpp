@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-namespace
+namespace shape_text_display_test
 {
 
 using Vec = Math::Vector2D;
@@ -184,4 +184,4 @@ TEST_F(ShapeTextDisplayTest, TheLayerShowsItsStaticShapes)
     EXPECT_EQ(circles.size(), 2u);
 }
 
-} // namespace
+} // namespace shape_text_display_test

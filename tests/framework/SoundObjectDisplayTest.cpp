@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace
+namespace sound_object_display_test
 {
 
 using Source = SoundEngine::Source;
@@ -284,4 +284,4 @@ TEST_F(SoundObjectDisplayTest, UnloadableFilesNeverPlay)
     }
 }
 
-} // namespace
+} // namespace sound_object_display_test

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace sprite_display_test
 {
 
 using SpriteTest::FrameShapes;
@@ -254,4 +254,4 @@ TEST_F(SpriteDisplayTest, IsInViewportTestsTheSpriteAgainstTheCamerasViewVolume)
     EXPECT_FALSE(sprite->IsInViewport(blind.Get()));
 }
 
-} // namespace
+} // namespace sprite_display_test

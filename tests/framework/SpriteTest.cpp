@@ -11,7 +11,7 @@
 
 #include <utility>
 
-namespace
+namespace sprite_test
 {
 
 using SpriteTest::MakeAnimation;
@@ -232,4 +232,4 @@ TEST_F(SpriteTest, ACopySharesTheAnimationsAndKeepsItsOwnState)
     EXPECT_EQ(sprite->GetCurrentFrameIndex(), 2u);
 }
 
-} // namespace
+} // namespace sprite_test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace state_machine_test
 {
 
 // An owner whose actions record "<action> <name>" and whose conditions read
@@ -380,4 +380,4 @@ TEST(StateMachine, ACopySharesNoStateAndAnswersToItsNewOwner)
     EXPECT_EQ(first.log, (std::vector<std::string>{"enter A first", "update A first"}));
 }
 
-} // namespace
+} // namespace state_machine_test

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace
+namespace static_collision_file_display_test
 {
 
 using WorldTest::WorldDisplayTest;
@@ -213,4 +213,4 @@ TEST_F(StaticCollisionFileDisplayTest, AFileTheCollisionLayerCannotHoldAddsNothi
     EXPECT_EQ(Circles(layer), 1);
 }
 
-} // namespace
+} // namespace static_collision_file_display_test

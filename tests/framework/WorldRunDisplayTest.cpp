@@ -4,7 +4,7 @@
 
 #include <set>
 
-namespace
+namespace world_run_display_test
 {
 
 using WorldTest::Probe;
@@ -154,4 +154,4 @@ TEST_F(WorldRunDisplayTest, SixHundredFramesOfSpawningAndDestroyingKeepTheWorldC
     EXPECT_EQ(frame, 600);
 }
 
-} // namespace
+} // namespace world_run_display_test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace border_display_test
 {
 
 using namespace BrillowTest;
@@ -110,4 +110,4 @@ TEST_F(BorderDisplayTest, ACopyCarriesItsOwnMachine)
     EXPECT_EQ(copy->colourSM->GetCurrentState()->name, std::string("NOT_VISIBLE"));
 }
 
-} // namespace
+} // namespace border_display_test

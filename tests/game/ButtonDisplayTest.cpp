@@ -21,7 +21,7 @@
 #include <functional>
 #include <string>
 
-namespace
+namespace button_display_test
 {
 
 using namespace BrillowTest;
@@ -336,4 +336,4 @@ TEST_F(ButtonTest, AButtonWithoutACollisionObjectIsNeverPointedAt)
     EXPECT_EQ(menuSound->GetPlayCount(), 0u);
 }
 
-} // namespace
+} // namespace button_display_test

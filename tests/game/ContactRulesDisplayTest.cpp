@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace
+namespace contact_rules_display_test
 {
 
 using namespace BrillowTest;
@@ -200,4 +200,4 @@ TEST_F(ContactRulesDisplayTest, TheWhiteLaserWaitsAtTheWallButNothingStopsItsSwe
     EXPECT_TRUE(made.OnContact(laser.Get(), nullptr, restitution, friction));
 }
 
-} // namespace
+} // namespace contact_rules_display_test

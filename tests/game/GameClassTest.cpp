@@ -45,7 +45,7 @@
 #include <string>
 #include <typeinfo>
 
-namespace
+namespace game_class_test
 {
 
 using namespace BrillowTest;
@@ -257,4 +257,4 @@ TEST_F(MyGameDisplayTest, LookupsWalkTheLayersInOrderAndTestTheType)
     EXPECT_EQ(all, std::vector<ball*>{static_cast<ball*>(third)});
 }
 
-} // namespace
+} // namespace game_class_test

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-namespace
+namespace game_rules_test
 {
 
 struct HandBuiltLevel
@@ -110,4 +110,4 @@ TEST(GameRules, AButtonReadsTheMouseItsEnginesHand)
     }
 }
 
-} // namespace
+} // namespace game_rules_test

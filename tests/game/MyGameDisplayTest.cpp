@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace my_game_display_test
 {
 
 using namespace BrillowTest;
@@ -177,9 +177,9 @@ TEST_F(MyGameDisplayTest, TheGameStateRoundTripsAndADamagedRecordChangesNothing)
     }
 }
 
-} // namespace
+} // namespace my_game_display_test
 
-namespace
+namespace my_game_display_test
 {
 
 using namespace BrillowTest;
@@ -292,4 +292,4 @@ TEST_F(MyGameDisplayTest, TheGameUpdatesItsSessionLayerEveryFrameWithoutEverStar
     EXPECT_FALSE(game.IsNetworkGame());
 }
 
-} // namespace
+} // namespace my_game_display_test

@@ -20,7 +20,7 @@
 #include <functional>
 #include <type_traits>
 
-namespace
+namespace play_objects_display_test
 {
 
 using PlayTest::BuildObject;
@@ -970,4 +970,4 @@ TEST_F(PlayObjectsDisplayTest, WithoutCollisionObjectsOrBodiesEveryClassRunsQuie
     EXPECT_FALSE(spike->IsBeingDestroyed());
 }
 
-} // namespace
+} // namespace play_objects_display_test

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace player_ball_display_test
 {
 
 using namespace BrillowTest;
@@ -426,4 +426,4 @@ TEST_F(PlayerBallTest, WithoutACollisionObjectTheBallStillRuns)
     EXPECT_EQ(ball->GetPosition(), Vec());
 }
 
-} // namespace
+} // namespace player_ball_display_test

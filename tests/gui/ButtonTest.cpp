@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace button_test
 {
 
 using Core::RefPtr;
@@ -447,4 +447,4 @@ TEST_F(Buttons, ScriptTables)
     Frames(2);
 }
 
-} // namespace
+} // namespace button_test

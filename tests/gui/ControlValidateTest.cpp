@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-namespace
+namespace control_validate_test
 {
 
 using Core::RefPtr;
@@ -139,4 +139,4 @@ TEST_F(ControlValidate, AControlAlreadyPlacedStaysWhereItIs)
     hud->Validate();
 }
 
-} // namespace
+} // namespace control_validate_test

@@ -7,7 +7,7 @@
 
 #include <limits>
 
-namespace
+namespace cursor_test
 {
 
 using Core::RefPtr;
@@ -160,4 +160,4 @@ TEST_F(Cursors, StreamsRoundTripAndRefuseDamage)
     EXPECT_EQ(cursor->GetHotSpot(), Math::Vector2D(0, 32));
 }
 
-} // namespace
+} // namespace cursor_test

@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-namespace
+namespace form_test
 {
 
 using Core::RefPtr;
@@ -493,4 +493,4 @@ TEST_F(Forms, ScriptTable)
     EXPECT_TRUE(hud->GetForms().empty());
 }
 
-} // namespace
+} // namespace form_test

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace
+namespace graphics_test
 {
 
 using Core::RefPtr;
@@ -272,4 +272,4 @@ TEST_F(Graphics, MousePositionIsInWindowPixelsFromTheBottom)
     EXPECT_EQ(GUI::GetScreenHeight(), 768);
 }
 
-} // namespace
+} // namespace graphics_test

@@ -23,7 +23,7 @@
 #include <filesystem>
 #include <memory>
 
-namespace
+namespace gui_display_test
 {
 
 using Core::RefPtr;
@@ -311,4 +311,4 @@ TEST(GuiDisplay, AnImagesPartsDrawnTogetherLookAsDrawnOneByOne)
     EXPECT_NE(picture.At(250, 230), Background);
 }
 
-} // namespace
+} // namespace gui_display_test

@@ -16,7 +16,7 @@
 
 #include <unistd.h>
 
-namespace
+namespace gui_image_test
 {
 
 using Core::RefPtr;
@@ -335,4 +335,4 @@ TEST_F(GuiImages, CreatedByClassNameEmpty)
     EXPECT_TRUE(Queue().GetScreenObjects().empty());
 }
 
-} // namespace
+} // namespace gui_image_test

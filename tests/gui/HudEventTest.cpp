@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace hud_event_test
 {
 
 using Core::RefPtr;
@@ -397,4 +397,4 @@ TEST_F(HudEvents, Lifetimes)
     EXPECT_EQ(hud->GetHoveredControl(), nullptr);
 }
 
-} // namespace
+} // namespace hud_event_test

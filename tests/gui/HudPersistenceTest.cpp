@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace
+namespace hud_persistence_test
 {
 
 using Core::RefPtr;
@@ -154,4 +154,4 @@ TEST_F(HudPersistence, ASaveListingAControlTwiceIsRefusedAndChangesNothing)
     testing::internal::GetCapturedStderr();
 }
 
-} // namespace
+} // namespace hud_persistence_test

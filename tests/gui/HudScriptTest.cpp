@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace hud_script_test
 {
 
 using Core::RefPtr;
@@ -146,4 +146,4 @@ TEST_F(HudScript, TablesAreCompleteAndSurviveAnyArguments)
     EXPECT_TRUE(hud->GetForms().empty());
 }
 
-} // namespace
+} // namespace hud_script_test

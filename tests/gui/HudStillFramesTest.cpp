@@ -13,7 +13,7 @@
 #include <functional>
 #include <ostream>
 
-namespace
+namespace hud_still_frames_test
 {
 
 using Core::RefPtr;
@@ -231,4 +231,4 @@ TEST_F(HudStillFrames, AStepThatReadsDepthsSeesTheResetAfterStillFrames)
     EXPECT_EQ(reader.depths[4], 0.0f);
 }
 
-} // namespace
+} // namespace hud_still_frames_test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace rectangle_test
 {
 
 using GUI::NRectangle;
@@ -165,4 +165,4 @@ TEST(Rectangle, SizeTables)
     EXPECT_EQ(lua.Value("s.className"), "Size");
 }
 
-} // namespace
+} // namespace rectangle_test

@@ -5,14 +5,14 @@
 
 #include <limits>
 
+namespace keyboard_test
+{
+
 using Input::KeyboardImp;
 using Input::KeyRecord;
 using Input::KeySnapshotEntry;
 namespace Key = Input::Key;
 namespace VK = Input::VirtualKey;
-
-namespace
-{
 
 class KeyboardTest : public InputTest::ScriptedInputTest
 {
@@ -396,4 +396,4 @@ TEST_F(KeyboardTest, SettingAndProcessWideKeyboard)
     EXPECT_EQ(KeyboardImp::GetInstance(), nullptr);
 }
 
-} // namespace
+} // namespace keyboard_test

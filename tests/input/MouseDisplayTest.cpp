@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-namespace
+namespace mouse_display_test
 {
 
 using Input::MouseImp;
@@ -94,4 +94,4 @@ TEST_F(MouseDisplayTest, CursorShowsAndHides)
     EXPECT_TRUE(mouse->IsCursorVisible());
 }
 
-} // namespace
+} // namespace mouse_display_test

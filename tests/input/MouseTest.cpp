@@ -5,14 +5,14 @@
 
 #include <limits>
 
+namespace mouse_test
+{
+
 using Input::KeyRecord;
 using Input::MouseImp;
 using Input::MouseMotion;
 using Input::MouseState;
 namespace VK = Input::VirtualKey;
-
-namespace
-{
 
 // The scripted source never looks inside a window: any non-null pointer
 // names one, and its client area is the source's.
@@ -479,4 +479,4 @@ TEST_F(MouseTest, ProcessWideMouseIsTheLatestLocalOne)
     EXPECT_EQ(MouseImp::GetInstance(), nullptr);
 }
 
-} // namespace
+} // namespace mouse_test

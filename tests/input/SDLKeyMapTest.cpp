@@ -8,7 +8,7 @@
 
 namespace VK = Input::VirtualKey;
 
-namespace
+namespace sdl_key_map_test
 {
 
 TEST(SDLKeyMap, ScancodesMapToVirtualKeys)
@@ -92,4 +92,4 @@ TEST(SDLKeyMap, StateCombinesKeysButtonsAndLocks)
     EXPECT_EQ(toggled, (std::vector<int>{VK::Capital, VK::NumLock}));
 }
 
-} // namespace
+} // namespace sdl_key_map_test

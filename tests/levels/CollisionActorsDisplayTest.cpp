@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace
+namespace collision_actors_display_test
 {
 
 using namespace BrillowTest;
@@ -238,4 +238,4 @@ TEST_F(CollisionActorsDisplayTest, EachActorHasTheFramesOfItsSprites)
     }
 }
 
-} // namespace
+} // namespace collision_actors_display_test

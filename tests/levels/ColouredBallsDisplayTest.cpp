@@ -8,7 +8,7 @@
 #include <cmath>
 #include <map>
 
-namespace
+namespace coloured_balls_display_test
 {
 
 using namespace BrillowTest;
@@ -193,4 +193,4 @@ TEST_F(ColouredBallsDisplayTest, BallsBounceElasticallyOffEachOtherAndTheWallsBu
     EXPECT_LT(walled->GetPositionX(), 512.0f);
 }
 
-} // namespace
+} // namespace coloured_balls_display_test

@@ -7,7 +7,7 @@
 #include "gui/GUI_HUD.h"
 #include "input/Input_InputSource.h"
 
-namespace
+namespace game_cursor_display_test
 {
 
 using namespace BrillowTest;
@@ -74,4 +74,4 @@ TEST_F(GameCursorDisplayTest, TheLevelsHideTheDisplaysCursorAndTheSystemCursorHi
     EXPECT_FALSE(game->GetHUD()->IsCursorVisible());
 }
 
-} // namespace
+} // namespace game_cursor_display_test

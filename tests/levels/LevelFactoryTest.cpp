@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace level_factory_test
 {
 
 TEST(LevelFactory, KnowsNineLevelsByExactName)
@@ -28,4 +28,4 @@ TEST(LevelFactory, KnowsNineLevelsByExactName)
     }
 }
 
-} // namespace
+} // namespace level_factory_test

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace level_machine_display_test
 {
 
 using namespace BrillowTest;
@@ -300,4 +300,4 @@ TEST_F(LevelMachineDisplayTest, OptionsAndCreditsReturnOnBackToMenu)
     EXPECT_EQ(switches, (std::vector<Switch>{{5, 7}, {8, 0}, {11, 5}, {14, 0}}));
 }
 
-} // namespace
+} // namespace level_machine_display_test

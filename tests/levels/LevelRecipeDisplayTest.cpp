@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-namespace
+namespace level_recipe_display_test
 {
 
 using namespace BrillowTest;
@@ -281,4 +281,4 @@ TEST_F(LevelRecipeDisplayTest, EveryLevelBuildsFromResourcesThatLoad)
     EXPECT_EQ(reports, "");
 }
 
-} // namespace
+} // namespace level_recipe_display_test

@@ -10,7 +10,7 @@
 
 #include <map>
 
-namespace
+namespace pause_overlay_display_test
 {
 
 using namespace BrillowTest;
@@ -184,4 +184,4 @@ TEST_F(PauseOverlayDisplayTest, RestartStartsTheLevelAfresh)
     EXPECT_EQ(Shown(), Showing({}));
 }
 
-} // namespace
+} // namespace pause_overlay_display_test

@@ -13,7 +13,7 @@
 #include <map>
 #include <set>
 
-namespace
+namespace play_level_content_display_test
 {
 
 using namespace BrillowTest;
@@ -151,4 +151,4 @@ TEST_F(PlayLevelContentDisplayTest, ANetworkClientPlaysWithoutCollisionObjectsOr
     EndNetworkClient();
 }
 
-} // namespace
+} // namespace play_level_content_display_test

@@ -19,7 +19,7 @@
 #include <set>
 #include <vector>
 
-namespace
+namespace play_level_display_test
 {
 
 using namespace BrillowTest;
@@ -419,4 +419,4 @@ TEST_F(GameLevelDisplayTest, APlayerLeftStillAmongHuntersLosesItsPointsHitByHit)
     }
 }
 
-} // namespace
+} // namespace play_level_display_test

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 
-namespace
+namespace play_replay_display_test
 {
 
 using namespace BrillowTest;
@@ -155,4 +155,4 @@ TEST_F(PlayReplayDisplayTest, PlaybackGivesEveryRecordedFramesLogLineAndBallPlac
     }
 }
 
-} // namespace
+} // namespace play_replay_display_test

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <set>
 
-namespace
+namespace play_through_display_test
 {
 
 using namespace BrillowTest;
@@ -331,4 +331,4 @@ TEST_F(GamePlayThroughDisplayTest, TheAutopilotWinsMostSeedsAndNeverStalls)
     EXPECT_GE(wins, 8u);
 }
 
-} // namespace
+} // namespace play_through_display_test

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace
+namespace save_bytes_display_test
 {
 
 using namespace BrillowTest;
@@ -110,4 +110,4 @@ TEST_F(SaveBytesDisplayTest, ATutorialSaveKeepsItsRecordedBytes)
     ExpectSaveHash(0xd0e9d657ea36e88eull);
 }
 
-} // namespace
+} // namespace save_bytes_display_test

@@ -18,7 +18,7 @@
 
 #include <typeinfo>
 
-namespace
+namespace screen_content_display_test
 {
 
 using namespace BrillowTest;
@@ -258,4 +258,4 @@ TEST_F(ScreenContentDisplayTest, CreditsAndOptionsCarryTheMenuBall)
     EXPECT_FALSE(Sprite(7, "sprite0")->GetLoop());
 }
 
-} // namespace
+} // namespace screen_content_display_test

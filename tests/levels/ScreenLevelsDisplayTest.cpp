@@ -22,7 +22,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace
+namespace screen_levels_display_test
 {
 
 using namespace BrillowTest;
@@ -401,4 +401,4 @@ TEST_F(ScreenPicturesDisplayTest, TheFinalScoreIsCentredOnEveryEndScreen)
     EXPECT_NEAR((left + right) / 2.0, width / 2.0, Tolerance) << "lose2: " << left << " to " << right;
 }
 
-} // namespace
+} // namespace screen_levels_display_test

@@ -7,7 +7,7 @@
 
 #include "game/Brillow_BonusLazerClass.h"
 
-namespace
+namespace stage_one_autopilot_display_test
 {
 
 using namespace BrillowTest;
@@ -81,4 +81,4 @@ TEST_F(StageOneAutopilotDisplayTest, TheStageCompletesWithinAMinuteOfStartAndTwo
     EXPECT_TRUE(first == log);
 }
 
-} // namespace
+} // namespace stage_one_autopilot_display_test

@@ -15,7 +15,7 @@
 #include <map>
 #include <set>
 
-namespace
+namespace tutorial_content_display_test
 {
 
 using namespace BrillowTest;
@@ -212,4 +212,4 @@ TEST_F(TutorialContentDisplayTest, ANetworkClientRunsWithoutCollisionObjectsOrBo
     EndNetworkClient();
 }
 
-} // namespace
+} // namespace tutorial_content_display_test

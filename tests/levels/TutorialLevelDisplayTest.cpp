@@ -17,7 +17,7 @@
 #include <functional>
 #include <optional>
 
-namespace
+namespace tutorial_level_display_test
 {
 
 using namespace BrillowTest;
@@ -426,4 +426,4 @@ TEST_F(TutorialLevelDisplayTest, ATutorialSavedBetweenHintStepsAndLoadedFinishes
     }
 }
 
-} // namespace
+} // namespace tutorial_level_display_test

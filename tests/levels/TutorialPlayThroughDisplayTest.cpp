@@ -20,7 +20,7 @@
 #include <array>
 #include <cstdio>
 
-namespace
+namespace tutorial_play_through_display_test
 {
 
 using namespace BrillowTest;
@@ -403,4 +403,4 @@ TEST_F(TutorialPlayThroughDisplayTest, EscapeWhileAHintShowsIsBackInTheMenuWithi
     EXPECT_TRUE(first.log == second.log);
 }
 
-} // namespace
+} // namespace tutorial_play_through_display_test

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace
+namespace circle_segment_test
 {
 
 using Math::Circle2D;
@@ -411,4 +411,4 @@ TEST(Shapes2D, ArchiveForms)
     EXPECT_EQ(segment.pointB, Vector2D(3, 4));
 }
 
-} // namespace
+} // namespace circle_segment_test

@@ -3,7 +3,7 @@
 #include "math/Math_BoundingBox.h"
 #include "math/Math_Frustum.h"
 
-namespace
+namespace frustum_test
 {
 
 using Math::BoundingBox;
@@ -183,4 +183,4 @@ TEST(Frustum, UpdateMovesTheVolumeWithTheCamera)
     EXPECT_EQ(frustum.Classify(CubeAround({0, 0, 40}, 0.5f)), ClassifyResult::Outside);
 }
 
-} // namespace
+} // namespace frustum_test

@@ -12,7 +12,7 @@
 
 #include <random>
 
-namespace
+namespace glm_cross_check_test
 {
 
 constexpr float Tolerance = 1e-5f;
@@ -133,4 +133,4 @@ TEST_F(GlmCrossCheck, QuaternionRotations)
     }
 }
 
-} // namespace
+} // namespace glm_cross_check_test

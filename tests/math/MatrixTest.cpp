@@ -10,7 +10,7 @@
 #include <cstring>
 #include <random>
 
-namespace
+namespace matrix_test
 {
 
 using Math::Matrix3;
@@ -299,4 +299,4 @@ TEST(Quaternion, ProductAndMatrix)
     EXPECT_EQ(m.m[15], 1.0f);
 }
 
-} // namespace
+} // namespace matrix_test

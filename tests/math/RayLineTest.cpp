@@ -4,7 +4,7 @@
 #include "math/Math_LineSegment2D.h"
 #include "math/Math_Ray2D.h"
 
-namespace
+namespace ray_line_test
 {
 
 using Math::Circle2D;
@@ -238,4 +238,4 @@ TEST(RayAndLine, DirectionRelationsInDegrees)
     EXPECT_TRUE(line.Perpendicular(Line2D({0, 9}, {0, -2})));
 }
 
-} // namespace
+} // namespace ray_line_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace script_seam_test
 {
 
 struct Pushed
@@ -67,4 +67,4 @@ TEST(ScriptSeam, ShapesComeFromTheMemoryManagerWithTheirSite)
     delete ray;
 }
 
-} // namespace
+} // namespace script_seam_test

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace
+namespace vector_test
 {
 
 using Math::ClassifyResult;
@@ -206,4 +206,4 @@ TEST(Vector4, DefaultsAndColourArchive)
     EXPECT_EQ(kept.w, 1.0f);
 }
 
-} // namespace
+} // namespace vector_test

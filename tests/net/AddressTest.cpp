@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-namespace
+namespace address_test
 {
 
 using Network::NetAddress;
@@ -70,4 +70,4 @@ TEST_F(AddressTest, TheOverrideWinsOverTheEnvironment)
     unsetenv(Network::LocalAddressVariable);
 }
 
-} // namespace
+} // namespace address_test

@@ -2,7 +2,7 @@
 
 #include <dirent.h>
 
-namespace
+namespace cycle_test
 {
 
 using NetTest::Recorder;
@@ -67,4 +67,4 @@ TEST_F(NetworkCycles, CreateAndShutdownLeaveNoThreadDescriptorOrObjectBehind)
     EXPECT_EQ(Core::GetLiveObjectCount(), objects);
 }
 
-} // namespace
+} // namespace cycle_test

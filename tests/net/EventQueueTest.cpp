@@ -13,7 +13,7 @@
 #include <mutex>
 #include <thread>
 
-namespace
+namespace event_queue_test
 {
 
 using Network::EventQueue;
@@ -228,4 +228,4 @@ TEST_F(EventQueueTest, ThreadedModesDispatchEveryEvent)
     }
 }
 
-} // namespace
+} // namespace event_queue_test

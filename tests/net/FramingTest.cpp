@@ -8,7 +8,7 @@
 #include <numeric>
 #include <vector>
 
-namespace
+namespace framing_test
 {
 
 using NetTest::Bytes;
@@ -211,4 +211,4 @@ TEST(Framing, DatagramAndStreamMessagesWithTheSameContentAreIdentical)
     Network::FreeMessage(datagram.data);
 }
 
-} // namespace
+} // namespace framing_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace fuzz_test
 {
 
 TEST(NetworkFuzz, SeededInputsEndInMessagesWaitingOrAClosedConnection)
@@ -24,4 +24,4 @@ TEST(NetworkFuzz, SeededInputsEndInMessagesWaitingOrAClosedConnection)
     EXPECT_LE(stats.largestBuffer, 2u * Network::MaxMessageLength);
 }
 
-} // namespace
+} // namespace fuzz_test

@@ -8,7 +8,7 @@
 
 #include "core/Core_Assert.h"
 
-namespace
+namespace lock_balance_test
 {
 
 using NetTest::Recorder;
@@ -113,4 +113,4 @@ TEST_F(NetworkLocks, TheWalkStopsOnALockLeftHeld)
 #endif
 }
 
-} // namespace
+} // namespace lock_balance_test

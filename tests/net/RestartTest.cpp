@@ -17,7 +17,7 @@
 
 extern char** environ;
 
-namespace
+namespace restart_test
 {
 
 using NetTest::Recorder;
@@ -156,4 +156,4 @@ TEST_F(NetworkRestart, AHostKilledAndStartedAgainOnItsPortHostsAtOnce)
     EXPECT_EQ(third.Line(), "failed the port is in use");
 }
 
-} // namespace
+} // namespace restart_test

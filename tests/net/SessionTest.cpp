@@ -12,7 +12,7 @@
 #include <random>
 #include <thread>
 
-namespace
+namespace session_test
 {
 
 using NetTest::Bytes;
@@ -757,4 +757,4 @@ TEST_F(NetworkSession, OptionMasksSetTheirSocketOptions)
     EXPECT_EQ(recorder.Count(Network::ChannelCreated), 2u);
 }
 
-} // namespace
+} // namespace session_test

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <thread>
 
-namespace
+namespace slow_reader_test
 {
 
 using NetTest::Bytes;
@@ -217,4 +217,4 @@ TEST_F(NetworkSlowReader, ASlowReaderIsDroppedAtItsBoundAndCostsAThirdPeerNothin
     EXPECT_LT(longestDelay, 1000.0);
 }
 
-} // namespace
+} // namespace slow_reader_test

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-namespace
+namespace error_report_test
 {
 
 // Runs in the death-test child: no display, so nothing waits for a click.
@@ -125,4 +125,4 @@ TEST_F(MessageBoxTest, HeadlessWhenAskedOrWithoutAScreen)
     }
 }
 
-} // namespace
+} // namespace error_report_test

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace
+namespace file_system_test
 {
 
 namespace fs = std::filesystem;
@@ -165,4 +165,4 @@ TEST(FileSystem, AttributeTestsAnswerFalseForMissingPaths)
     }
 }
 
-} // namespace
+} // namespace file_system_test

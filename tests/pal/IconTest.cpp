@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-namespace
+namespace icon_test
 {
 
 using IconBuilder::Bytes;
@@ -191,4 +191,4 @@ TEST(Icon, AnUnreadableIconFileSaysWhy)
     std::filesystem::remove_all(folder);
 }
 
-} // namespace
+} // namespace icon_test

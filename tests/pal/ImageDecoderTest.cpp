@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace image_decoder_test
 {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -363,10 +363,10 @@ TEST(ImageDecoder, RefusesDamagedFilesBeforeDecoding)
     EXPECT_FALSE(PAL::DecodeImage(nullptr, 0, PAL::MaxImageSide, image));
 }
 
-} // namespace
+} // namespace image_decoder_test
 
 #ifdef ENGINE_TEST_LIBJPEG
-namespace
+namespace image_decoder_test
 {
 
 struct JpegSettings
@@ -453,5 +453,5 @@ TEST(ImageDecoder, DecodesProgressiveAndRestartMarkedJpegsAsTheLibraryDoes)
     }
 }
 
-} // namespace
+} // namespace image_decoder_test
 #endif

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <thread>
 
-namespace
+namespace startup_test
 {
 
 using PAL::Thread;
@@ -98,4 +98,4 @@ TEST(PlatformStartup, StragglerKeepsTheAllocatorMutexUntilTheNextStop)
     EXPECT_EQ(Core::GetAllocatorMutex(), nullptr);
 }
 
-} // namespace
+} // namespace startup_test

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-namespace
+namespace thread_manager_test
 {
 
 using PAL::Thread;
@@ -355,4 +355,4 @@ TEST(ThreadPriorities, LevelsAreOrderedAndZeroUnderSchedOther)
     }
 }
 
-} // namespace
+} // namespace thread_manager_test

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace
+namespace window_test
 {
 
 using PAL::Window;
@@ -269,4 +269,4 @@ TEST_F(WindowDisplayTest, FullScreenToggleReturnsToTheWindowedPlacement)
     }
 }
 
-} // namespace
+} // namespace window_test

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace
+namespace contact_test
 {
 
 using namespace physics_test;
@@ -145,4 +145,4 @@ TEST(ContactTest, KeptContactPointTurnsWithItsBody)
     }
 }
 
-} // namespace
+} // namespace contact_test

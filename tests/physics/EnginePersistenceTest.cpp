@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace engine_persistence_test
 {
 
 using namespace physics_test;
@@ -375,4 +375,4 @@ TEST(EnginePersistenceTest, AMaximumStepTheEngineCannotInvertIsRefused)
     EXPECT_EQ(PhysicsEngine::GetMaximumSimulationStep(), kept);
 }
 
-} // namespace
+} // namespace engine_persistence_test

@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-namespace
+namespace engine_test
 {
 
 using namespace physics_test;
@@ -757,4 +757,4 @@ TEST(EngineTest, StackOfTenBoxesStaysStanding)
     EXPECT_LT(scene.Penetration(), 0.02f);
 }
 
-} // namespace
+} // namespace engine_test

@@ -6,7 +6,7 @@
 
 #include <numbers>
 
-namespace
+namespace force_test
 {
 
 using namespace Physics2D;
@@ -161,4 +161,4 @@ TEST(ForceTest, ForcesDroppedByTheirBodyNoLongerReferToIt)
     survivor->Update(0.02f);
 }
 
-} // namespace
+} // namespace force_test

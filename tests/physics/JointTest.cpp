@@ -10,7 +10,7 @@
 #include <cmath>
 #include <string>
 
-namespace
+namespace joint_test
 {
 
 using namespace physics_test;
@@ -222,4 +222,4 @@ TEST(JointTest, ReadJointRestoresBodiesAndThePhaseFlag)
     EXPECT_EQ(static_cast<Joint*>(refused.Get())->GetMaximumRows(), 2u);
 }
 
-} // namespace
+} // namespace joint_test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace ode_solver_test
 {
 
 using Physics2D::DerivativeFunction;
@@ -190,4 +190,4 @@ TEST(ODESolverTest, SolverWithoutFunctionHoldsItsStateAndFollowsItsLength)
     }
 }
 
-} // namespace
+} // namespace ode_solver_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace persistence_test
 {
 
 using namespace Physics2D;
@@ -260,4 +260,4 @@ TEST(PersistenceTest, InconsistentRecordsAreRefused)
     EXPECT_EQ(reader.GetError(), Core::FileError::ShortRead);
 }
 
-} // namespace
+} // namespace persistence_test

@@ -14,7 +14,7 @@
 #include <ostream>
 #include <string>
 
-namespace
+namespace result_checksum_test
 {
 
 struct RecordedScene
@@ -116,4 +116,4 @@ TEST(WorldHashOnEachKernel, EqualsTheRowByRowSweeps)
 INSTANTIATE_TEST_SUITE_P(BenchmarkScenes, ResultChecksum, testing::ValuesIn(Scenes),
                          [](const testing::TestParamInfo<RecordedScene>& info) { return info.param.name; });
 
-} // namespace
+} // namespace result_checksum_test

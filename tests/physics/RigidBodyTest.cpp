@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace rigid_body_test
 {
 
 using namespace Physics2D;
@@ -407,4 +407,4 @@ TEST_F(RigidBodyTest, CopyTakesStateCallbacksAndForcesWithItsOwnOwner)
     EXPECT_NEAR(copy->GetTorque(), source->GetTorque(), 1e-5f);
 }
 
-} // namespace
+} // namespace rigid_body_test

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace
+namespace script_tables_test
 {
 
 using namespace Physics2D;
@@ -147,4 +147,4 @@ TEST(ScriptTablesTest, HandlesOfRemovedObjectsHoldNoObject)
     }
 }
 
-} // namespace
+} // namespace script_tables_test

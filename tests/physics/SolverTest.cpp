@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace solver_test
 {
 
 using namespace Physics2D;
@@ -392,4 +392,4 @@ TEST_F(SolverCrowdTest, ChangeThatIsNotFiniteReachesLaterRowsThroughTheGround)
     }
 }
 
-} // namespace
+} // namespace solver_test

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
+namespace stability_test
 {
 
 using namespace physics_test;
@@ -160,4 +160,4 @@ TEST(StabilityTest, DeepPileSinksNoDeeperThanBox2D)
     EXPECT_LT(ours.worst, 0.5f * bench::Radius);
 }
 
-} // namespace
+} // namespace stability_test

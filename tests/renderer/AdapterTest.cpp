@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-namespace
+namespace adapter_test
 {
 
 using Renderer::DisplayModeRecord;
@@ -134,4 +134,4 @@ TEST_F(AdapterDisplayTest, HoldersShareOneAdapterThatListsTheCurrentMode)
     EXPECT_EQ(next->GetReferenceCount(), 1u);
 }
 
-} // namespace
+} // namespace adapter_test

@@ -9,10 +9,10 @@
 #include <typeinfo>
 #include <vector>
 
-using namespace Renderer;
-
-namespace
+namespace effect_test
 {
+
+using namespace Renderer;
 
 std::vector<std::string> PassCalls(const Effect& effect, RecordingRenderer& renderer)
 {
@@ -225,4 +225,4 @@ TEST(Effect, CloneSharesTexturesButNotStates)
     EXPECT_FALSE(dynamic_cast<DepthBufferState&>(*sourcePass->GetState(2)).writeEnabled);
 }
 
-} // namespace
+} // namespace effect_test

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace mip_chain_test
 {
 
 using Renderer::BuildMipLevels;
@@ -162,4 +162,4 @@ TEST(MipChainTest, TheLastLevelIsTheMeanOfTheWholeBaseWithoutCompoundedRounding)
     EXPECT_EQ(last[3], 255);
 }
 
-} // namespace
+} // namespace mip_chain_test

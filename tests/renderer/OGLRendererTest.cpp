@@ -19,7 +19,7 @@
 #include <malloc.h>
 #endif
 
-namespace
+namespace ogl_renderer_test
 {
 
 using Renderer::OGLRenderer;
@@ -658,4 +658,4 @@ TEST_F(OGLRendererDisplayTest, ToggleFullScreenTwiceRestoresTheWindow)
     EXPECT_EQ(PixelAt(ReadAll(), 5, 5), (Rgb{0, 255, 0}));
 }
 
-} // namespace
+} // namespace ogl_renderer_test

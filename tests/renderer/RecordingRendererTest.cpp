@@ -9,10 +9,10 @@
 #include <functional>
 #include <vector>
 
-using namespace Renderer;
-
-namespace
+namespace recording_renderer_test
 {
+
+using namespace Renderer;
 
 TEST(RecordingRenderer, LogsEveryCallWithItsArguments)
 {
@@ -257,4 +257,4 @@ TEST(RecordingRenderer, IsTheProcessWideRendererWhileItLives)
     EXPECT_EQ(IRenderer::GetInstance(), nullptr);
 }
 
-} // namespace
+} // namespace recording_renderer_test

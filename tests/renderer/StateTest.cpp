@@ -9,11 +9,11 @@
 #include <typeinfo>
 #include <vector>
 
+namespace state_test
+{
+
 using namespace Renderer;
 using RendererTest::AppliedText;
-
-namespace
-{
 
 // One row per state class: how to make one, how to change every field its
 // Reset restores, and the setter call its class defaults make.
@@ -341,4 +341,4 @@ TEST(RenderState, CurrentColourTravelsAsTheColourItself)
     EXPECT_EQ(state.color.w, 0.5f);
 }
 
-} // namespace
+} // namespace state_test

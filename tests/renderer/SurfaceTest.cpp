@@ -11,7 +11,7 @@
 #include <iterator>
 #include <utility>
 
-namespace
+namespace surface_test
 {
 
 using Renderer::Surface;
@@ -406,4 +406,4 @@ TEST(SurfaceTest, ScalingWeighsColoursByAlpha)
     EXPECT_LT(half.rgba[3], 155);
 }
 
-} // namespace
+} // namespace surface_test

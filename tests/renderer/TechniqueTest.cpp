@@ -8,10 +8,10 @@
 
 #include <typeinfo>
 
-using namespace Renderer;
-
-namespace
+namespace technique_test
 {
+
+using namespace Renderer;
 
 template <class T> Core::RefPtr<T> New()
 {
@@ -265,4 +265,4 @@ TEST(Technique, WithoutARendererNothingIsApplied)
     EXPECT_TRUE(renderer->GetCalls().empty());
 }
 
-} // namespace
+} // namespace technique_test

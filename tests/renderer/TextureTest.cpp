@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace
+namespace texture_test
 {
 
 using Renderer::LoadTexture;
@@ -251,4 +251,4 @@ TEST_F(TextureDisplayTest, TexturesOutlivingTheRendererLoseTheirOpenGLNames)
     kept->DeleteGLTexture();
 }
 
-} // namespace
+} // namespace texture_test

@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-namespace
+namespace binding_test
 {
 
 // A scriptable class of the tests' own, with members as methods.
@@ -302,4 +302,4 @@ TEST(ScriptBinding, JoinedListsCallTheMethodsTheyWereGiven)
     EXPECT_EQ(lua_tointeger(script.Get(), -1), 9);
 }
 
-} // namespace
+} // namespace binding_test

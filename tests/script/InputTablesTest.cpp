@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace
+namespace input_tables_test
 {
 
 TEST(InputTables, MouseMethodsReadTheMouse)
@@ -61,4 +61,4 @@ TEST(InputTables, KeyboardMethodsReadTheKeyboard)
     EXPECT_EQ(script.Number("select('#', keyboard:GetKeyAsChar())"), 0.0);
 }
 
-} // namespace
+} // namespace input_tables_test

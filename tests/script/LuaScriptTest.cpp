@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-namespace
+namespace lua_script_test
 {
 
 // Script files in a temporary folder removed with the fixture.
@@ -323,4 +323,4 @@ TEST_F(CopyValuesTest, AnObjectCopiedToAnotherStateIsPushedAgain)
     lua_close(other);
 }
 
-} // namespace
+} // namespace lua_script_test

@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace
+namespace math_tables_test
 {
 
 // Shapes owned by the test, handed to the script as globals.
@@ -216,4 +216,4 @@ TEST_F(MathTablesTest, ShapeArgumentsAreCheckedByType)
     }
 }
 
-} // namespace
+} // namespace math_tables_test

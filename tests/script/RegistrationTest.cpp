@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-namespace
+namespace registration_test
 {
 
 void ExpectCreatesItself(const std::string& name)
@@ -88,4 +88,4 @@ TEST(Registration, TheClassesBuiltSoFarAreRegistered)
     }
 }
 
-} // namespace
+} // namespace registration_test

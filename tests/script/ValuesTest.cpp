@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace
+namespace values_test
 {
 
 double Field(lua_State* L, int table, const char* name)
@@ -264,4 +264,4 @@ TEST(ScriptValues, PushersGrowTheStackByWhatTheyReturn)
     EXPECT_EQ(Script::ToUInt32(L, -1), 4294967295u);
 }
 
-} // namespace
+} // namespace values_test
