@@ -11,7 +11,6 @@
 #include "framework/Velkor_Sound.h"
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
 #include <utility>
 
@@ -59,14 +58,8 @@ TEST_F(GameSoundsDisplayTest, ALoopingSoundAndTheGameMusicPlayTenSecondsWithoutR
             << "the music ran dry and stayed dry at " << ms << " ms";
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
-    for (const auto& [name, watch] : {std::pair{"loop", &loop}, std::pair{"music", &music}})
-    {
-        if (watch->Silences() > 0)
-        {
-            std::printf("the %s fell silent %d times, the longest for %lld ms, and played again\n", name,
-                        watch->Silences(), watch->LongestSilenceMs());
-        }
-    }
+    loop.Report("loop");
+    music.Report("music");
     EXPECT_EQ(box->GetCurrentTrack(), 0);
 }
 

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -381,14 +380,8 @@ TEST_F(SoundFilesTest, ALoopAndATrackPlayTenSecondsWithoutRunningDry)
             << "the stream ran dry and stayed dry at " << ms << " ms";
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    for (const auto& [name, watch] : {std::pair{"loop", &loopWatch}, std::pair{"stream", &musicWatch}})
-    {
-        if (watch->Silences() > 0)
-        {
-            std::printf("the %s fell silent %d times, the longest for %lld ms, and played again\n", name,
-                        watch->Silences(), watch->LongestSilenceMs());
-        }
-    }
+    loopWatch.Report("loop");
+    musicWatch.Report("stream");
     EXPECT_TRUE(engine.IsMarkedPlaying(music));
 }
 

@@ -25,9 +25,9 @@ public:
     bool Heard(bool playing, Clock::time_point now);
     // Whether it was silent at the last look.
     bool Silent() const { return silentSince_.has_value(); }
-    // How many times it fell silent, and the longest silence, in ms.
-    int Silences() const { return silences_; }
-    long long LongestSilenceMs() const { return longest_.count(); }
+    // Prints how often the sound called `name` fell silent and for how long
+    // at most, when it did.
+    void Report(const char* name) const;
 
 private:
     std::optional<Clock::time_point> silentSince_;
