@@ -43,6 +43,47 @@ ZibPlayer* ZibNet::SenderOf(const Network::SocketEvent& event) const
 // ---------------------------------------------------------------------------
 // Host
 
+void ZibNet::WaitForJoin(const Network::NetAddress& peer)
+{
+    // Past the cap of its own address, that address's oldest waiting
+    // connection goes; past the cap of all, the oldest connection among the
+    // addresses with the most waiting, ties included: a flood from one
+    // address never pushes out another address's connection, and with every
+    // address waiting alike the newcomer is not the one closed.
+    unjoined_.push_back({peer, 0.0f});
+    const auto from = [this](std::uint32_t address)
+    {
+        return static_cast<std::size_t>(std::count_if(unjoined_.begin(), unjoined_.end(),
+                                                      [address](const Unjoined& waiting)
+                                                      { return waiting.peer.GetAddress() == address; }));
+    };
+    std::uint32_t crowded = peer.GetAddress();
+    if (from(crowded) <= MaxUnjoinedPerAddress && unjoined_.size() > MaxUnjoinedConnections)
+    {
+        // The list is oldest first: the first connection whose address
+        // waits the most is the one to close.
+        std::size_t most = 0;
+        for (const Unjoined& waiting : unjoined_)
+        {
+            most = std::max(most, from(waiting.peer.GetAddress()));
+        }
+        crowded =
+            std::find_if(unjoined_.begin(), unjoined_.end(),
+                         [&](const Unjoined& waiting) { return from(waiting.peer.GetAddress()) == most; })
+                ->peer.GetAddress();
+    }
+    if (from(peer.GetAddress()) > MaxUnjoinedPerAddress || unjoined_.size() > MaxUnjoinedConnections)
+    {
+        const auto oldest =
+            std::find_if(unjoined_.begin(), unjoined_.end(),
+                         [crowded](const Unjoined& waiting) { return waiting.peer.GetAddress() == crowded; });
+        Notice("connection from " + AddressWithPort(oldest->peer) +
+               " closed: too many connections waiting to join");
+        CloseConnection(oldest->peer);
+        unjoined_.erase(oldest);
+    }
+}
+
 void ZibNet::HandleHostMessage(Network::SocketEvent& event)
 {
     switch (event.kind)
@@ -56,37 +97,7 @@ void ZibNet::HandleHostMessage(Network::SocketEvent& event)
     case Network::ConnectionAccepted:
         if (event.channel == HostStreamChannel && event.failed == 0 && hosting_ != 0)
         {
-            // Waits for its join. Past the cap of its own address, that
-            // address's oldest waiting connection goes; past the cap of all,
-            // the oldest of the address with the most waiting: a flood from
-            // one address never pushes out another address's connection.
-            unjoined_.push_back({event.peer, 0.0f});
-            const auto from = [this](std::uint32_t address)
-            {
-                return static_cast<std::size_t>(std::count_if(
-                    unjoined_.begin(), unjoined_.end(),
-                    [address](const Unjoined& waiting) { return waiting.peer.GetAddress() == address; }));
-            };
-            std::uint32_t crowded = event.peer.GetAddress();
-            if (from(crowded) <= MaxUnjoinedPerAddress && unjoined_.size() > MaxUnjoinedConnections)
-            {
-                for (const Unjoined& waiting : unjoined_)
-                {
-                    crowded =
-                        from(waiting.peer.GetAddress()) > from(crowded) ? waiting.peer.GetAddress() : crowded;
-                }
-            }
-            if (from(event.peer.GetAddress()) > MaxUnjoinedPerAddress ||
-                unjoined_.size() > MaxUnjoinedConnections)
-            {
-                const auto oldest = std::find_if(unjoined_.begin(), unjoined_.end(),
-                                                 [crowded](const Unjoined& waiting)
-                                                 { return waiting.peer.GetAddress() == crowded; });
-                Notice("connection from " + AddressWithPort(oldest->peer) +
-                       " closed: too many connections waiting to join");
-                CloseConnection(oldest->peer);
-                unjoined_.erase(oldest);
-            }
+            WaitForJoin(event.peer);
         }
         return;
     case Network::ConnectionClosed:
@@ -520,6 +531,7 @@ void ZibNet::ClientJoinReply(PayloadReader& reader)
         return;
     }
     connected_ = 1;
+    joinListed_ = 0;
     if (session_ != nullptr)
     {
         session_->StopListening(false);
@@ -543,18 +555,30 @@ void ZibNet::ClientPlayer(PayloadReader& reader, bool added)
     {
         return;
     }
-    // The host's players come right after its reply: one holding the id
-    // that reply gave this client (the host's own, or another player's)
-    // shows the reply named a taken id. It is refused as such a reply is,
-    // and the session it began ends.
-    if (added && record.id == localPlayer_->GetID() &&
-        (record.host || record.name != localPlayer_->GetName()))
+    const bool own = added && record.id == localPlayer_->GetID();
+    const bool contradicts = own && (record.host || record.name != localPlayer_->GetName());
+    // The host's players come right after its reply, this client's own
+    // record last: one before it holding the id that reply gave this client
+    // (the host's own, or another player's) shows the reply named a taken
+    // id. It is refused as such a reply is, and the session it began ends.
+    if (contradicts && joinListed_ == 0)
     {
         Notice("join reply refused: id " + std::to_string(record.id) + " belongs to " +
                (record.host ? "the host" : "another player") + "; the session ends");
         RemovePlayer(localPlayer_.Get());
         return;
     }
+    // Once the host has listed this client, the reply stands; a later record
+    // naming its id for somebody else contradicts the session itself.
+    if (contradicts)
+    {
+        Notice("player record refused: id " + std::to_string(record.id) + " is already taken by " +
+               localPlayer_->GetName() + ", and the host names it " +
+               (record.host ? "as its own" : "for " + record.name) + "; the session ends");
+        RemovePlayer(localPlayer_.Get());
+        return;
+    }
+    joinListed_ = own ? 1 : joinListed_;
     if (added)
     {
         Core::RefPtr<ZibPlayer> player(new ("Velkor_Network", __LINE__) ZibPlayer(

@@ -259,6 +259,7 @@ void ZibNet::ResetState()
     host_ = 0;
     hosting_ = 0;
     connected_ = 0;
+    joinListed_ = 0;
     allPlayers_->Clear();
     groups_.clear();
     localPlayer_.Reset();

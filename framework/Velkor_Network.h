@@ -143,8 +143,8 @@ public:
     // is given) is lost: the host drops the player, a client ends its
     // session (10 s). A connection that has not joined within the same time
     // is closed; at most MaxUnjoinedPerAddress wait from one address and
-    // MaxUnjoinedConnections in all (the oldest of the address with the
-    // most goes first).
+    // MaxUnjoinedConnections in all (the oldest connection among the
+    // addresses with the most waiting goes first).
     static constexpr float DefaultIdleTimeOut = 10.0f;
     static constexpr std::size_t MaxUnjoinedConnections = 32;
     static constexpr std::size_t MaxUnjoinedPerAddress = 8;
@@ -269,6 +269,8 @@ private:
     // Host: drops players and closes waiting connections that stayed
     // silent past the time-out; a client ends a session whose host did.
     void CheckLiveness();
+    // Keeps a connection that has not joined yet, closing one past the caps.
+    void WaitForJoin(const Network::NetAddress& peer);
     void ForgetUnjoined(const Network::NetAddress& peer);
     // Send without telling the call observer (the layer's own sends).
     bool SendToGroup(std::uint32_t messageId, const void* data, std::uint32_t size, ZibGroup* group,
@@ -341,6 +343,9 @@ private:
     std::uint8_t host_ = 0;
     std::uint8_t hosting_ = 0;
     std::uint8_t connected_ = 0;
+    // A client's: the host has listed this client's own record after its
+    // join reply, so the records that come with the reply are done.
+    std::uint8_t joinListed_ = 0;
     std::uint8_t closing_ = 0;
     std::uint16_t discoveryPort_ = 0;
     std::uint16_t hostPort_ = 0;

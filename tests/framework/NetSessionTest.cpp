@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -790,13 +791,28 @@ TEST_F(NetSessionTest, AClientTakesPlayersOnlyAfterItsReplyAndNoReplyNamingAnoth
 }
 
 // A reply giving this client the id of the host, or of a player the host
-// lists after it, is refused once that player's record shows it; the
-// client's own record under its id is what an honest host sends.
-TEST_F(NetSessionTest, AJoinReplyNamingTheHostsOwnIdIsRefused)
+// lists with it, is refused once that player's record shows it; the
+// client's own record under its id, which an honest host sends last, ends
+// the records that come with the reply. A record naming that id for
+// somebody else after it is no fault of the reply: the session ends with
+// what the record did.
+TEST_F(NetSessionTest, APlayerRecordNamingTheClientsIdEndsTheSessionWithWhatWasWrong)
 {
-    for (const bool host : {true, false})
+    const struct
     {
-        SCOPED_TRACE(host ? "the host's id" : "another player's id");
+        bool host;
+        bool afterOwnRecord;
+        const char* line;
+    } cases[] = {
+        {true, false, "join reply refused: id 5 belongs to the host; the session ends"},
+        {false, false, "join reply refused: id 5 belongs to another player; the session ends"},
+        {true, true,
+         "player record refused: id 5 is already taken by Local, and the host names it as its own"},
+        {false, true, "player record refused: id 5 is already taken by Local, and the host names it for eve"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
         NoticeCatcher notices;
         TearDown();
         SetUp();
@@ -806,19 +822,21 @@ TEST_F(NetSessionTest, AJoinReplyNamingTheHostsOwnIdIsRefused)
         Bytes own;
         PayloadWriter ownWriter(own);
         Velkor::WritePlayerRecord(ownWriter, *net->GetLocalPlayer());
-        FromHost(Velkor::PlayerAddedMessage, own);
-        ASSERT_TRUE(net->IsConnected()) << "its own record";
-        EXPECT_TRUE(Notices().empty());
-
         Bytes taken;
         PayloadWriter writer(taken);
         Core::RefPtr<Velkor::ZibPlayer> holder(
-            new Velkor::ZibPlayer(5, host ? "the-host" : "eve", false, host, nullptr, nullptr));
+            new Velkor::ZibPlayer(5, c.host ? "the-host" : "eve", false, c.host, nullptr, nullptr));
         Velkor::WritePlayerRecord(writer, *holder);
+        if (c.afterOwnRecord)
+        {
+            FromHost(Velkor::PlayerAddedMessage, own);
+            ASSERT_TRUE(net->IsConnected()) << "its own record";
+            EXPECT_TRUE(Notices().empty());
+        }
         FromHost(Velkor::PlayerAddedMessage, taken);
         EXPECT_FALSE(net->IsConnected());
         ASSERT_EQ(Notices().size(), 1u);
-        EXPECT_NE(Notices()[0].find("join reply refused: id 5"), std::string::npos) << Notices()[0];
+        EXPECT_NE(Notices()[0].find(c.line), std::string::npos) << Notices()[0];
     }
 }
 
@@ -1033,21 +1051,32 @@ struct RawHost
     std::string address;
 };
 
-// A real host while one address opens 320 silent connections a second: a
-// joiner from another address that asks 300 ms after connecting gets in.
-TEST_F(NetSessionTest, AJoinerFromAnotherAddressGetsInWhileOneAddressFloodsConnections)
+// How connections that never join crowd a real host.
+enum class Flood
+{
+    OneAddress,     // one address opens 320 silent connections a second
+    OneEachAddress, // 32 addresses hold one idle connection each
+};
+
+class NetSessionFloodTest : public NetSessionTest, public ::testing::WithParamInterface<Flood>
+{
+};
+
+// A real host with its waiting connections crowded: a joiner from another
+// address that asks 300 ms after connecting gets in.
+TEST_P(NetSessionFloodTest, AJoinerFromAnotherAddressGetsIn)
 {
     NoticeCatcher notices;
     Network::SetLocalAddressOverride("127.0.0.1");
     ASSERT_TRUE(net->Start(true, &Callback, "flooded", "", 5, 0, 60, 0, 0));
     ASSERT_TRUE(net->HostSession("host", 8, 1, 0.25f));
     const sockaddr_in at = net->GetHostAddress().GetSockAddr();
-    const auto connectFrom = [&at](const char* source)
+    const auto connectFrom = [&at](const std::string& source)
     {
         const int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in from{};
         from.sin_family = AF_INET;
-        inet_pton(AF_INET, source, &from.sin_addr);
+        inet_pton(AF_INET, source.c_str(), &from.sin_addr);
         if (handle >= 0 && (bind(handle, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
                             connect(handle, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0))
         {
@@ -1056,33 +1085,6 @@ TEST_F(NetSessionTest, AJoinerFromAnotherAddressGetsInWhileOneAddressFloodsConne
         }
         return handle;
     };
-    std::atomic<bool> stop{false};
-    std::atomic<int> flooded{0};
-    std::thread flooder(
-        [&]
-        {
-            std::vector<int> open;
-            while (!stop.load())
-            {
-                const int handle = connectFrom("127.0.0.1");
-                if (handle >= 0)
-                {
-                    open.push_back(handle);
-                    ++flooded;
-                }
-                // The host has closed the old ones long since.
-                if (open.size() > 200)
-                {
-                    close(open.front());
-                    open.erase(open.begin());
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(3125));
-            }
-            for (const int handle : open)
-            {
-                close(handle);
-            }
-        });
     const auto hostFor = [this](double milliseconds, const std::function<bool()>& done)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -1094,15 +1096,66 @@ TEST_F(NetSessionTest, AJoinerFromAnotherAddressGetsInWhileOneAddressFloodsConne
         }
         return done();
     };
-    // The flood is under way before the joiner comes.
-    hostFor(20000.0, [&] { return flooded.load() >= 2 * static_cast<int>(ZibNet::MaxUnjoinedConnections); });
+    std::atomic<bool> stop{false};
+    std::atomic<int> flooded{0};
+    std::thread flooder;
+    std::vector<int> idle;
+    std::string joinerAddress;
+    if (GetParam() == Flood::OneAddress)
+    {
+        flooder = std::thread(
+            [&]
+            {
+                std::vector<int> open;
+                while (!stop.load())
+                {
+                    const int handle = connectFrom("127.0.0.1");
+                    if (handle >= 0)
+                    {
+                        open.push_back(handle);
+                        ++flooded;
+                    }
+                    // The host has closed the old ones long since.
+                    if (open.size() > 200)
+                    {
+                        close(open.front());
+                        open.erase(open.begin());
+                    }
+                    std::this_thread::sleep_for(std::chrono::microseconds(3125));
+                }
+                for (const int handle : open)
+                {
+                    close(handle);
+                }
+            });
+        // The flood is under way before the joiner comes.
+        hostFor(20000.0,
+                [&] { return flooded.load() >= 2 * static_cast<int>(ZibNet::MaxUnjoinedConnections); });
+        joinerAddress = "127.0.0.2";
+    }
+    else
+    {
+        // Every waiting place taken, each address as crowded as the next:
+        // 127.0.0.2 to 127.0.0.33.
+        for (std::size_t i = 0; i < ZibNet::MaxUnjoinedConnections; ++i)
+        {
+            idle.push_back(connectFrom("127.0.0." + std::to_string(2 + i)));
+            ASSERT_GE(idle.back(), 0);
+        }
+        ASSERT_TRUE(hostFor(20000.0,
+                            [&] { return net->GetUnjoinedConnections() == ZibNet::MaxUnjoinedConnections; }));
+        joinerAddress = "127.0.0." + std::to_string(2 + ZibNet::MaxUnjoinedConnections);
+    }
 
-    const int joiner = connectFrom("127.0.0.2");
+    const int joiner = connectFrom(joinerAddress);
     ASSERT_GE(joiner, 0);
     const int floodedBefore = flooded.load();
     hostFor(300.0, [] { return false; });
-    EXPECT_GT(flooded.load() - floodedBefore, static_cast<int>(ZibNet::MaxUnjoinedConnections))
-        << "the flood went on while the joiner waited";
+    if (GetParam() == Flood::OneAddress)
+    {
+        EXPECT_GT(flooded.load() - floodedBefore, static_cast<int>(ZibNet::MaxUnjoinedConnections))
+            << "the flood went on while the joiner waited";
+    }
     const Bytes request = JoinRequest("", "cy");
     Bytes message(8);
     const std::uint32_t id = Velkor::JoinRequestMessage;
@@ -1123,8 +1176,30 @@ TEST_F(NetSessionTest, AJoinerFromAnotherAddressGetsInWhileOneAddressFloodsConne
                 return got == sizeof reply || read == 0;
             });
     stop = true;
-    flooder.join();
+    if (flooder.joinable())
+    {
+        flooder.join();
+    }
     close(joiner);
+    if (!idle.empty())
+    {
+        // The oldest waiting connection went in the joiner's place; the
+        // newest still waits.
+        std::uint8_t byte = 0;
+        EXPECT_EQ(recv(idle.back(), &byte, 1, MSG_DONTWAIT), -1) << "127.0.0.33 still waits";
+        ssize_t oldest = -1;
+        hostFor(5000.0,
+                [&]
+                {
+                    oldest = recv(idle.front(), &byte, 1, MSG_DONTWAIT);
+                    return oldest >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+                });
+        EXPECT_EQ(oldest, 0) << "127.0.0.2 was closed";
+    }
+    for (const int handle : idle)
+    {
+        close(handle);
+    }
     net->Shutdown();
     Network::SetLocalAddressOverride("");
     ASSERT_EQ(got, sizeof reply) << "the joiner's connection was closed";
@@ -1135,6 +1210,11 @@ TEST_F(NetSessionTest, AJoinerFromAnotherAddressGetsInWhileOneAddressFloodsConne
     EXPECT_EQ(replyId, Velkor::JoinReplyMessage);
     EXPECT_GE(code, 0) << "the joiner got in";
 }
+
+INSTANTIATE_TEST_SUITE_P(Floods, NetSessionFloodTest,
+                         ::testing::Values(Flood::OneAddress, Flood::OneEachAddress),
+                         [](const ::testing::TestParamInfo<Flood>& info)
+                         { return info.param == Flood::OneAddress ? "OneAddress" : "OneEachOf32Addresses"; });
 
 TEST_F(NetSessionTest, AReliableSendToAHostThatStopsReadingFailsWithinItsDeadlineAndTheSessionEnds)
 {
