@@ -102,7 +102,7 @@ public:
     // Restores id order after a member's id changed.
     void Sort();
     void Clear() { players_.clear(); }
-    std::uint32_t GetSize() const { return static_cast<std::uint32_t>(players_.size()); }
+    std::uint32_t GetSize() const override { return static_cast<std::uint32_t>(players_.size()); }
     const std::vector<Core::RefPtr<ZibPlayer>>& GetPlayers() const { return players_; }
 
 private:
