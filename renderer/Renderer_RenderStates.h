@@ -17,6 +17,7 @@ class AlphaBlendingState : public State
 public:
     AlphaBlendingState() = default;
     AlphaBlendingState(const AlphaBlendingState&) = default;
+    AlphaBlendingState& operator=(const AlphaBlendingState&) = default;
 
     AlphaBlendingState* Clone() const override;
     const char* GetClassName() const override;
@@ -38,6 +39,7 @@ class AlphaTestingState : public State
 public:
     AlphaTestingState() = default;
     AlphaTestingState(const AlphaTestingState&) = default;
+    AlphaTestingState& operator=(const AlphaTestingState&) = default;
 
     AlphaTestingState* Clone() const override;
     const char* GetClassName() const override;
@@ -58,6 +60,7 @@ class ColorMaskState : public State
 public:
     ColorMaskState() = default;
     ColorMaskState(const ColorMaskState&) = default;
+    ColorMaskState& operator=(const ColorMaskState&) = default;
 
     ColorMaskState* Clone() const override;
     const char* GetClassName() const override;
@@ -78,6 +81,7 @@ class CullingState : public State
 public:
     CullingState() = default;
     CullingState(const CullingState&) = default;
+    CullingState& operator=(const CullingState&) = default;
 
     CullingState* Clone() const override;
     const char* GetClassName() const override;
@@ -98,6 +102,7 @@ class CurrentColorState : public State
 public:
     CurrentColorState() = default;
     CurrentColorState(const CurrentColorState&) = default;
+    CurrentColorState& operator=(const CurrentColorState&) = default;
 
     CurrentColorState* Clone() const override;
     const char* GetClassName() const override;
@@ -115,6 +120,7 @@ class DepthBufferState : public State
 public:
     DepthBufferState() = default;
     DepthBufferState(const DepthBufferState&) = default;
+    DepthBufferState& operator=(const DepthBufferState&) = default;
 
     DepthBufferState* Clone() const override;
     const char* GetClassName() const override;
@@ -135,6 +141,7 @@ class DitheringState : public State
 public:
     DitheringState() = default;
     DitheringState(const DitheringState&) = default;
+    DitheringState& operator=(const DitheringState&) = default;
 
     DitheringState* Clone() const override;
     const char* GetClassName() const override;
@@ -152,6 +159,7 @@ class FillingState : public State
 public:
     FillingState() = default;
     FillingState(const FillingState&) = default;
+    FillingState& operator=(const FillingState&) = default;
 
     FillingState* Clone() const override;
     const char* GetClassName() const override;
@@ -170,6 +178,7 @@ class FogState : public State
 public:
     FogState() = default;
     FogState(const FogState&) = default;
+    FogState& operator=(const FogState&) = default;
 
     FogState* Clone() const override;
     const char* GetClassName() const override;
@@ -193,6 +202,7 @@ class LightingState : public State
 public:
     LightingState() = default;
     LightingState(const LightingState&) = default;
+    LightingState& operator=(const LightingState&) = default;
 
     LightingState* Clone() const override;
     const char* GetClassName() const override;
@@ -214,6 +224,7 @@ class LineState : public State
 public:
     LineState() = default;
     LineState(const LineState&) = default;
+    LineState& operator=(const LineState&) = default;
 
     LineState* Clone() const override;
     const char* GetClassName() const override;
@@ -234,6 +245,7 @@ public:
     Material(const Math::Vector4& ambientColor, const Math::Vector4& diffuseColor,
              const Math::Vector4& specularColor, const Math::Vector4& emissionColor, float shininessValue);
     Material(const Material&) = default;
+    Material& operator=(const Material&) = default;
 
     Material* Clone() const override;
     const char* GetClassName() const override;
@@ -256,6 +268,7 @@ class NormalizeNormalsState : public State
 public:
     NormalizeNormalsState() = default;
     NormalizeNormalsState(const NormalizeNormalsState&) = default;
+    NormalizeNormalsState& operator=(const NormalizeNormalsState&) = default;
 
     NormalizeNormalsState* Clone() const override;
     const char* GetClassName() const override;
@@ -273,6 +286,7 @@ class PointState : public State
 public:
     PointState() = default;
     PointState(const PointState&) = default;
+    PointState& operator=(const PointState&) = default;
 
     PointState* Clone() const override;
     const char* GetClassName() const override;
@@ -291,6 +305,7 @@ class ScissorState : public State
 public:
     ScissorState() = default;
     ScissorState(const ScissorState&) = default;
+    ScissorState& operator=(const ScissorState&) = default;
 
     ScissorState* Clone() const override;
     const char* GetClassName() const override;
@@ -312,6 +327,7 @@ class ShadingState : public State
 public:
     ShadingState() = default;
     ShadingState(const ShadingState&) = default;
+    ShadingState& operator=(const ShadingState&) = default;
 
     ShadingState* Clone() const override;
     const char* GetClassName() const override;
@@ -330,6 +346,7 @@ class StencilBufferState : public State
 public:
     StencilBufferState() = default;
     StencilBufferState(const StencilBufferState&) = default;
+    StencilBufferState& operator=(const StencilBufferState&) = default;
 
     StencilBufferState* Clone() const override;
     const char* GetClassName() const override;
@@ -384,6 +401,7 @@ public:
 protected:
     TexturingState() = default;
     TexturingState(const TexturingState&) = default;
+    TexturingState& operator=(const TexturingState&) = default;
 };
 
 #define RENDERER_DECLARE_TEXTURE_UNIT_STATE(Class)                                                           \
@@ -392,6 +410,7 @@ protected:
     public:                                                                                                  \
         Class() = default;                                                                                   \
         Class(const Class&) = default;                                                                       \
+        Class& operator=(const Class&) = default;                                                            \
                                                                                                              \
         Class* Clone() const override;                                                                       \
         const char* GetClassName() const override;                                                           \
@@ -418,6 +437,7 @@ class TriangleOffsetState : public State
 public:
     TriangleOffsetState() = default;
     TriangleOffsetState(const TriangleOffsetState&) = default;
+    TriangleOffsetState& operator=(const TriangleOffsetState&) = default;
 
     TriangleOffsetState* Clone() const override;
     const char* GetClassName() const override;

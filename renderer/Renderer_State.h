@@ -23,6 +23,7 @@ class State : public Core::Object
 public:
     State() = default;
     State(const State&) = default;
+    State& operator=(const State&) = default;
 
     // A new object of the same concrete class with every field copied.
     State* Clone() const override;
