@@ -4,7 +4,8 @@
 // them dirty), with the ratio of the two. And a display of 10 forms of 20
 // captioned buttons each, updated and drawn every frame, beside a plain
 // loop queuing the same screen objects, prepared once: the forms' images
-// and captions, as many and of the same kinds.
+// and captions, as many and of the same kinds. The forms are timed still
+// and with the mouse at a new point every frame.
 
 #include "BenchRatio.h"
 
@@ -15,12 +16,14 @@
 #include "gui/GUI_Graphics.h"
 #include "gui/GUI_GuiImage.h"
 #include "gui/GUI_HUD.h"
+#include "input/Input_MouseImp.h"
+#include "input/Input_ScriptedInputSource.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -115,7 +118,8 @@ void BuildForms(GUI::HUD& hud)
             Core::RefPtr<GUI::Button> button(new GUI::Button());
             button->SetText("Button " + std::to_string(b));
             form->AddControl(button.Get());
-            button->SetPosition(Math::Vector2D(static_cast<float>(10 + 200 * (b % 2)), static_cast<float>(10 + 32 * (b / 2))));
+            button->SetPosition(Math::Vector2D(static_cast<float>(10 + 200 * (b % 2)),
+                                               static_cast<float>(10 + 32 * (b / 2))));
             button->SetControlSize(180, 28);
         }
     }
@@ -127,7 +131,8 @@ std::vector<Core::RefPtr<Engine::ScreenObject>> g_formsFrameObjects;
 
 // One frame of the forms display. Kept out of line so that an instruction
 // count can be taken of it alone:
-// valgrind --tool=callgrind --cache-sim=yes --toggle-collect='*FormsFrame*' ./bench_gui --benchmark_filter=FormsOf
+// valgrind --tool=callgrind --cache-sim=yes --toggle-collect='*FormsFrame*' ./bench_gui
+// --benchmark_filter=FormsOf
 [[gnu::noinline]] void FormsFrame(GUI::HUD& hud)
 {
     hud.Update(1.0f / 60.0f);
@@ -169,6 +174,55 @@ void BM_FormsOfButtons(benchmark::State& state)
     state.counters["objects"] = static_cast<double>(queued);
 }
 BENCHMARK(BM_FormsOfButtons);
+
+// The same display while the mouse goes to a new point every frame, as a
+// player's hand moves it over the forms: hover changes, and each control it
+// enters or leaves is drawn afresh. The still display above replays its
+// last walk; this is what a frame costs when the pointer keeps moving.
+void BM_FormsOfButtonsMouseMoving(benchmark::State& state)
+{
+    Input::ScriptedInputSource source;
+    Input::InputSource::SetCurrent(&source);
+    Core::RefPtr<Input::MouseImp> mouse = Input::MouseImp::CreateInstance();
+    mouse->SetWindow(reinterpret_cast<PAL::Window*>(&source));
+    {
+        GUI::HUD hud;
+        BuildForms(hud);
+        // Strides prime to the window's size: no point repeats for
+        // thousands of frames, and the path wanders over the forms' buttons.
+        const Input::ClientArea& area = source.GetArea();
+        const std::int32_t width = area.width;
+        const std::int32_t height = area.height;
+        std::int64_t frame = 0;
+        const auto moveAndDraw = [&]
+        {
+            ++frame;
+            source.SetCursor(static_cast<std::int32_t>((frame * 37) % width),
+                             static_cast<std::int32_t>((frame * 23) % height));
+            mouse->Update();
+            FormsFrame(hud);
+        };
+        for (auto _ : state)
+        {
+            moveAndDraw();
+        }
+        // A frame that queues fewer than every form and button draw has no
+        // result.
+        source.SetCursor(static_cast<std::int32_t>(width / 2), static_cast<std::int32_t>(height / 2));
+        mouse->Update();
+        hud.Update(1.0f / 60.0f);
+        const std::size_t queued = g_stage->queue.GetScreenObjects().size();
+        g_stage->queue.ClearScreenObjects();
+        if (queued != FormsFrameObjects)
+        {
+            state.SkipWithError("the moving-mouse frame stopped queuing every image and caption");
+        }
+        state.counters["objects"] = static_cast<double>(queued);
+    }
+    mouse.Reset();
+    Input::InputSource::SetCurrent(nullptr);
+}
+BENCHMARK(BM_FormsOfButtonsMouseMoving);
 
 // One frame of the reference, out of line like FormsFrame: each prepared
 // object queued as the GUI queues its kind, then the display's render.
@@ -246,8 +300,14 @@ int main(int argc, char** argv)
     reporter.Compare(
         "10 forms of 20 buttons updated and drawn, vs their 420 screen objects prepared and queued",
         "BM_FormsOfButtons", "BM_PreparedScreenObjects");
+    reporter.Compare("10 forms of 20 buttons updated and drawn with the mouse at a new point every frame, vs "
+                     "their 420 screen objects prepared and queued",
+                     "BM_FormsOfButtonsMouseMoving", "BM_PreparedScreenObjects");
     reporter.CompareWithTime("10 forms of 20 buttons updated and drawn, of the 16.7 ms frame",
                              "BM_FormsOfButtons", 1.0e9 / 60.0);
+    reporter.CompareWithTime(
+        "10 forms of 20 buttons updated and drawn with the mouse moving, of the 16.7 ms frame",
+        "BM_FormsOfButtonsMouseMoving", 1.0e9 / 60.0);
     g_stage = std::make_unique<Stage>();
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
