@@ -5,6 +5,7 @@
 // N objects beside N plain sends of the same bytes, and a client's pump of
 // a frame's syncs beside its 5 ms pump limit.
 
+#include "core/Core_Clock.h"
 #include "framework/Velkor_Layer.h"
 #include "framework/Velkor_Level.h"
 #include "framework/Velkor_NetObjectList.h"
@@ -24,7 +25,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <thread>
 
@@ -269,17 +272,53 @@ void BM_SessionJoin(benchmark::State& state)
     net->Shutdown();
 }
 
+// The host's newest reply of a frame was handled by `frameEnd`, `ping` ms
+// after its ping left; `outstanding` holds the start of each host frame
+// whose ping is still unanswered, oldest first (a frame's ping leaves as its
+// update begins). That reply answers the newest ping sent `ping` ms or more
+// before the frame ended, and pings come back in the order they left, so
+// every older ping still waiting was answered no later: each waited from its
+// own frame to that reply's handling. Those pings leave `outstanding`; the
+// longest of their waits is answered. The host's player keeps only the
+// newest reply's time, so a side that stalled and then answered a run of
+// pings at once would otherwise show only the last, shortest one.
+double AnswerPings(std::deque<double>& outstanding, double ping, double frameEnd)
+{
+    std::size_t answered = 0;
+    while (answered < outstanding.size() && outstanding[answered] <= frameEnd - ping)
+    {
+        ++answered;
+    }
+    if (answered == 0)
+    {
+        // A ping sent before these frames: its own time is all there is.
+        return ping;
+    }
+    const double handled = std::min(outstanding[answered - 1] + ping, frameEnd);
+    double longest = ping;
+    for (std::size_t i = 0; i < answered; ++i)
+    {
+        longest = std::max(longest, handled - outstanding[i]);
+    }
+    outstanding.erase(outstanding.begin(), outstanding.begin() + static_cast<std::ptrdiff_t>(answered));
+    return longest;
+}
+
 // The host's ping as a game sees it: both sides run 60 frames a second
 // with the game's pump limits (5 ms, idle 3 ms); the host sends a ping each
 // frame, the client answers it in its pump and the host measures the reply
 // in its own. A ping that reaches a side after its pump has gone idle waits
 // for that side's next frame, so the frame period bounds it: within two
-// frames. Each iteration runs frames until the host has measured a ping.
-// Counters: "worst_ms", the longest ping of the run; "worst_frames", the
-// most host frames an iteration ran before the host measured a ping;
-// "late_ms", the furthest behind its 60 Hz schedule any host frame started,
-// which a loaded machine adds to the bound; "update_ms", the longest host
-// frame update (its pump stops by 5 ms after the last event).
+// frames. Each iteration runs frames until the host has handled a reply,
+// and its time is the longest that any ping answered by then waited
+// (AnswerPings): a stall on either side shows as the wait of the first
+// ping it held up.
+// Counters: "worst_ms", the longest any ping of the run waited;
+// "worst_frames", the most host frames an iteration ran before the host
+// handled a reply; "late_ms", the furthest behind its 60 Hz schedule any
+// host frame started, which a loaded machine adds to the bound;
+// "update_ms", the longest host frame update (its pump stops by 5 ms after
+// the last event).
 void BM_SessionPing(benchmark::State& state)
 {
     Peer client(false, 0, true);
@@ -293,6 +332,7 @@ void BM_SessionPing(benchmark::State& state)
     const auto frame =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FrameSeconds));
     Clock::time_point next = Clock::now();
+    std::deque<double> outstanding;
     double worst = 0.0;
     int worstFrames = 0;
     Clock::duration late{};
@@ -302,24 +342,30 @@ void BM_SessionPing(benchmark::State& state)
         remote->SetPingTime(-1.0);
         const Clock::time_point sentFrom = Clock::now();
         int frames = 0;
-        while (remote->GetPingTime() < 0.0 && Clock::now() - sentFrom < std::chrono::seconds(1))
+        double waited = -1.0;
+        while (waited < 0.0 && Clock::now() - sentFrom < std::chrono::seconds(1))
         {
             const Clock::time_point updateFrom = Clock::now();
             late = std::max(late, updateFrom - next);
+            outstanding.push_back(Core::GetMilliseconds());
             net->Update(FrameSeconds);
+            if (remote->GetPingTime() >= 0.0)
+            {
+                waited = AnswerPings(outstanding, remote->GetPingTime(), Core::GetMilliseconds());
+            }
             longestUpdate = std::max(longestUpdate, Clock::now() - updateFrom);
             ++frames;
             next += frame;
             std::this_thread::sleep_until(next);
         }
-        if (remote->GetPingTime() < 0.0)
+        if (waited < 0.0)
         {
             state.SkipWithError("no ping answered within 1 s");
             break;
         }
-        worst = std::max(worst, remote->GetPingTime());
+        worst = std::max(worst, waited);
         worstFrames = std::max(worstFrames, frames);
-        state.SetIterationTime(remote->GetPingTime() / 1000.0);
+        state.SetIterationTime(waited / 1000.0);
     }
     state.counters["worst_ms"] = worst;
     state.counters["worst_frames"] = worstFrames;
