@@ -9,8 +9,8 @@ namespace Engine
 {
 
 Viewport::Viewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                   std::int32_t reserved)
-    : x_(x), y_(y), width_(width), height_(height), reserved_(reserved)
+                   std::int32_t /*reserved*/)
+    : x_(x), y_(y), width_(width), height_(height)
 {
     savedViewport_ = Renderer::ViewportRecord{x, y, width, height, 0.0f, 1.0f};
 }

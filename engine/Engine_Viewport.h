@@ -25,7 +25,7 @@ namespace Engine
 class Viewport : public Core::Object
 {
 public:
-    // `reserved` is stored and not read.
+    // `reserved` is ignored.
     Viewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::int32_t reserved);
 
     Viewport* Clone() const override;
@@ -62,7 +62,6 @@ private:
     std::int32_t y_;
     std::int32_t width_;
     std::int32_t height_;
-    std::int32_t reserved_;
     Math::Vector4 clearColor_{0.0f, 0.0f, 0.0f, 1.0f};
     // Meaningful only between Begin and End.
     Renderer::ViewportRecord savedViewport_;

@@ -841,8 +841,9 @@ void PhysicsEngine::CloseJoints()
     constraints_.clear();
     for (const Core::RefPtr<Joint>& joint : joints_)
     {
+        const Joint& object = *joint;
         if (joint->IsActive() && joint->GetCorrectionFactor() > 0.0f &&
-            typeid(*joint) != typeid(JointAngularMotor))
+            typeid(object) != typeid(JointAngularMotor))
         {
             constraints_.push_back(joint.Get());
         }

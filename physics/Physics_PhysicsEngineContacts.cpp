@@ -145,8 +145,9 @@ struct TouchPoints
 {
     // Both tests, not the first that fails: whether the points are near is
     // as often yes as no, and a branch on it mispredicts.
-    return (earlier.normal.Dot(contact.GetNormal()) >= PhysicsEngine::RepeatNormalAgreement) &
-           Near(PointsOf(earlier), points, reach);
+    const bool facing = earlier.normal.Dot(contact.GetNormal()) >= PhysicsEngine::RepeatNormalAgreement;
+    const bool pointsNear = Near(PointsOf(earlier), points, reach);
+    return facing & pointsNear;
 }
 
 // A group with no touch yet: every lane free.

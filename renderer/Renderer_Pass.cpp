@@ -36,10 +36,12 @@ std::uint32_t Pass::AddState(const Core::RefPtr<State>& state)
     {
         return NoIndex;
     }
-    const std::type_info& type = typeid(*state);
+    const State& added = *state;
+    const std::type_info& type = typeid(added);
     for (std::size_t i = 0; i < states_.size(); ++i)
     {
-        if (typeid(*states_[i]) == type)
+        const State& held = *states_[i];
+        if (typeid(held) == type)
         {
             states_[i] = state;
             return static_cast<std::uint32_t>(i);

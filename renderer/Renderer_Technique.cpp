@@ -15,7 +15,8 @@ namespace
 // A strict order on run-time types that stays fixed for the process.
 std::type_index TypeOf(const Core::RefPtr<State>& state)
 {
-    return std::type_index(typeid(*state));
+    const State& object = *state;
+    return std::type_index(typeid(object));
 }
 } // namespace
 
