@@ -103,7 +103,9 @@ struct TouchPoints
 {
     const Math::Vector2D d1 = earlier.point1 - points.point1;
     const Math::Vector2D d2 = earlier.point2 - points.point2;
-    return (d1.Dot(d1) <= reach) & (d2.Dot(d2) <= reach);
+    const bool firstNear = d1.Dot(d1) <= reach;
+    const bool secondNear = d2.Dot(d2) <= reach;
+    return firstNear & secondNear;
 }
 #endif
 
@@ -209,8 +211,10 @@ void AddToGroup(PhysicsEngine::TouchGroup& group, const PhysicsEngine::ChainedTo
         const Math::Vector2D d1 = Math::Vector2D{group.x1[lane], group.y1[lane]} - points.point1;
         const Math::Vector2D d2 = Math::Vector2D{group.x2[lane], group.y2[lane]} - points.point2;
         const float agreement = group.normalX[lane] * normal.x + group.normalY[lane] * normal.y;
-        repeats |= (agreement >= PhysicsEngine::RepeatNormalAgreement) & (d1.Dot(d1) <= reach) &
-                   (d2.Dot(d2) <= reach);
+        const bool facing = agreement >= PhysicsEngine::RepeatNormalAgreement;
+        const bool firstNear = d1.Dot(d1) <= reach;
+        const bool secondNear = d2.Dot(d2) <= reach;
+        repeats |= facing & firstNear & secondNear;
     }
     return repeats;
 }
