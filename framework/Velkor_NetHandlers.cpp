@@ -267,14 +267,19 @@ void ZibNet::HostJoin(const Network::SocketEvent& event)
         return;
     }
     ForgetUnjoined(event.peer);
-    const std::vector<Core::RefPtr<ZibPlayer>> players = allPlayers_->GetPlayers();
-    for (const Core::RefPtr<ZibPlayer>& existing : players)
+    // The joiner hears of the players already here, then of itself: its own
+    // record closes the list that comes with the reply, so the client tells
+    // a record that contradicts the reply from one that comes later.
+    std::vector<Core::RefPtr<ZibPlayer>> players = allPlayers_->GetPlayers();
+    players.push_back(player);
+    for (const Core::RefPtr<ZibPlayer>& listed : players)
     {
         payload.clear();
-        WritePlayerRecord(writer, *existing);
+        WritePlayerRecord(writer, *listed);
         SendOn(HostStreamChannel, PlayerAddedMessage, payload.data(),
                static_cast<std::uint32_t>(payload.size()), event.peer);
     }
+    // The others hear of the joiner here; it is not yet in the group.
     AddPlayer(player.Get());
 }
 

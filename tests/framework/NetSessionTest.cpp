@@ -354,14 +354,15 @@ TEST_F(NetSessionTest, JoinChecksRunInOrder)
         EXPECT_TRUE(eve->GetAddress() == Access::AddressOf(9)) << "where its connection comes from";
         ASSERT_NE(eve->GetNetworkKeyboard(), nullptr);
         ASSERT_NE(eve->GetNetworkMouse(), nullptr);
-        // The list of the three players to eve, then eve to ann and bob.
+        // The list of the three players and eve last to eve, then eve to
+        // ann and bob.
         std::vector<std::string> to;
         for (const auto& s : sent.Of(Velkor::PlayerAddedMessage))
         {
             to.push_back(s.to.GetText() + ":" + std::to_string(s.to.GetPort()));
         }
         EXPECT_EQ(to, (std::vector<std::string>{"127.0.0.1:5009", "127.0.0.1:5009", "127.0.0.1:5009",
-                                                "127.0.0.1:5002", "127.0.0.1:5003"}));
+                                                "127.0.0.1:5009", "127.0.0.1:5002", "127.0.0.1:5003"}));
         EXPECT_EQ(Kinds(), (std::vector<std::uint32_t>{NetMessage::JoinRequest, NetMessage::PlayerAdded}));
         // The same connection cannot join twice.
         sent.sent.clear();
@@ -792,23 +793,43 @@ TEST_F(NetSessionTest, AClientTakesPlayersOnlyAfterItsReplyAndNoReplyNamingAnoth
 
 // A reply giving this client the id of the host, or of a player the host
 // lists with it, is refused once that player's record shows it; the
-// client's own record under its id, which an honest host sends last, ends
-// the records that come with the reply. A record naming that id for
-// somebody else after it is no fault of the reply: the session ends with
-// what the record did.
+// client's own record, which the host sends after the players already
+// there, ends the records that come with the reply. A record naming that id
+// for somebody else after it is no fault of the reply: the session ends
+// with what the record did. The client hears what a real host sends a
+// joiner, the reply alone changed where the reply is at fault.
 TEST_F(NetSessionTest, APlayerRecordNamingTheClientsIdEndsTheSessionWithWhatWasWrong)
 {
+    // The host (1, "Local") with eve (2) answers a join from "Local".
+    SkipPretendIds();
+    Access::Pretend(*net, Access::Session::Host, 1, &sent, &Callback);
+    Access::AddRemote(*net, 2, "eve");
+    const Network::NetAddress joiner = Access::AddressOf(9);
+    Access::Deliver(*net, Velkor::HostStreamChannel, Velkor::JoinRequestMessage, JoinRequest("", "Local"),
+                    joiner);
+    std::vector<Velkor::RecordingTransport::Sent> answer;
+    for (const auto& s : sent.sent)
+    {
+        if (s.to == joiner)
+        {
+            answer.push_back(s);
+        }
+    }
+    ASSERT_EQ(answer.size(), 4u);
+    ASSERT_EQ(answer[0].messageId, Velkor::JoinReplyMessage);
+    const std::uint32_t id = net->FindPlayerByAddress(joiner)->GetID();
+    const std::string taken = "player record refused: id " + std::to_string(id) + " is already taken by Local";
+
     const struct
     {
-        bool host;
-        bool afterOwnRecord;
-        const char* line;
+        bool host;           // the contradicting record is the host's, else eve's
+        bool afterOwnRecord; // it comes after a sound join, else the reply names it
+        std::string line;
     } cases[] = {
-        {true, false, "join reply refused: id 5 belongs to the host; the session ends"},
-        {false, false, "join reply refused: id 5 belongs to another player; the session ends"},
-        {true, true,
-         "player record refused: id 5 is already taken by Local, and the host names it as its own"},
-        {false, true, "player record refused: id 5 is already taken by Local, and the host names it for eve"},
+        {true, false, "join reply refused: id 1 belongs to the host; the session ends"},
+        {false, false, "join reply refused: id 2 belongs to another player; the session ends"},
+        {true, true, taken + ", and the host names it as its own; the session ends"},
+        {false, true, taken + ", and the host names it for eve; the session ends"},
     };
     for (const auto& c : cases)
     {
@@ -817,26 +838,26 @@ TEST_F(NetSessionTest, APlayerRecordNamingTheClientsIdEndsTheSessionWithWhatWasW
         TearDown();
         SetUp();
         Access::PretendListening(*net, &Callback, true);
-        FromHost(Velkor::JoinReplyMessage, U32s({5}));
-        ASSERT_TRUE(net->IsConnected());
-        Bytes own;
-        PayloadWriter ownWriter(own);
-        Velkor::WritePlayerRecord(ownWriter, *net->GetLocalPlayer());
-        Bytes taken;
-        PayloadWriter writer(taken);
-        Core::RefPtr<Velkor::ZibPlayer> holder(
-            new Velkor::ZibPlayer(5, c.host ? "the-host" : "eve", false, c.host, nullptr, nullptr));
-        Velkor::WritePlayerRecord(writer, *holder);
+        for (const auto& s : answer)
+        {
+            const bool reply = s.messageId == Velkor::JoinReplyMessage;
+            FromHost(s.messageId, reply && !c.afterOwnRecord ? U32s({c.host ? 1u : 2u}) : s.bytes);
+        }
         if (c.afterOwnRecord)
         {
-            FromHost(Velkor::PlayerAddedMessage, own);
-            ASSERT_TRUE(net->IsConnected()) << "its own record";
+            ASSERT_TRUE(net->IsConnected()) << "a sound join";
             EXPECT_TRUE(Notices().empty());
+            EXPECT_EQ(net->GetAllPlayersGroup()->GetSize(), 3u);
+            Bytes record;
+            PayloadWriter writer(record);
+            Core::RefPtr<Velkor::ZibPlayer> holder(
+                new Velkor::ZibPlayer(id, c.host ? "Local" : "eve", false, c.host, nullptr, nullptr));
+            Velkor::WritePlayerRecord(writer, *holder);
+            FromHost(Velkor::PlayerAddedMessage, record);
         }
-        FromHost(Velkor::PlayerAddedMessage, taken);
         EXPECT_FALSE(net->IsConnected());
         ASSERT_EQ(Notices().size(), 1u);
-        EXPECT_NE(Notices()[0].find(c.line), std::string::npos) << Notices()[0];
+        EXPECT_EQ(Notices()[0], c.line);
     }
 }
 
