@@ -145,8 +145,11 @@ private:
     void CollectTimes()
     {
         times_ = medians_;
-        for (auto& [name, runs] : repetitions_)
+        // A named pair, not a structured binding: clang before 16 cannot
+        // capture a binding in a lambda.
+        for (const auto& named : repetitions_)
         {
+            const std::vector<Times>& runs = named.second;
             const auto middle = [&runs](double Times::*field)
             {
                 std::vector<double> values;
@@ -157,7 +160,7 @@ private:
                 std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
                 return values[values.size() / 2];
             };
-            times_[name] = {middle(&Times::cpu), middle(&Times::real)};
+            times_[named.first] = {middle(&Times::cpu), middle(&Times::real)};
         }
     }
 

@@ -139,8 +139,8 @@ protected:
 };
 
 // The demo's layout: the main form at (40, 100), 600 x 560; its client
-// origin (48, 108).
-constexpr int StartX = 157, StartY = 566;
+// origin (48, 108). The input files point at the Start button's middle,
+// (157, 566).
 
 TEST_F(GuiDemoProgram, TheMainFormIsDraggedByItsCaptionOnly)
 {

@@ -589,7 +589,7 @@ TEST_F(OGLRendererDisplayTest, SwapRunsQueuedSurfacesAndLeavesMatricesAndDepthAs
     Renderer::DepthBufferState depth;
     renderer->SetDepthBuffer(depth);
     renderer->SetProjectionMatrix(Math::Matrix4::Scale(0.5f, 0.5f, 0.5f));
-    const auto check = [this](const char* when)
+    const auto check = [](const char* when)
     {
         EXPECT_EQ(GetInteger(GL_MODELVIEW_STACK_DEPTH), 1) << when;
         EXPECT_EQ(GetInteger(GL_PROJECTION_STACK_DEPTH), 1) << when;

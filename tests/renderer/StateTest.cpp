@@ -295,7 +295,9 @@ TEST(RenderState, CloneKeepsTheConcreteTypeEveryFieldAndTheBaseWord)
         state->baseWord = 42;
         const Core::RefPtr<State> clone(state->Clone());
         EXPECT_NE(clone.Get(), state.Get());
-        EXPECT_EQ(typeid(*clone), typeid(*state));
+        const State& cloned = *clone;
+        const State& original = *state;
+        EXPECT_EQ(typeid(cloned), typeid(original));
         EXPECT_STREQ(clone->GetClassName(), state->GetClassName());
         EXPECT_EQ(clone->baseWord, 42u);
         EXPECT_EQ(AppliedText(*clone, *renderer), AppliedText(*state, *renderer));

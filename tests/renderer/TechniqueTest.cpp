@@ -96,10 +96,13 @@ TEST(Technique, SavesOneDefaultStatePerTypeThePassesSet)
     ASSERT_EQ(technique->GetSavedStateCount(), 2u);
     const Core::RefPtr<State> a = technique->GetSavedState(0);
     const Core::RefPtr<State> b = technique->GetSavedState(1);
-    EXPECT_NE(typeid(*a), typeid(*b));
+    const State& stateA = *a;
+    const State& stateB = *b;
+    EXPECT_NE(typeid(stateA), typeid(stateB));
     for (const auto& saved : {a, b})
     {
-        EXPECT_TRUE(typeid(*saved) == typeid(CullingState) || typeid(*saved) == typeid(AlphaBlendingState));
+        const State& state = *saved;
+        EXPECT_TRUE(typeid(state) == typeid(CullingState) || typeid(state) == typeid(AlphaBlendingState));
         EXPECT_NE(saved.Get(), culling.Get());
         EXPECT_NE(saved.Get(), blending.Get());
     }
@@ -243,8 +246,10 @@ TEST(Technique, CloneSharesNoPassStateOrSavedState)
     EXPECT_NE(clonePass.Get(), pass.Get());
     EXPECT_EQ(clonePass->word, 0u);
     EXPECT_NE(clonePass->GetState(0).Get(), pass->GetState(0).Get());
-    EXPECT_NE(clone->GetSavedState(0).Get(), technique->GetSavedState(0).Get());
-    EXPECT_EQ(typeid(*clone->GetSavedState(0)), typeid(DepthBufferState));
+    const Core::RefPtr<State> savedClone = clone->GetSavedState(0);
+    EXPECT_NE(savedClone.Get(), technique->GetSavedState(0).Get());
+    const State& savedCloneState = *savedClone;
+    EXPECT_EQ(typeid(savedCloneState), typeid(DepthBufferState));
 
     static_cast<DepthBufferState&>(*clonePass->GetState(0)).function = CompareNever;
     EXPECT_EQ(static_cast<DepthBufferState&>(*pass->GetState(0)).function, CompareLess);
