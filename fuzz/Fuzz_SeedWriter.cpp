@@ -19,6 +19,7 @@
 #include "framework/Velkor_ReplayRecord.h"
 #include "framework/Velkor_ScriptValues.h"
 #include "framework/Velkor_Sprite.h"
+#include "framework/Velkor_ZibNetTestAccess.h"
 #include "fuzz/Fuzz_SavedGame.h"
 #include "game/Brillow_MyGame.h"
 #include "gui/GUI_Button.h"
@@ -597,19 +598,35 @@ void FontSeeds(const fs::path& resources)
     }
 }
 
+// One record of the session target: selector, id, u16 size, payload.
+void PutSessionRecord(Bytes& out, std::uint8_t selector, std::uint8_t id, const Bytes& payload)
+{
+    out.push_back(selector);
+    out.push_back(id);
+    out.push_back(static_cast<std::uint8_t>(payload.size()));
+    out.push_back(static_cast<std::uint8_t>(payload.size() >> 8));
+    out.insert(out.end(), payload.begin(), payload.end());
+}
+
+// A join request as a client writes it.
+Bytes SessionJoinRequest(const std::string& password, const std::string& name)
+{
+    Bytes bytes;
+    Velkor::PayloadWriter writer(bytes);
+    writer.CString(password);
+    const Core::RefPtr<Velkor::ZibPlayer> player(
+        new Velkor::ZibPlayer(0, name, true, false, nullptr, nullptr));
+    Velkor::WritePlayerRecord(writer, *player);
+    return bytes;
+}
+
 // Session messages as the layer writes them, in the fuzz target's records
 // (selector: channel in the low bits, sender in bits 3-4; id; u16 size).
 void SessionSeeds()
 {
     const auto record =
         [](Bytes& out, std::uint8_t channel, std::uint8_t sender, std::uint8_t id, const Bytes& payload)
-    {
-        out.push_back(static_cast<std::uint8_t>(channel | sender << 3));
-        out.push_back(id);
-        out.push_back(static_cast<std::uint8_t>(payload.size()));
-        out.push_back(static_cast<std::uint8_t>(payload.size() >> 8));
-        out.insert(out.end(), payload.begin(), payload.end());
-    };
+    { PutSessionRecord(out, static_cast<std::uint8_t>(channel | sender << 3), id, payload); };
     const auto build = [](const std::function<void(Velkor::PayloadWriter&)>& write)
     {
         Bytes bytes;
@@ -736,6 +753,87 @@ void SessionSeeds()
     record(listening, 1, 0, 0, payload);
     record(listening, 3, 0, 2, build([](Velkor::PayloadWriter& w) { w.I32(3); }));
     Save("session_messages", "listening", listening);
+}
+
+// The host's connections that wait to join (0xFE records): 32 addresses
+// fill the cap of all and a 33rd pushes the oldest out (one record); one
+// address passes its own cap (a record a connection); a waiting connection
+// closes, another joins, and the rest wait past the time-out.
+void SessionWaitingSeeds()
+{
+    constexpr std::uint8_t Connection = 0xFE;
+    Bytes waiting{0};
+    Bytes everyAddress{0};
+    for (std::uint8_t address = 0; address <= Velkor::ZibNet::MaxUnjoinedConnections; ++address)
+    {
+        everyAddress.push_back(address);
+    }
+    PutSessionRecord(waiting, Connection, 0, everyAddress);
+    for (std::size_t i = 0; i <= Velkor::ZibNet::MaxUnjoinedPerAddress; ++i)
+    {
+        PutSessionRecord(waiting, Connection, 5, {});
+    }
+    PutSessionRecord(waiting, Connection, 0, {1, 3});
+    Bytes join{2, 0};
+    const Bytes request = SessionJoinRequest("pw", "cy");
+    join.insert(join.end(), request.begin(), request.end());
+    PutSessionRecord(waiting, Connection, 0, join);
+    PutSessionRecord(waiting, 0xFF, 250, {});
+    Save("session_messages", "waiting", waiting);
+}
+
+// A client joining hears what a real host sends a joiner: the reply, the
+// host (1) and ann (2), then the joiner's own record. With the reply giving
+// it the host's id, the host's record refuses the reply; after the whole
+// answer, a record giving the joiner's id to somebody else ends the session
+// as that record's fault.
+void SessionJoinSeeds()
+{
+    using Access = Velkor::ZibNetTestAccess;
+    const Core::RefPtr<Velkor::ZibNet> host(new Velkor::ZibNet());
+    Velkor::RecordingTransport sends;
+    Access::Pretend(*host, Access::Session::Host, 1, &sends,
+                    [](const Core::RefPtr<Velkor::NetMessage>&) { return true; });
+    Access::AddRemote(*host, 2, "ann");
+    while (Access::TakePlayerID() < 2)
+    {
+    }
+    const Network::NetAddress joiner = Access::AddressOf(9);
+    Access::Deliver(*host, Velkor::HostStreamChannel, Velkor::JoinRequestMessage,
+                    SessionJoinRequest("", "Local"), joiner);
+    const Velkor::ZibPlayer* joined = host->FindPlayerByAddress(joiner);
+    if (joined == nullptr)
+    {
+        std::fprintf(stderr, "fuzz_seeds: the host refused the seeds' join\n");
+        std::exit(1);
+    }
+    const std::uint32_t id = joined->GetID();
+    Access::Pretend(*host, Access::Session::None);
+
+    constexpr std::uint8_t FromHost = Velkor::ClientStreamChannel;
+    Bytes refusedReply{2};
+    Bytes answered{2};
+    for (const Velkor::RecordingTransport::Sent& sent : sends.sent)
+    {
+        if (sent.to == joiner)
+        {
+            const auto messageId = static_cast<std::uint8_t>(sent.messageId);
+            PutSessionRecord(answered, FromHost, messageId, sent.bytes);
+            const bool reply = sent.messageId == Velkor::JoinReplyMessage;
+            Bytes hostsId;
+            Velkor::PayloadWriter replyWriter(hostsId);
+            replyWriter.I32(1);
+            PutSessionRecord(refusedReply, FromHost, messageId, reply ? hostsId : sent.bytes);
+        }
+    }
+    Save("session_messages", "join_reply_refused", refusedReply);
+    Bytes taken;
+    Velkor::PayloadWriter writer(taken);
+    const Core::RefPtr<Velkor::ZibPlayer> eve(
+        new Velkor::ZibPlayer(id, "eve", false, false, nullptr, nullptr));
+    Velkor::WritePlayerRecord(writer, *eve);
+    PutSessionRecord(answered, FromHost, static_cast<std::uint8_t>(Velkor::PlayerAddedMessage), taken);
+    Save("session_messages", "player_record_refused", answered);
 }
 
 // Value lists as objects write them: one of every kind, tables of the
@@ -958,6 +1056,8 @@ int main(int argc, char** argv)
     OggSeeds();
     FontSeeds(argv[2]);
     SessionSeeds();
+    SessionWaitingSeeds();
+    SessionJoinSeeds();
     ScriptValueSeeds();
     SavedGameSeeds();
     NetworkRecordSeeds();

@@ -4,11 +4,22 @@
 //   u8 role and sender, u8 message id, u16 payload size, payload,
 // cut at the input's end. Every payload sits in a buffer of exactly its
 // size, so a read past it is a finding; the layer's promises are checked
-// after every message. A record whose first byte is 0xFF is a time step
-// instead: its message id times 50 ms (up to past the idle time-out) goes
-// to the layer's Update and to every layer of the level, so copies age and
-// end their lives and silent peers are lost. Both sides know the template "Ball" (a sprite) and
+// after every message. Both sides know the template "Ball" (a sprite) and
 // play a level of three layers, so the object messages make copies.
+//
+// A record whose first byte is 0xFF is a time step instead: its message id
+// times 50 ms (up to past the idle time-out) goes to the layer's Update and
+// to every layer of the level, so copies age and end their lives and silent
+// peers are lost.
+//
+// A record whose first byte is 0xFE is a connection event on the host's
+// stream channel. With an empty payload or a first payload byte of 0 mod 3,
+// new connections are accepted, each on a port of its own, from one of 40
+// addresses: one for each further payload byte, which picks its address, or
+// one from the address the message id picks; 64 at most in an input. With
+// 1 mod 3, the waiting connection the second byte picks closes; with 2 mod
+// 3, it asks to join with the rest of the payload. The caps on connections
+// waiting to join are checked at every accept.
 
 #include "framework/Velkor_Layer.h"
 #include "framework/Velkor_Level.h"
@@ -18,6 +29,7 @@
 #include "fuzz/Fuzz_Support.h"
 
 #include <algorithm>
+#include <map>
 
 namespace
 {
@@ -94,6 +106,110 @@ void CheckPromises(const Velkor::ZibNet& net, std::uint32_t maxPlayers)
     }
 }
 
+// How many connections wait from each address.
+std::map<std::uint32_t, std::size_t> WaitingFrom(const std::vector<Network::NetAddress>& waiting)
+{
+    std::map<std::uint32_t, std::size_t> counts;
+    for (const Network::NetAddress& peer : waiting)
+    {
+        ++counts[peer.GetAddress()];
+    }
+    return counts;
+}
+
+// The host's connections that have not joined: never more than the caps.
+void CheckWaitingCaps(const std::vector<Network::NetAddress>& waiting)
+{
+    Fuzz::Require(waiting.size() <= Velkor::ZibNet::MaxUnjoinedConnections,
+                  "never more connections waiting to join than the cap of all");
+    for (const auto& [address, count] : WaitingFrom(waiting))
+    {
+        Fuzz::Require(count <= Velkor::ZibNet::MaxUnjoinedPerAddress,
+                      "never more connections waiting from one address than its cap");
+    }
+}
+
+// An accepted connection joins the waiting list at its end. Past a cap, the
+// one closed is the oldest among the addresses with the most waiting: a
+// flood from one address pushes out only its own, and the newcomer never
+// goes while an older connection of equal standing waits. Within the caps
+// nothing is closed.
+void AcceptWaiting(Velkor::ZibNet& net, const Velkor::RecordingTransport& transport,
+                   const Network::NetAddress& peer)
+{
+    std::vector<Network::NetAddress> expected = Access::Unjoined(net);
+    const std::size_t closedBefore = transport.closedConnections.size();
+    Access::DeliverKind(net, Network::ConnectionAccepted, Velkor::HostStreamChannel, peer);
+    if (!net.IsHost())
+    {
+        return;
+    }
+    expected.push_back(peer);
+    const std::map<std::uint32_t, std::size_t> from = WaitingFrom(expected);
+    const std::size_t closed = transport.closedConnections.size() - closedBefore;
+    if (from.at(peer.GetAddress()) > Velkor::ZibNet::MaxUnjoinedPerAddress ||
+        expected.size() > Velkor::ZibNet::MaxUnjoinedConnections)
+    {
+        std::size_t most = 0;
+        for (const auto& [address, count] : from)
+        {
+            most = std::max(most, count);
+        }
+        const auto oldest = std::find_if(expected.begin(), expected.end(),
+                                         [&](const Network::NetAddress& waiting)
+                                         { return from.at(waiting.GetAddress()) == most; });
+        Fuzz::Require(closed == 1 && transport.closedConnections.back() == *oldest,
+                      "past a cap the one closed is the oldest among the most crowded addresses");
+        expected.erase(oldest);
+    }
+    else
+    {
+        Fuzz::Require(closed == 0, "within the caps no waiting connection is closed");
+    }
+    Fuzz::Require(Access::Unjoined(net) == expected, "the others keep waiting in the order they came");
+}
+
+// The port of an input's first accepted connection; each later one takes
+// the next.
+constexpr std::int32_t FirstPort = 20000;
+
+// A 0xFE record: a connection accepted, closed, or asking to join.
+void ConnectionEvent(Velkor::ZibNet& net, const Velkor::RecordingTransport& transport, std::uint32_t id,
+                     const Fuzz::Bytes& payload, std::int32_t& nextPort)
+{
+    const std::uint32_t action = payload.empty() ? 0 : payload[0] % 3;
+    if (action == 0)
+    {
+        const Fuzz::Bytes picks = payload.size() > 1 ? Fuzz::Bytes(payload.begin() + 1, payload.end())
+                                                     : Fuzz::Bytes{static_cast<std::uint8_t>(id)};
+        for (const std::uint8_t pick : picks)
+        {
+            // Twice the cap of all is room enough to pass both caps over
+            // and over; more would only slow every input down.
+            if (nextPort >= FirstPort + 2 * static_cast<std::int32_t>(Velkor::ZibNet::MaxUnjoinedConnections))
+            {
+                return;
+            }
+            const std::string address = "127.0.2." + std::to_string(1 + pick % 40);
+            AcceptWaiting(net, transport, Network::NetAddress(address.c_str(), nextPort++));
+        }
+        return;
+    }
+    const std::vector<Network::NetAddress> waiting = Access::Unjoined(net);
+    if (waiting.empty())
+    {
+        return;
+    }
+    const Network::NetAddress peer = waiting[payload.size() > 1 ? payload[1] % waiting.size() : 0];
+    if (action == 1)
+    {
+        Access::DeliverKind(net, Network::ConnectionClosed, Velkor::HostStreamChannel, peer);
+        return;
+    }
+    const Fuzz::Bytes request(payload.begin() + std::min<std::size_t>(payload.size(), 2), payload.end());
+    Access::Deliver(net, Velkor::HostStreamChannel, Velkor::JoinRequestMessage, request, peer);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -103,11 +219,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     constexpr std::uint32_t MaxPlayers = 6;
+    // A line per refusal and closed connection would bury the fuzzer's own.
+    Velkor::ZibNet::SetNoticeSink([](const std::string&, void*) {}, nullptr);
     Velkor::ZibNet& net = Layer();
     Velkor::RecordingTransport transport;
     const std::uint8_t role = data[0] % 3;
     if (role == 0)
     {
+        // Joiners' ids come from a process-wide count: past the pretend
+        // players' ids, so that a join can succeed from the first input on.
+        while (Access::TakePlayerID() < 3)
+        {
+        }
         Access::Pretend(net, Access::Session::Host, 1, &transport, &Quiet, "pw", MaxPlayers);
         Access::AddRemote(net, 2, "ann");
         Access::AddRemote(net, 3, "bob");
@@ -129,6 +252,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ball->SetName("ball");
     net.AddBaseNetObject("Ball", ball.Get());
 
+    std::int32_t nextPort = FirstPort;
     std::size_t at = 1;
     while (at + 4 <= size)
     {
@@ -153,12 +277,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             Walk(dt);
         }
+        else if (selector == 0xFE)
+        {
+            ConnectionEvent(net, transport, id, payload, nextPort);
+        }
         else
         {
             Access::Deliver(net, channel, id, payload, from);
             Walk(0.0f);
         }
         CheckPromises(net, MaxPlayers);
+        CheckWaitingCaps(Access::Unjoined(net));
     }
     for (const Velkor::RecordingTransport::Sent& sent : transport.sent)
     {

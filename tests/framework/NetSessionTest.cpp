@@ -818,7 +818,8 @@ TEST_F(NetSessionTest, APlayerRecordNamingTheClientsIdEndsTheSessionWithWhatWasW
     ASSERT_EQ(answer.size(), 4u);
     ASSERT_EQ(answer[0].messageId, Velkor::JoinReplyMessage);
     const std::uint32_t id = net->FindPlayerByAddress(joiner)->GetID();
-    const std::string taken = "player record refused: id " + std::to_string(id) + " is already taken by Local";
+    const std::string taken =
+        "player record refused: id " + std::to_string(id) + " is already taken by Local";
 
     const struct
     {

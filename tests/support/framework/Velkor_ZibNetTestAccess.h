@@ -89,6 +89,17 @@ public:
         net.sessions_.push_back(session);
     }
     static std::size_t PendingPings(const ZibNet& net) { return net.pings_.size(); }
+    // The host's connections waiting to join, oldest first.
+    static std::vector<Network::NetAddress> Unjoined(const ZibNet& net)
+    {
+        std::vector<Network::NetAddress> peers;
+        peers.reserve(net.unjoined_.size() + 1);
+        for (const ZibNet::Unjoined& waiting : net.unjoined_)
+        {
+            peers.push_back(waiting.peer);
+        }
+        return peers;
+    }
     // The session's lists, for planting breaks the validation walk finds.
     static std::vector<Core::RefPtr<ZibGroup>>& Groups(ZibNet& net) { return net.groups_; }
     static NetObjectList& Objects(ZibNet& net) { return net.netObjects_; }
