@@ -80,9 +80,19 @@ TEST(RenderQueuePixels, TwoThousandSpritesDrawTheRecordedPicture)
             Engine::RenderQueueItem item;
             item.sprite = true;
             item.texture = textures[static_cast<std::size_t>(i % TextureCount)];
-            item.worldMatrix = Math::Matrix4::Translation(uniform(-40, 40), uniform(-40, 40), uniform(-10, 10)) *
-                               Math::Matrix4::Scale(uniform(1, 8), uniform(1, 8), 1.0f);
-            item.color = Math::Vector4(uniform(0, 1), uniform(0, 1), uniform(0, 1), i % 3 == 0 ? 0.5f : 1.0f);
+            // Drawn one at a time, in the order the recorded picture was
+            // made with: a call's arguments may be evaluated in any order,
+            // and compilers differ in it.
+            const float scaleY = uniform(1, 8);
+            const float scaleX = uniform(1, 8);
+            const float z = uniform(-10, 10);
+            const float y = uniform(-40, 40);
+            const float x = uniform(-40, 40);
+            const float blue = uniform(0, 1);
+            const float green = uniform(0, 1);
+            const float red = uniform(0, 1);
+            item.worldMatrix = Math::Matrix4::Translation(x, y, z) * Math::Matrix4::Scale(scaleX, scaleY, 1.0f);
+            item.color = Math::Vector4(red, green, blue, i % 3 == 0 ? 0.5f : 1.0f);
             item.drawRangeIndex = 0;
             queue.Submit(item);
         }
