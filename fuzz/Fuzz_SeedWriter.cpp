@@ -608,18 +608,6 @@ void PutSessionRecord(Bytes& out, std::uint8_t selector, std::uint8_t id, const 
     out.insert(out.end(), payload.begin(), payload.end());
 }
 
-// A join request as a client writes it.
-Bytes SessionJoinRequest(const std::string& password, const std::string& name)
-{
-    Bytes bytes;
-    Velkor::PayloadWriter writer(bytes);
-    writer.CString(password);
-    const Core::RefPtr<Velkor::ZibPlayer> player(
-        new Velkor::ZibPlayer(0, name, true, false, nullptr, nullptr));
-    Velkor::WritePlayerRecord(writer, *player);
-    return bytes;
-}
-
 // Session messages as the layer writes them, in the fuzz target's records
 // (selector: channel in the low bits, sender in bits 3-4; id; u16 size).
 void SessionSeeds()
@@ -647,13 +635,7 @@ void SessionSeeds()
 
     // Host: a join from a new connection, then text, a group and input from ann (sender 1).
     Bytes host{0};
-    record(host, 2, 3, 1,
-           build(
-               [&](Velkor::PayloadWriter& w)
-               {
-                   w.CString("pw");
-                   Velkor::WritePlayerRecord(w, *eve);
-               }));
+    record(host, 2, 3, 1, Velkor::ZibNetTestAccess::JoinRequest("pw", "eve"));
     record(host, 2, 1, 10,
            build(
                [](Velkor::PayloadWriter& w)
@@ -775,7 +757,7 @@ void SessionWaitingSeeds()
     }
     PutSessionRecord(waiting, Connection, 0, {1, 3});
     Bytes join{2, 0};
-    const Bytes request = SessionJoinRequest("pw", "cy");
+    const Bytes request = Velkor::ZibNetTestAccess::JoinRequest("pw", "cy");
     join.insert(join.end(), request.begin(), request.end());
     PutSessionRecord(waiting, Connection, 0, join);
     PutSessionRecord(waiting, 0xFF, 250, {});
@@ -800,7 +782,7 @@ void SessionJoinSeeds()
     }
     const Network::NetAddress joiner = Access::AddressOf(9);
     Access::Deliver(*host, Velkor::HostStreamChannel, Velkor::JoinRequestMessage,
-                    SessionJoinRequest("", "Local"), joiner);
+                    Velkor::ZibNetTestAccess::JoinRequest("", "Local"), joiner);
     const Velkor::ZibPlayer* joined = host->FindPlayerByAddress(joiner);
     if (joined == nullptr)
     {
@@ -811,6 +793,9 @@ void SessionJoinSeeds()
     Access::Pretend(*host, Access::Session::None);
 
     constexpr std::uint8_t FromHost = Velkor::ClientStreamChannel;
+    Bytes hostsId;
+    Velkor::PayloadWriter replyWriter(hostsId);
+    replyWriter.I32(1);
     Bytes refusedReply{2};
     Bytes answered{2};
     for (const Velkor::RecordingTransport::Sent& sent : sends.sent)
@@ -818,11 +803,8 @@ void SessionJoinSeeds()
         if (sent.to == joiner)
         {
             const auto messageId = static_cast<std::uint8_t>(sent.messageId);
-            PutSessionRecord(answered, FromHost, messageId, sent.bytes);
             const bool reply = sent.messageId == Velkor::JoinReplyMessage;
-            Bytes hostsId;
-            Velkor::PayloadWriter replyWriter(hostsId);
-            replyWriter.I32(1);
+            PutSessionRecord(answered, FromHost, messageId, sent.bytes);
             PutSessionRecord(refusedReply, FromHost, messageId, reply ? hostsId : sent.bytes);
         }
     }

@@ -140,7 +140,8 @@ void AcceptWaiting(Velkor::ZibNet& net, const Velkor::RecordingTransport& transp
     std::vector<Network::NetAddress> expected = Access::Unjoined(net);
     const std::size_t closedBefore = transport.closedConnections.size();
     Access::DeliverKind(net, Network::ConnectionAccepted, Velkor::HostStreamChannel, peer);
-    if (!net.IsHost())
+    // Only a host still hosting keeps connections waiting.
+    if (!net.IsHosting())
     {
         return;
     }

@@ -113,16 +113,6 @@ Bytes Str(const std::string& text)
     return bytes;
 }
 
-Bytes JoinRequest(const std::string& password, const std::string& name)
-{
-    Bytes bytes;
-    PayloadWriter writer(bytes);
-    writer.CString(password);
-    Core::RefPtr<Velkor::ZibPlayer> player(new Velkor::ZibPlayer(0, name, true, false, nullptr, nullptr));
-    Velkor::WritePlayerRecord(writer, *player);
-    return bytes;
-}
-
 Bytes Broadcast(const std::string& name, const std::string& id, std::uint32_t current = 1)
 {
     Velkor::SessionBroadcast b;
@@ -257,7 +247,7 @@ TEST_F(NetSessionTest, ASessionHeardAgainIsRefreshedAndOneNotHeardForHalfASecond
 
 TEST_F(NetSessionTest, MalformedMessagesToTheHostAreDroppedWithoutAnAnswer)
 {
-    const Bytes record = JoinRequest("", "eve");
+    const Bytes record = Access::JoinRequest("", "eve");
     const struct
     {
         const char* name;
@@ -331,7 +321,7 @@ TEST_F(NetSessionTest, JoinChecksRunInOrder)
         const std::uint32_t before = net->GetAllPlayersGroup()->GetSize();
         Events().clear();
         sent.sent.clear();
-        FromClient(9, 1, JoinRequest(c.given, "eve"));
+        FromClient(9, 1, Access::JoinRequest(c.given, "eve"));
 
         const auto replies = sent.Of(Velkor::JoinReplyMessage);
         ASSERT_EQ(replies.size(), 1u);
@@ -366,7 +356,7 @@ TEST_F(NetSessionTest, JoinChecksRunInOrder)
         EXPECT_EQ(Kinds(), (std::vector<std::uint32_t>{NetMessage::JoinRequest, NetMessage::PlayerAdded}));
         // The same connection cannot join twice.
         sent.sent.clear();
-        FromClient(9, 1, JoinRequest(c.given, "eve"));
+        FromClient(9, 1, Access::JoinRequest(c.given, "eve"));
         ASSERT_EQ(sent.sent.size(), 1u);
         EXPECT_EQ(sent.sent[0].bytes, U32s({static_cast<std::uint32_t>(Velkor::JoinDuplicateId)}));
         EXPECT_EQ(net->GetAllPlayersGroup()->GetSize(), before + 1);
@@ -805,8 +795,8 @@ TEST_F(NetSessionTest, APlayerRecordNamingTheClientsIdEndsTheSessionWithWhatWasW
     Access::Pretend(*net, Access::Session::Host, 1, &sent, &Callback);
     Access::AddRemote(*net, 2, "eve");
     const Network::NetAddress joiner = Access::AddressOf(9);
-    Access::Deliver(*net, Velkor::HostStreamChannel, Velkor::JoinRequestMessage, JoinRequest("", "Local"),
-                    joiner);
+    Access::Deliver(*net, Velkor::HostStreamChannel, Velkor::JoinRequestMessage,
+                    Access::JoinRequest("", "Local"), joiner);
     std::vector<Velkor::RecordingTransport::Sent> answer;
     for (const auto& s : sent.sent)
     {
@@ -880,7 +870,7 @@ TEST_F(NetSessionTest, AJoinWithANameTooLongIsRefusedWithItsReasonToThatPeerOnly
         SCOPED_TRACE(c.length);
         sent.sent.clear();
         Access::Deliver(*net, Velkor::HostStreamChannel, Velkor::JoinRequestMessage,
-                        JoinRequest("", std::string(c.length, 'x')), newcomer);
+                        Access::JoinRequest("", std::string(c.length, 'x')), newcomer);
         const auto replies = sent.Of(Velkor::JoinReplyMessage);
         ASSERT_EQ(replies.size(), 1u);
         EXPECT_TRUE(replies[0].to == newcomer);
@@ -987,8 +977,8 @@ TEST_F(NetSessionTest, ConnectionsThatNeverJoinAreCappedAndClosedAtTheTimeOut)
     ASSERT_EQ(sent.closedConnections.size(), 2u);
     EXPECT_TRUE(sent.closedConnections.back() == Network::NetAddress("127.0.1.1", 8000));
     sent.sent.clear();
-    Access::Deliver(*net, Velkor::HostStreamChannel, Velkor::JoinRequestMessage, JoinRequest("", "cy"),
-                    joiner);
+    Access::Deliver(*net, Velkor::HostStreamChannel, Velkor::JoinRequestMessage,
+                    Access::JoinRequest("", "cy"), joiner);
     ASSERT_EQ(sent.Of(Velkor::JoinReplyMessage).size(), 1u);
     EXPECT_NE(net->FindPlayerByName("cy"), nullptr);
 
@@ -1023,8 +1013,8 @@ TEST_F(NetSessionTest, AClientFloodingGroupCreationsKeepsABoundedNumberAndJoinsG
     EXPECT_EQ(owned, Velkor::MaxGroupsPerPlayer);
     sent.sent.clear();
     const Network::NetAddress joiner("127.0.0.3", 6003);
-    Access::Deliver(*net, Velkor::HostStreamChannel, Velkor::JoinRequestMessage, JoinRequest("", "dee"),
-                    joiner);
+    Access::Deliver(*net, Velkor::HostStreamChannel, Velkor::JoinRequestMessage,
+                    Access::JoinRequest("", "dee"), joiner);
     EXPECT_EQ(sent.Of(Velkor::JoinReplyMessage).size(), 1u);
 }
 
@@ -1178,7 +1168,7 @@ TEST_P(NetSessionFloodTest, AJoinerFromAnotherAddressGetsIn)
         EXPECT_GT(flooded.load() - floodedBefore, static_cast<int>(ZibNet::MaxUnjoinedConnections))
             << "the flood went on while the joiner waited";
     }
-    const Bytes request = JoinRequest("", "cy");
+    const Bytes request = Access::JoinRequest("", "cy");
     Bytes message(8);
     const std::uint32_t id = Velkor::JoinRequestMessage;
     const auto length = static_cast<std::uint32_t>(request.size() + 8);

@@ -89,6 +89,16 @@ void ZibNetTestAccess::Pretend(ZibNet& net, Session session, std::uint32_t local
     net.allPlayers_->AddPlayer(local.Get());
 }
 
+std::vector<std::uint8_t> ZibNetTestAccess::JoinRequest(const std::string& password, const std::string& name)
+{
+    std::vector<std::uint8_t> bytes;
+    PayloadWriter writer(bytes);
+    writer.CString(password);
+    const Core::RefPtr<ZibPlayer> player(new ZibPlayer(0, name, true, false, nullptr, nullptr));
+    WritePlayerRecord(writer, *player);
+    return bytes;
+}
+
 void ZibNetTestAccess::PretendListening(ZibNet& net, ZibNet::EventCallback callback, bool joining)
 {
     Pretend(net, Session::Client, 0, nullptr, callback);

@@ -69,6 +69,8 @@ public:
     // A client's listening state: not connected, hearing broadcasts; with
     // `joining` its local player (id 0) waits for the join reply.
     static void PretendListening(ZibNet& net, ZibNet::EventCallback callback = nullptr, bool joining = false);
+    // A join request's payload as a client writes it.
+    static std::vector<std::uint8_t> JoinRequest(const std::string& password, const std::string& name);
     // Takes the next player id from the process-wide counter.
     static std::uint32_t TakePlayerID() { return ZibNet::NextPlayerID(); }
     static void SetSyncRate(ZibNet& net, std::uint32_t rate)
