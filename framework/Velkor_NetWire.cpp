@@ -112,11 +112,16 @@ void PayloadWriter::Bytes(const void* data, std::size_t size)
     }
 }
 
+std::string WireText(const std::string& text)
+{
+    return text.substr(0, text.find('\0'));
+}
+
 void PayloadWriter::CString(const std::string& text)
 {
     // A name with an inner NUL is cut there, as the reader would cut it.
-    const std::size_t length = std::strlen(text.c_str());
-    Bytes(text.data(), length);
+    const std::string sent = WireText(text);
+    Bytes(sent.data(), sent.size());
     out_.push_back(0);
 }
 

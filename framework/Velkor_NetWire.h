@@ -100,6 +100,11 @@ private:
     bool failed_ = false;
 };
 
+// What a peer receives of `text` sent as a string: the characters up to
+// its first NUL. A name or password the layer keeps is cut to this where it
+// enters, so this side holds what its peers hold and compares the same.
+std::string WireText(const std::string& text);
+
 // Builds a payload in a byte vector.
 class PayloadWriter
 {
@@ -110,7 +115,7 @@ public:
     void U32(std::uint32_t value);
     void I32(std::int32_t value) { U32(static_cast<std::uint32_t>(value)); }
     void Bytes(const void* data, std::size_t size);
-    // The characters and a NUL.
+    // The characters up to the first NUL (WireText), and a NUL.
     void CString(const std::string& text);
     void Address(const Network::NetAddress& address);
 

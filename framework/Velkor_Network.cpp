@@ -226,7 +226,9 @@ bool ZibNet::Start(bool isHost, EventCallback callback, const std::string& sessi
     callback_ = std::move(callback);
     host_ = isHost ? 1 : 0;
     sessionName_ = sessionName;
-    password_ = isHost ? password : std::string();
+    // A joiner's password arrives cut at its first NUL; the host's is cut
+    // alike, or no joiner could ever give it.
+    password_ = isHost ? WireText(password) : std::string();
     auto handler = [this](Network::SocketEvent& event) { return HandleEvent(event); };
     session_ =
         manager_.CreateSession(sessionName, password_, password_.empty() ? 0 : 1, handler, 0, false, 0, 0, 1);
@@ -349,8 +351,8 @@ bool ZibNet::HostSession(const std::string& playerName, std::uint32_t maxPlayers
     }
     ReportSession(NetMessage::SessionHosted);
     hosting_ = 1;
-    Core::RefPtr<ZibPlayer> player(new ("Velkor_Network", __LINE__)
-                                       ZibPlayer(NextPlayerID(), playerName, true, true, nullptr, nullptr));
+    Core::RefPtr<ZibPlayer> player(new ("Velkor_Network", __LINE__) ZibPlayer(
+        NextPlayerID(), WireText(playerName), true, true, nullptr, nullptr));
     player->SetMachineDevices(engines_);
     player->SetAddress(hostAddress_);
     localPlayer_ = player;
@@ -397,8 +399,10 @@ bool ZibNet::JoinSession(const std::string& playerName, const Network::NetAddres
         return false;
     }
     hostAddress_ = hostAddress;
+    // The host lists this player under the name the wire carries, and its
+    // own record must match the name kept here.
     Core::RefPtr<ZibPlayer> player(new ("Velkor_Network", __LINE__)
-                                       ZibPlayer(0, playerName, true, false, nullptr, nullptr));
+                                       ZibPlayer(0, WireText(playerName), true, false, nullptr, nullptr));
     player->SetAddress(local);
     localPlayer_ = player;
     AddPlayer(player.Get());

@@ -13,13 +13,17 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -850,6 +854,213 @@ TEST_F(NetSessionTest, APlayerRecordNamingTheClientsIdEndsTheSessionWithWhatWasW
         ASSERT_EQ(Notices().size(), 1u);
         EXPECT_EQ(Notices()[0], c.line);
     }
+}
+
+// The bytes of `text` as hex, so that a name holding any byte travels on
+// one line of a pipe.
+std::string Hex(const std::string& text)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (const char c : text)
+    {
+        hex += digits[static_cast<unsigned char>(c) >> 4];
+        hex += digits[static_cast<unsigned char>(c) & 15];
+    }
+    return hex;
+}
+
+void WriteLine(int to, const std::string& line)
+{
+    const std::string text = line + "\n";
+    ssize_t written = 0;
+    while (written < static_cast<ssize_t>(text.size()))
+    {
+        const ssize_t now = write(to, text.data() + written, text.size() - written);
+        if (now <= 0)
+        {
+            return;
+        }
+        written += now;
+    }
+}
+
+// A child process's real host: "H\0ost" with the password "pw\0x". It
+// reports its port and its own player's name, each joiner's name, each
+// player that leaves and each notice to `report`, and serves until `stop`
+// closes (30 s at most).
+[[noreturn]] void HostUntilClosed(int report, int stop)
+{
+    using namespace std::string_literals;
+    Network::SetLocalAddressOverride("127.0.0.1");
+    ZibNet::SetNoticeSink([](const std::string& line, void* to)
+                          { WriteLine(*static_cast<int*>(to), "notice " + line); },
+                          &report);
+    Core::RefPtr<ZibNet> host(new ZibNet());
+    const auto heard = [report](const Core::RefPtr<NetMessage>& message)
+    {
+        const auto* player = dynamic_cast<const Velkor::NetPlayerMessage*>(message.Get());
+        if (player != nullptr && message->GetKind() == NetMessage::JoinRequest)
+        {
+            WriteLine(report, "joined " + Hex(player->GetPlayer()->GetName()));
+        }
+        if (player != nullptr && message->GetKind() == NetMessage::PlayerRemoved)
+        {
+            WriteLine(report, "left");
+        }
+        return true;
+    };
+    if (!host->Start(true, heard, "room", "pw\0x"s, 5, 0, 60, 0, 0) ||
+        !host->HostSession("H\0ost"s, 8, 1, 0.25f))
+    {
+        WriteLine(report, "failed");
+        _exit(1);
+    }
+    WriteLine(report, "host " + std::to_string(host->GetHostAddress().GetPort()) + " " +
+                          Hex(host->GetLocalPlayer()->GetName()));
+    fcntl(stop, F_SETFL, O_NONBLOCK);
+    const auto start = std::chrono::steady_clock::now();
+    char byte = 0;
+    while (read(stop, &byte, 1) != 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+    {
+        host->Update(0.005f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    host->Shutdown();
+    _exit(0);
+}
+
+// Reads lines from a pipe, each within a time limit.
+class LineReader
+{
+public:
+    explicit LineReader(int from) : from_(from) {}
+
+    // The next line, or "" when none came within `milliseconds`.
+    std::string Next(int milliseconds = 10000)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        std::size_t end = 0;
+        while ((end = buffered_.find('\n')) == std::string::npos)
+        {
+            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - start)
+                                    .count();
+            pollfd ready{from_, POLLIN, 0};
+            char chunk[256];
+            ssize_t got = 0;
+            if (waited >= milliseconds || poll(&ready, 1, static_cast<int>(milliseconds - waited)) <= 0 ||
+                (got = read(from_, chunk, sizeof chunk)) <= 0)
+            {
+                return "";
+            }
+            buffered_.append(chunk, static_cast<std::size_t>(got));
+        }
+        std::string line = buffered_.substr(0, end);
+        buffered_.erase(0, end + 1);
+        return line;
+    }
+
+private:
+    int from_;
+    std::string buffered_;
+};
+
+// Every name and password a caller can give is cut where it enters the
+// layer, at its first NUL, as the wire cuts it: a joiner whose name holds
+// a NUL is listed under one name by a real host in another process and by
+// itself, and plays on with no notice on either side. The host's own name
+// and password are cut alike.
+TEST_F(NetSessionTest, NamesAndPasswordsHoldingANulAreCutWhereTheyEnterAndTheJoinerPlaysOn)
+{
+    using namespace std::string_literals;
+    NoticeCatcher notices;
+    int reports[2];
+    int stops[2];
+    ASSERT_EQ(pipe(reports), 0);
+    ASSERT_EQ(pipe(stops), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        close(reports[0]);
+        close(stops[1]);
+        HostUntilClosed(reports[1], stops[0]);
+    }
+    close(reports[1]);
+    close(stops[0]);
+    LineReader host(reports[0]);
+    const std::string hosted = host.Next();
+    char hostName[64] = {};
+    unsigned port = 0;
+    ASSERT_EQ(std::sscanf(hosted.c_str(), "host %u %63s", &port, hostName), 2) << hosted;
+    EXPECT_EQ(std::string(hostName), Hex("H"));
+
+    const std::string longest(Velkor::MaxPlayerNameLength, 'n');
+    const struct
+    {
+        std::string name;
+        std::string password;
+        std::string held; // the name the host and the joiner list
+    } cases[] = {
+        {"C\0x"s, "pw", "C"},
+        {"\0x"s, "pw\0y"s, ""},
+        {"eve\0"s, "pw\0"s, "eve"},
+        {"H\0ost"s, "pw", "H"}, // the host's own name, cut the same way
+        {longest + "\0past the longest name"s, "pw", longest},
+        {"\xC3\xA9t\xC3\xA9\x01\xFF\0\xFF"s, "pw", "\xC3\xA9t\xC3\xA9\x01\xFF"},
+    };
+    const auto said = []
+    {
+        std::string all;
+        for (const std::string& notice : Notices())
+        {
+            all += "\n" + notice;
+        }
+        return all;
+    };
+    Network::SetLocalAddressOverride("127.0.0.1");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(Hex(c.name));
+        Notices().clear();
+        ASSERT_TRUE(net->Start(false, &Callback, "", "", 5, 0, 60, 0, 0));
+        ASSERT_TRUE(net->JoinSession(c.name, "127.0.0.1:" + std::to_string(port), c.password)) << said();
+        EXPECT_EQ(host.Next(), "joined " + Hex(c.held));
+        const auto start = std::chrono::steady_clock::now();
+        while (net->GetAllPlayersGroup()->GetSize() < 2 &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+        {
+            net->Update(0.005f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        // A few frames more: a record after the joiner's own would come now.
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            net->Update(0.005f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(net->IsConnected());
+        EXPECT_EQ(net->GetLocalPlayer()->GetName(), c.held);
+        EXPECT_EQ(net->GetAllPlayersGroup()->GetSize(), 2u);
+        const Velkor::ZibPlayer* listedHost = nullptr;
+        for (const auto& player : net->GetAllPlayersGroup()->GetPlayers())
+        {
+            listedHost = player->IsHost() ? player.Get() : listedHost;
+        }
+        ASSERT_NE(listedHost, nullptr);
+        EXPECT_EQ(listedHost->GetName(), "H");
+        EXPECT_TRUE(Notices().empty()) << said();
+        net->Shutdown();
+        EXPECT_EQ(host.Next(), "left") << "the host lost the joiner, and nothing else happened";
+    }
+    Network::SetLocalAddressOverride("");
+    close(stops[1]);
+    EXPECT_EQ(host.Next(), "") << "no notice on the host";
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(reports[0]);
 }
 
 TEST_F(NetSessionTest, AJoinWithANameTooLongIsRefusedWithItsReasonToThatPeerOnly)
