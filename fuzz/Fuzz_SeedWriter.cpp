@@ -737,24 +737,26 @@ void SessionSeeds()
     Save("session_messages", "listening", listening);
 }
 
-// The host's connections that wait to join (0xFE records): 32 addresses
-// fill the cap of all and a 33rd pushes the oldest out (one record); one
-// address passes its own cap (a record a connection); a waiting connection
-// closes, another joins, and the rest wait past the time-out.
+// The host's connections that wait to join (0xFE records): one address
+// passes its own cap while the list is short (a record a connection), so
+// only the cap of its address closes one; then 33 addresses, that one among
+// them, fill the cap of all and push the oldest of the most crowded out
+// (one record); a waiting connection closes, another joins, and the rest
+// wait past the time-out.
 void SessionWaitingSeeds()
 {
     constexpr std::uint8_t Connection = 0xFE;
     Bytes waiting{0};
+    for (std::size_t i = 0; i <= Velkor::ZibNet::MaxUnjoinedPerAddress; ++i)
+    {
+        PutSessionRecord(waiting, Connection, 5, {});
+    }
     Bytes everyAddress{0};
     for (std::uint8_t address = 0; address <= Velkor::ZibNet::MaxUnjoinedConnections; ++address)
     {
         everyAddress.push_back(address);
     }
     PutSessionRecord(waiting, Connection, 0, everyAddress);
-    for (std::size_t i = 0; i <= Velkor::ZibNet::MaxUnjoinedPerAddress; ++i)
-    {
-        PutSessionRecord(waiting, Connection, 5, {});
-    }
     PutSessionRecord(waiting, Connection, 0, {1, 3});
     Bytes join{2, 0};
     const Bytes request = Velkor::ZibNetTestAccess::JoinRequest("pw", "cy");
