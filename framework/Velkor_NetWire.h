@@ -101,8 +101,8 @@ private:
 };
 
 // What a peer receives of `text` sent as a string: the characters up to
-// its first NUL. A name or password the layer keeps is cut to this where it
-// enters, so this side holds what its peers hold and compares the same.
+// its first NUL. A player name is cut to this where it enters the layer, so
+// this side holds the name its peers hold and compares the same.
 std::string WireText(const std::string& text);
 
 // Builds a payload in a byte vector.

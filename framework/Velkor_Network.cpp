@@ -218,6 +218,14 @@ bool ZibNet::Start(bool isHost, EventCallback callback, const std::string& sessi
                    const std::string& password, std::uint32_t pumpTimeLimitMs, std::uint32_t pumpIdleLimitMs,
                    std::uint32_t syncRate, std::uint16_t discoveryPort, std::uint16_t hostPort)
 {
+    // A joiner's password travels up to its first NUL: a host's holding one
+    // could never be given whole, and cut it would guard less than asked
+    // (nothing at all when it starts with one).
+    if (isHost && password.find('\0') != std::string::npos)
+    {
+        Notice("cannot host with this password: it holds a NUL byte, and a joiner's password ends at one");
+        return false;
+    }
     if (!Activate())
     {
         return false;
@@ -226,9 +234,7 @@ bool ZibNet::Start(bool isHost, EventCallback callback, const std::string& sessi
     callback_ = std::move(callback);
     host_ = isHost ? 1 : 0;
     sessionName_ = sessionName;
-    // A joiner's password arrives cut at its first NUL; the host's is cut
-    // alike, or no joiner could ever give it.
-    password_ = isHost ? WireText(password) : std::string();
+    password_ = isHost ? password : std::string();
     auto handler = [this](Network::SocketEvent& event) { return HandleEvent(event); };
     session_ =
         manager_.CreateSession(sessionName, password_, password_.empty() ? 0 : 1, handler, 0, false, 0, 0, 1);

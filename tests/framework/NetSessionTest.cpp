@@ -885,7 +885,7 @@ void WriteLine(int to, const std::string& line)
     }
 }
 
-// A child process's real host: "H\0ost" with the password "pw\0x". It
+// A child process's real host: "H\0ost" with the password "pw". It
 // reports its port and its own player's name, each joiner's name, each
 // player that leaves and each notice to `report`, and serves until `stop`
 // closes (30 s at most).
@@ -910,8 +910,7 @@ void WriteLine(int to, const std::string& line)
         }
         return true;
     };
-    if (!host->Start(true, heard, "room", "pw\0x"s, 5, 0, 60, 0, 0) ||
-        !host->HostSession("H\0ost"s, 8, 1, 0.25f))
+    if (!host->Start(true, heard, "room", "pw", 5, 0, 60, 0, 0) || !host->HostSession("H\0ost"s, 8, 1, 0.25f))
     {
         WriteLine(report, "failed");
         _exit(1);
@@ -966,15 +965,24 @@ private:
     std::string buffered_;
 };
 
-// Every name and password a caller can give is cut where it enters the
-// layer, at its first NUL, as the wire cuts it: a joiner whose name holds
-// a NUL is listed under one name by a real host in another process and by
-// itself, and plays on with no notice on either side. The host's own name
-// and password are cut alike.
-TEST_F(NetSessionTest, NamesAndPasswordsHoldingANulAreCutWhereTheyEnterAndTheJoinerPlaysOn)
+// A player name is cut where it enters the layer, at its first NUL, as the
+// wire cuts it: a joiner whose name holds a NUL is listed under one name by
+// a real host in another process and by itself, and plays on with no notice
+// on either side; the host's own name is cut alike. A joiner's password
+// goes up to its NUL; a host's password holding one, which no joiner could
+// give whole, is refused before anything opens.
+TEST_F(NetSessionTest, NamesHoldingANulAreCutWhereTheyEnterAndTheJoinerPlaysOn)
 {
     using namespace std::string_literals;
     NoticeCatcher notices;
+    for (const std::string& password : {"pw\0x"s, "\0x"s})
+    {
+        Notices().clear();
+        EXPECT_FALSE(net->Start(true, &Callback, "room", password, 5, 0, 60, 0, 0));
+        EXPECT_FALSE(net->IsActive());
+        EXPECT_EQ(Notices(), std::vector<std::string>{"cannot host with this password: it holds a NUL byte, "
+                                                      "and a joiner's password ends at one"});
+    }
     int reports[2];
     int stops[2];
     ASSERT_EQ(pipe(reports), 0);
