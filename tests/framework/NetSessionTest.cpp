@@ -997,6 +997,31 @@ TEST_F(NetSessionTest, NamesHoldingANulAreCutWhereTheyEnterAndTheJoinerPlaysOn)
     }
     close(reports[1]);
     close(stops[0]);
+    // However the test ends, the host child is told to stop and reaped.
+    struct Reaper
+    {
+        pid_t child;
+        int stop;
+        int reports;
+        void Stop()
+        {
+            if (stop >= 0)
+            {
+                close(stop);
+                stop = -1;
+            }
+        }
+        ~Reaper()
+        {
+            Stop();
+            close(reports);
+            if (child > 0)
+            {
+                waitpid(child, nullptr, 0);
+            }
+        }
+    };
+    Reaper reaper{child, stops[1], reports[0]};
     LineReader host(reports[0]);
     const std::string hosted = host.Next();
     char hostName[64] = {};
@@ -1035,18 +1060,13 @@ TEST_F(NetSessionTest, NamesHoldingANulAreCutWhereTheyEnterAndTheJoinerPlaysOn)
         ASSERT_TRUE(net->Start(false, &Callback, "", "", 5, 0, 60, 0, 0));
         ASSERT_TRUE(net->JoinSession(c.name, "127.0.0.1:" + std::to_string(port), c.password)) << said();
         EXPECT_EQ(host.Next(), "joined " + Hex(c.held));
-        const auto start = std::chrono::steady_clock::now();
-        while (net->GetAllPlayersGroup()->GetSize() < 2 &&
-               std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+        // Frames until the host's answer is in, and ten more: a record
+        // after the joiner's own would come in them.
+        for (int frame = 0, after = 0; after < 10 && frame < 2000; ++frame)
         {
             net->Update(0.005f);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        // A few frames more: a record after the joiner's own would come now.
-        for (int frame = 0; frame < 10; ++frame)
-        {
-            net->Update(0.005f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            after += net->GetAllPlayersGroup()->GetSize() >= 2 ? 1 : 0;
         }
         EXPECT_TRUE(net->IsConnected());
         EXPECT_EQ(net->GetLocalPlayer()->GetName(), c.held);
@@ -1063,12 +1083,12 @@ TEST_F(NetSessionTest, NamesHoldingANulAreCutWhereTheyEnterAndTheJoinerPlaysOn)
         EXPECT_EQ(host.Next(), "left") << "the host lost the joiner, and nothing else happened";
     }
     Network::SetLocalAddressOverride("");
-    close(stops[1]);
+    reaper.Stop();
     EXPECT_EQ(host.Next(), "") << "no notice on the host";
     int status = 0;
     EXPECT_EQ(waitpid(child, &status, 0), child);
+    reaper.child = -1;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    close(reports[0]);
 }
 
 TEST_F(NetSessionTest, AJoinWithANameTooLongIsRefusedWithItsReasonToThatPeerOnly)
