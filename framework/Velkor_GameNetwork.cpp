@@ -109,7 +109,8 @@ bool Game::NetworkEventCallback(const Core::RefPtr<NetMessage>& message)
 
 bool Game::NetworkStart(const std::string& networkId)
 {
-    if (!networkEngine_)
+    // An id refused is refused before the running layer is shut down.
+    if (!networkEngine_ || !ZibNet::CheckNetworkID(networkId))
     {
         return false;
     }
@@ -126,8 +127,12 @@ bool Game::NetworkStart(const std::string& networkId)
 bool Game::HostNetworkGame(const std::string& hostName, const std::string& playerName,
                            const std::string& password, std::uint32_t playerCount)
 {
-    // Shutdown answers whether a layer was running: NetworkStart comes first.
-    if (!networkEngine_ || !networkEngine_->Shutdown())
+    // Values a host is refused for are refused while the running layer
+    // still runs, so such a call changes nothing. Shutdown answers whether
+    // a layer was running: NetworkStart comes first.
+    if (!networkEngine_ ||
+        !ZibNet::CheckHostValues(hostName, password, playerName, networkEngine_->GetNetworkID()) ||
+        !networkEngine_->Shutdown())
     {
         return false;
     }

@@ -554,10 +554,18 @@ void ZibNet::ClientPlayer(PayloadReader& reader, bool added)
 {
     PlayerRecord record;
     // Players are the host's to tell once this client has joined, never
-    // before its reply; and never with a name longer than any join allows.
-    if (connected_ == 0 || !localPlayer_ || !ReadPlayerRecord(reader, record) ||
-        record.name.size() > MaxPlayerNameLength)
+    // before its reply.
+    if (connected_ == 0 || !localPlayer_ || !ReadPlayerRecord(reader, record))
     {
+        return;
+    }
+    // Nor with a name longer than any join allows: such a player is not
+    // listed here, and this side says so.
+    if (record.name.size() > MaxPlayerNameLength)
+    {
+        Notice("player record of id " + std::to_string(record.id) + " dropped: player name of " +
+               std::to_string(record.name.size()) + " bytes (at most " + std::to_string(MaxPlayerNameLength) +
+               ")");
         return;
     }
     const bool own = added && record.id == localPlayer_->GetID();

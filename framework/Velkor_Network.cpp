@@ -45,7 +45,81 @@ Network::NetAddress AnyLocalAddress()
     return Network::NetAddress(pinned.empty() ? nullptr : pinned.c_str(), 0);
 }
 
+// Why a host cannot run with these values, or nothing when it can.
+std::string PasswordFault(const std::string& password)
+{
+    // A joiner's password travels up to its first NUL: a host's holding one
+    // could never be given whole, and cut it would guard less than asked
+    // (nothing at all when it starts with one).
+    return password.find('\0') == std::string::npos
+               ? std::string()
+               : "cannot host with this password: it holds a NUL byte, and a joiner's password ends at one";
+}
+
+std::string PlayerNameFault(const std::string& playerName)
+{
+    // Held to what a joiner is held to: clients take no record of a longer
+    // name, so its peers would never list such a host nor get its texts.
+    const std::size_t length = WireText(playerName).size();
+    return length <= MaxPlayerNameLength
+               ? std::string()
+               : "cannot host as this player: player name of " + std::to_string(length) + " bytes (at most " +
+                     std::to_string(MaxPlayerNameLength) + ")";
+}
+
+std::string AnnouncementFault(const std::string& sessionName, const std::string& networkId)
+{
+    SessionBroadcast broadcast;
+    broadcast.name = sessionName;
+    broadcast.networkId = networkId;
+    std::vector<std::uint8_t> bytes;
+    WriteSessionBroadcast(bytes, broadcast);
+    constexpr std::size_t limit = Network::MaxDatagramLength - Network::HeaderSize;
+    return bytes.size() <= limit
+               ? std::string()
+               : "cannot host this session: its announcement of " + std::to_string(bytes.size()) +
+                     " bytes (a session name of " + std::to_string(WireText(sessionName).size()) +
+                     ", a network id of " + std::to_string(WireText(networkId).size()) +
+                     ") is larger than the " + std::to_string(limit) + "-byte limit of a datagram";
+}
+
 } // namespace
+
+bool ZibNet::CheckNetworkID(const std::string& id)
+{
+    if (id.find('\0') == std::string::npos)
+    {
+        return true;
+    }
+    Notice(
+        "network id refused: it holds a NUL byte, and a session's announcement carries it only up to there");
+    return false;
+}
+
+bool ZibNet::SetNetworkID(const std::string& id)
+{
+    if (!CheckNetworkID(id))
+    {
+        return false;
+    }
+    networkId_ = id;
+    return true;
+}
+
+bool ZibNet::CheckHostValues(const std::string& sessionName, const std::string& password,
+                             const std::string& playerName, const std::string& networkId)
+{
+    for (const std::string& fault :
+         {PasswordFault(password), PlayerNameFault(playerName), AnnouncementFault(sessionName, networkId)})
+    {
+        if (!fault.empty())
+        {
+            Notice(fault);
+            return false;
+        }
+    }
+    return true;
+}
 
 NetPlayerMessage::NetPlayerMessage(std::uint32_t kind, ZibPlayer* player) : NetMessage(kind), player_(player)
 {
@@ -124,7 +198,7 @@ void ZibNet::SetNoticeSink(NoticeSink sink, void* userData)
     g_noticeData = userData;
 }
 
-void ZibNet::Notice(const std::string& line) const
+void ZibNet::Notice(const std::string& line)
 {
     if (g_noticeSink != nullptr)
     {
@@ -218,12 +292,9 @@ bool ZibNet::Start(bool isHost, EventCallback callback, const std::string& sessi
                    const std::string& password, std::uint32_t pumpTimeLimitMs, std::uint32_t pumpIdleLimitMs,
                    std::uint32_t syncRate, std::uint16_t discoveryPort, std::uint16_t hostPort)
 {
-    // A joiner's password travels up to its first NUL: a host's holding one
-    // could never be given whole, and cut it would guard less than asked
-    // (nothing at all when it starts with one).
-    if (isHost && password.find('\0') != std::string::npos)
+    if (const std::string fault = isHost ? PasswordFault(password) : std::string(); !fault.empty())
     {
-        Notice("cannot host with this password: it holds a NUL byte, and a joiner's password ends at one");
+        Notice(fault);
         return false;
     }
     if (!Activate())
@@ -233,7 +304,9 @@ bool ZibNet::Start(bool isHost, EventCallback callback, const std::string& sessi
     ResetState();
     callback_ = std::move(callback);
     host_ = isHost ? 1 : 0;
-    sessionName_ = sessionName;
+    // What the announcement carries of it, so that the host reports the
+    // name its clients list.
+    sessionName_ = WireText(sessionName);
     password_ = isHost ? password : std::string();
     auto handler = [this](Network::SocketEvent& event) { return HandleEvent(event); };
     session_ =
@@ -327,7 +400,19 @@ void ZibNet::RefreshBroadcast()
 bool ZibNet::HostSession(const std::string& playerName, std::uint32_t maxPlayers, std::uint32_t addressClass,
                          float intervalSeconds)
 {
-    if (g_active != this || host_ == 0 || hosting_ != 0 || session_ == nullptr)
+    if (g_active != this || host_ == 0 || session_ == nullptr)
+    {
+        Notice("cannot host: this network layer was not started as a host");
+        return false;
+    }
+    if (hosting_ != 0)
+    {
+        Notice("cannot host: this network layer hosts a session already");
+        return false;
+    }
+    // Refused before anything opens, so the same call with sound values
+    // hosts at once.
+    if (!CheckHostValues(sessionName_, password_, playerName, networkId_))
     {
         return false;
     }
@@ -346,11 +431,19 @@ bool ZibNet::HostSession(const std::string& playerName, std::uint32_t maxPlayers
     broadcastInterval_ = intervalSeconds;
     RefreshBroadcast();
     const auto intervalMs = static_cast<std::uint32_t>(std::max(0.0f, intervalSeconds) * 1000.0f);
-    if (session_->CreateChannel(HostDatagramChannel, Network::DatagramSocket, hostAddress_,
-                                Network::WatchedFlag, Network::NonBlockingOption) == nullptr ||
+    const bool datagrams =
+        session_->CreateChannel(HostDatagramChannel, Network::DatagramSocket, hostAddress_,
+                                Network::WatchedFlag, Network::NonBlockingOption) != nullptr;
+    if (!datagrams ||
         !session_->StartBroadcast(discoveryPort_, addressClass, intervalMs, SessionBroadcastMessage,
                                   buffer_.data(), static_cast<std::uint32_t>(buffer_.size()), 0))
     {
+        // The values were checked above: what is left is the system's.
+        const int error = session_->GetLastError();
+        Notice("cannot host on port " + std::to_string(hostAddress_.GetPort()) + ": " +
+               (datagrams ? "the session cannot be announced on port " + std::to_string(discoveryPort_)
+                          : std::string("its datagram channel cannot be opened")) +
+               ": " + (error != 0 ? Network::DescribeSocketError(error) : "out of memory or threads"));
         session_->CloseChannel(HostDatagramChannel, true);
         session_->StopHosting(true);
         return false;
@@ -592,4 +685,3 @@ bool ZibNet::SendTextMessageToPlayer(bool reliable, const std::string& text, Zib
 }
 
 } // namespace Velkor
-

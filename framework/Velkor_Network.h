@@ -72,6 +72,10 @@ public:
     bool Start(bool isHost, EventCallback callback, const std::string& sessionName,
                const std::string& password, std::uint32_t pumpTimeLimitMs, std::uint32_t pumpIdleLimitMs,
                std::uint32_t syncRate, std::uint16_t discoveryPort, std::uint16_t hostPort);
+    // Hosts the session the layer was started for, as `playerName`. False,
+    // with a notice saying why and nothing left open, when the layer is not
+    // a started host, hosts already, is given values CheckHostValues
+    // refuses, or cannot open its sockets or announce the session.
     bool HostSession(const std::string& playerName, std::uint32_t maxPlayers, std::uint32_t addressClass,
                      float intervalSeconds);
     // `hostAddress` is "HOST:PORT". The whole join (connecting, sending the
@@ -124,9 +128,24 @@ public:
     float GetBroadcastTimeOut() const { return broadcastTimeOut_; }
     std::uint32_t GetMeasuredSyncRate() const { return measuredSyncRate_; }
 
-    // This game's network id (written into the host's broadcast).
-    void SetNetworkID(const std::string& id) { networkId_ = id; }
+    // This game's network id (written into the host's broadcast). An id
+    // holding a NUL is refused with a notice, the id kept as it was: the
+    // broadcast carries it only up to the NUL, so games whose ids differ
+    // after it would take each other's sessions for their own.
+    bool SetNetworkID(const std::string& id);
     const std::string& GetNetworkID() const { return networkId_; }
+    // Whether `id` may be a network id; false with a notice saying why.
+    static bool CheckNetworkID(const std::string& id);
+    // Whether a host may run with these values as its peers will read them
+    // back: a password without a NUL (a joiner's ends at one), a player
+    // name of at most MaxPlayerNameLength bytes up to its first NUL (what a
+    // joiner is held to, and the longest record a client takes), and an
+    // announcement of the session name and network id that fits one
+    // datagram. False with a notice saying why. Start and HostSession check
+    // what they are given; a caller that would first tear something down
+    // checks here before it does.
+    static bool CheckHostValues(const std::string& sessionName, const std::string& password,
+                                const std::string& playerName, const std::string& networkId);
     // Bounds the whole join, connect and reply together (5 s).
     void SetJoinDeadline(std::uint32_t milliseconds) { joinDeadlineMs_ = milliseconds; }
     // Bounds each reliable send of a joined client: a host that takes no
@@ -263,7 +282,7 @@ private:
     static std::uint32_t NextGroupID();
 
     void Record(const char* operation) const;
-    void Notice(const std::string& line) const;
+    static void Notice(const std::string& line);
     // Host: closes one client's connection (the network thread serves it).
     void CloseConnection(const Network::NetAddress& peer);
     // Host: drops players and closes waiting connections that stayed

@@ -19,8 +19,10 @@ inline constexpr std::uint32_t HeaderSize = 8;
 // The largest message a peer may announce on a stream; a longer one closes
 // the connection instead of making us allocate what the peer asks for.
 inline constexpr std::uint32_t MaxMessageLength = 1u << 20;
-// A datagram cannot be longer than this.
-inline constexpr std::uint32_t MaxDatagramLength = 65535;
+// A datagram cannot be longer than this: the largest UDP payload over IPv4
+// (65,535 bytes less the 20-byte IP and 8-byte UDP headers). A longer one
+// is refused by the system at every send, so it is refused here first.
+inline constexpr std::uint32_t MaxDatagramLength = 65507;
 
 // Message buffers are allocated whole (header and payload in one block).
 // Whoever holds one frees it with FreeMessage. Null when memory runs out.

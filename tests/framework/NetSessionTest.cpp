@@ -1,5 +1,6 @@
 // The session layer's receive handlers fed made-up socket events: no socket
 // is opened except where Start itself is under test.
+#include "NetTestPeer.h"
 #include "framework/Velkor_Network.h"
 #include "framework/Velkor_ZibNetTestAccess.h"
 
@@ -38,6 +39,11 @@ using Velkor::NetMessage;
 using Velkor::PayloadWriter;
 using Velkor::ZibNet;
 using Access = Velkor::ZibNetTestAccess;
+using NetTestPeer::Hex;
+using NetTestPeer::LineReader;
+using NetTestPeer::NoticeCatcher;
+using NetTestPeer::Notices;
+using NetTestPeer::WriteLine;
 using Bytes = std::vector<std::uint8_t>;
 
 // What the layer reported to the game.
@@ -730,28 +736,6 @@ TEST_F(NetSessionTest, EventsGoToTheBoundReceiverUntilShutdown)
     Network::SetLocalAddressOverride("");
 }
 
-std::vector<std::string>& Notices()
-{
-    static std::vector<std::string> notices;
-    return notices;
-}
-
-void KeepNotice(const std::string& line, void*)
-{
-    Notices().push_back(line);
-}
-
-// Catches the layer's notices for the length of a test.
-struct NoticeCatcher
-{
-    NoticeCatcher()
-    {
-        Notices().clear();
-        ZibNet::SetNoticeSink(&KeepNotice, nullptr);
-    }
-    ~NoticeCatcher() { ZibNet::SetNoticeSink(nullptr, nullptr); }
-};
-
 TEST_F(NetSessionTest, AClientTakesPlayersOnlyAfterItsReplyAndNoReplyNamingAnotherPlayer)
 {
     NoticeCatcher notices;
@@ -783,6 +767,8 @@ TEST_F(NetSessionTest, AClientTakesPlayersOnlyAfterItsReplyAndNoReplyNamingAnoth
     Velkor::WritePlayerRecord(longWriter, *wordy);
     FromHost(Velkor::PlayerAddedMessage, longName);
     EXPECT_EQ(net->FindPlayerByID(10), nullptr);
+    EXPECT_EQ(Notices().back(), "player record of id 10 dropped: player name of 65 bytes (at most 64)")
+        << "and it says so";
 }
 
 // A reply giving this client the id of the host, or of a player the host
@@ -856,35 +842,6 @@ TEST_F(NetSessionTest, APlayerRecordNamingTheClientsIdEndsTheSessionWithWhatWasW
     }
 }
 
-// The bytes of `text` as hex, so that a name holding any byte travels on
-// one line of a pipe.
-std::string Hex(const std::string& text)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (const char c : text)
-    {
-        hex += digits[static_cast<unsigned char>(c) >> 4];
-        hex += digits[static_cast<unsigned char>(c) & 15];
-    }
-    return hex;
-}
-
-void WriteLine(int to, const std::string& line)
-{
-    const std::string text = line + "\n";
-    ssize_t written = 0;
-    while (written < static_cast<ssize_t>(text.size()))
-    {
-        const ssize_t now = write(to, text.data() + written, text.size() - written);
-        if (now <= 0)
-        {
-            return;
-        }
-        written += now;
-    }
-}
-
 // A child process's real host: "H\0ost" with the password "pw". It
 // reports its port and its own player's name, each joiner's name, each
 // player that leaves and each notice to `report`, and serves until `stop`
@@ -928,42 +885,6 @@ void WriteLine(int to, const std::string& line)
     host->Shutdown();
     _exit(0);
 }
-
-// Reads lines from a pipe, each within a time limit.
-class LineReader
-{
-public:
-    explicit LineReader(int from) : from_(from) {}
-
-    // The next line, or "" when none came within `milliseconds`.
-    std::string Next(int milliseconds = 10000)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        std::size_t end = 0;
-        while ((end = buffered_.find('\n')) == std::string::npos)
-        {
-            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::steady_clock::now() - start)
-                                    .count();
-            pollfd ready{from_, POLLIN, 0};
-            char chunk[256];
-            ssize_t got = 0;
-            if (waited >= milliseconds || poll(&ready, 1, static_cast<int>(milliseconds - waited)) <= 0 ||
-                (got = read(from_, chunk, sizeof chunk)) <= 0)
-            {
-                return "";
-            }
-            buffered_.append(chunk, static_cast<std::size_t>(got));
-        }
-        std::string line = buffered_.substr(0, end);
-        buffered_.erase(0, end + 1);
-        return line;
-    }
-
-private:
-    int from_;
-    std::string buffered_;
-};
 
 // A player name is cut where it enters the layer, at its first NUL, as the
 // wire cuts it: a joiner whose name holds a NUL is listed under one name by
@@ -1089,6 +1010,108 @@ TEST_F(NetSessionTest, NamesHoldingANulAreCutWhereTheyEnterAndTheJoinerPlaysOn)
     EXPECT_EQ(waitpid(child, &status, 0), child);
     reaper.child = -1;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A host's own values are held to the rules its peers read them back by,
+// and a call refused for them opens nothing, so the same call with sound
+// values hosts at once; each refusal says why. A session whose
+// announcement fits one datagram is announced whole, the largest included.
+TEST_F(NetSessionTest, AHostIsRefusedForValuesItsPeersCouldNotReadBackAndHostsAtOnceWithSoundOnes)
+{
+    using namespace std::string_literals;
+    NoticeCatcher notices;
+    Network::SetLocalAddressOverride("127.0.0.1");
+    // Hears the announcements where a pinned client would.
+    const int listener = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(listener, 0);
+    const int reuse = 1;
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = inet_addr("127.0.0.255");
+    socklen_t length = sizeof at;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&at), &length), 0);
+    const std::uint16_t discovery = ntohs(at.sin_port);
+    std::vector<std::uint8_t> datagram(70000);
+    // The size of the newest announcement heard within `milliseconds`, 0
+    // when none was.
+    const auto heard = [&](int milliseconds) -> std::size_t
+    {
+        pollfd ready{listener, POLLIN, 0};
+        std::size_t size = 0;
+        for (int wait = milliseconds; poll(&ready, 1, wait) > 0; wait = 0)
+        {
+            const ssize_t got = recv(listener, datagram.data(), datagram.size(), 0);
+            size = got > 0 ? static_cast<std::size_t>(got) : size;
+        }
+        return size;
+    };
+
+    const std::string longest(Velkor::MaxPlayerNameLength, 'n');
+    // The largest announcement a datagram holds, and one byte more: the
+    // fixed part is 31 bytes, and the network id is empty.
+    const std::size_t limit = Network::MaxDatagramLength - Network::HeaderSize;
+    const std::string largest(limit - 31, 'r');
+    const std::string tooLarge = largest + "r";
+    const struct
+    {
+        bool host; // started as a host, else to join
+        std::string session;
+        std::string player;
+        std::string line; // the refusal
+    } cases[] = {
+        {false, "room", "H", "cannot host: this network layer was not started as a host"},
+        {true, "room", longest + "n", "cannot host as this player: player name of 65 bytes (at most 64)"},
+        {true, "room", longest + "nn\0"s, "cannot host as this player: player name of 66 bytes (at most 64)"},
+        {true, tooLarge, "H",
+         "cannot host this session: its announcement of " + std::to_string(limit + 1) +
+             " bytes (a session name of " + std::to_string(tooLarge.size()) +
+             ", a network id of 0) is larger than the " + std::to_string(limit) +
+             "-byte limit of a datagram"},
+        {true, std::string(70000, 'r') + "\0 cut"s, "H",
+         "cannot host this session: its announcement of 70031 bytes (a session name of 70000, a network id "
+         "of 0) is larger than the " +
+             std::to_string(limit) + "-byte limit of a datagram"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        Notices().clear();
+        ASSERT_TRUE(net->Start(c.host, &Callback, c.session, "", 5, 0, 60, discovery, 0));
+        EXPECT_FALSE(net->HostSession(c.player, 4, 1, 0.05f));
+        EXPECT_EQ(Notices(), std::vector<std::string>{c.line});
+        EXPECT_FALSE(net->IsHosting());
+        EXPECT_EQ(net->GetLocalPlayer(), nullptr);
+        EXPECT_EQ(heard(300), 0u) << "nothing announced";
+        net->Shutdown();
+    }
+
+    // Sound values, the largest of each included, host at once and are
+    // announced whole; a second call is refused with its reason.
+    for (const std::string& session : {"room"s, largest, largest + "\0 cut"s})
+    {
+        SCOPED_TRACE(session.size());
+        Notices().clear();
+        heard(0);
+        ASSERT_TRUE(net->Start(true, &Callback, session, "", 5, 0, 60, discovery, 0));
+        ASSERT_TRUE(net->HostSession(longest + "\0past"s, 4, 1, 0.05f)) << NetTestPeer::Said();
+        EXPECT_EQ(net->GetLocalPlayer()->GetName(), longest);
+        const std::size_t size = heard(5000);
+        ASSERT_EQ(size, Network::HeaderSize + 31 + Velkor::WireText(session).size());
+        Velkor::SessionBroadcast announced;
+        ASSERT_TRUE(Velkor::ReadSessionBroadcast(datagram.data() + Network::HeaderSize,
+                                                 static_cast<std::uint32_t>(size - Network::HeaderSize),
+                                                 announced));
+        EXPECT_EQ(announced.name, Velkor::WireText(session));
+        EXPECT_TRUE(Notices().empty()) << NetTestPeer::Said();
+        EXPECT_FALSE(net->HostSession("H", 4, 1, 0.05f));
+        EXPECT_EQ(Notices(),
+                  std::vector<std::string>{"cannot host: this network layer hosts a session already"});
+        net->Shutdown();
+    }
+    close(listener);
+    Network::SetLocalAddressOverride("");
 }
 
 TEST_F(NetSessionTest, AJoinWithANameTooLongIsRefusedWithItsReasonToThatPeerOnly)
