@@ -29,9 +29,13 @@
 # digit separator, and any other quote opens a character literal, after a
 # prefix too (u'x', U'x', u8'x', L'x'); strings take the same prefixes, and
 # a raw string (R"(...)", u8R"d(...)d") runs to its delimiter. A
-# preprocessor line runs past its continuations and the comments and
-# literals it holds, so a "/*" in its strings or its // comment opens no
-# comment.
+# preprocessor line starts at a "#" that is the first token of its line
+# once comments are taken out and line splices joined, as the compiler
+# reads it: after the block comments that open a line (/* a */ #define X),
+# also one opened at the start of an earlier line, but not after code on
+# the line, a comment opened after code, or a splice after code. It runs
+# past its continuations and the comments and literals it holds, so a "/*"
+# in its strings or its // comment opens no comment.
 # Intrinsics are searched for in the code and in preprocessor lines (a
 # macro's body is code too), with comments and literals blanked.
 #
@@ -137,9 +141,9 @@ def directive_end(text, i):
 def blank(text, directives=None):
     """The text with comments, string and character literals and
     preprocessor lines replaced by spaces; newlines stay, so offsets keep
-    their line numbers. The (start, end) offsets of the preprocessor lines
-    are appended to directives; with directives None, a "#" at the start of
-    a line is text like any other."""
+    their line numbers. The (start, end) offsets of the preprocessor lines,
+    from their "#", are appended to directives; with directives None, a "#"
+    at the start of a line is text like any other."""
     out, kept = [], 0  # the pieces of the result, up to text[kept]
     pos = 0
     line_start = directives is not None
@@ -149,11 +153,19 @@ def blank(text, directives=None):
             break
         token = m.group()
         if token == "\n":
-            line_start = directives is not None
+            if text[m.start() - 1:m.start()] == "\\":
+                # A line splice joins the next line to this one, after what
+                # this one holds before the backslash.
+                line_start = line_start and not text[pos:m.start() - 1].strip()
+            else:
+                line_start = directives is not None
             pos = m.end()
             continue
         at_line_start = line_start and not text[pos:m.start()].strip()
-        line_start = False
+        # A block comment is a space to the preprocessor, even one that runs
+        # over lines: a "#" after the comments that open a line still starts
+        # a preprocessor line (/**/ #define X).
+        line_start = at_line_start and token == "/*"
         if token == "#":
             end = directive_end(text, m.start()) if at_line_start else None
             if end is not None:
