@@ -65,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "the starting file reads");
     const Fuzz::Bytes before = Shapes(file);
 
-    const std::string path = Fuzz::WriteInputFile(data, size, ".txt");
-    if (!file.Read(path, problem))
+    const Fuzz::InputFile input(data, size, ".txt");
+    if (!file.Read(input.Path(), problem))
     {
         Fuzz::Require(Shapes(file) == before, "a collision file that does not read changes nothing");
         Fuzz::Require(!problem.empty(), "a collision file that opens but does not read says why");

@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string table = Fuzz::WriteInputFile(data, size, ".fbf");
+    const Fuzz::InputFile input(data, size, ".fbf");
+    const std::string& table = input.Path();
     const Core::RefPtr<Engine::BitmapFont> font(new Engine::BitmapFont(table.substr(0, table.size() - 4)));
     if (!font->HasMetrics())
     {

@@ -40,8 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static Drawing drawing;
 
-    // The input as a skin file.
-    const std::string path = Fuzz::WriteInputFile(data, size, ".gui");
+    // The input as a skin file. Every image named `base` below reads it
+    // when made, so it stays until the end.
+    const Fuzz::InputFile input(data, size, ".gui");
+    const std::string& path = input.Path();
     const std::string base = path.substr(0, path.size() - 4);
     std::vector<GUI::SkinRecord> records;
     std::string problem;

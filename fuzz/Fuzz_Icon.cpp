@@ -6,7 +6,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     PAL::IconImage image;
-    if (PAL::ReadIconFile(Fuzz::WriteInputFile(data, size, ".ico"), image))
+    const Fuzz::InputFile input(data, size, ".ico");
+    if (PAL::ReadIconFile(input.Path(), image))
     {
         Fuzz::Require(image.width > 0 && image.height > 0 &&
                           image.rgba.size() == std::size_t(image.width) * std::size_t(image.height) * 4,

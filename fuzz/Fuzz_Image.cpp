@@ -9,14 +9,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     {
         Renderer::Image image;
-        if (Renderer::DecodeImageFile(Fuzz::WriteInputFile(data, size, ".png"), image))
+        const Fuzz::InputFile input(data, size, ".png");
+        if (Renderer::DecodeImageFile(input.Path(), image))
         {
             Fuzz::Require(image.width > 0 && image.height > 0 &&
                               image.rgba.size() == std::size_t{image.width} * image.height * 4,
                           "a decoded image holds width x height pixels");
         }
     }
-    const Core::RefPtr<Renderer::Surface> surface(new Renderer::Surface(Fuzz::WriteInputFile(data, size, ".raw")));
+    const Fuzz::InputFile input(data, size, ".raw");
+    const Core::RefPtr<Renderer::Surface> surface(new Renderer::Surface(input.Path()));
     Fuzz::Require(surface->GetWidth() > 0, "a surface always has pixels");
     return 0;
 }

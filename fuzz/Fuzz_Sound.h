@@ -33,7 +33,9 @@ inline SoundEngine& GetSoundEngine()
 inline void LoadSounds(const std::uint8_t* data, std::size_t size, const char* extension)
 {
     SoundEngine& engine = GetSoundEngine();
-    const std::string path = WriteInputFile(data, size, extension);
+    // A stream keeps reading the file until it is released, at the end.
+    const InputFile input(data, size, extension);
+    const std::string& path = input.Path();
     for (const float split : {0.0f, 0.5f})
     {
         const SoundEngine::SoundData* sound = engine.CreateStatic(path, split);

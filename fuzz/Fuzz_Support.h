@@ -40,20 +40,53 @@ Bytes WrittenBytes(Write&& write)
     return file.GetBuffer();
 }
 
-// The input as a file of its own (per process), for readers that take a
-// file name. The name keeps `extension`, which some readers dispatch on.
-inline std::string WriteInputFile(const std::uint8_t* data, std::size_t size, const char* extension)
+// The folder the input files go to: $TMPDIR when it is set, else /tmp.
+inline std::string InputFolder()
 {
-    static const std::string base = "/tmp/brillow-fuzz-" + std::to_string(::getpid());
-    const std::string path = base + extension;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    Require(file != nullptr, "the input file can be written");
-    if (size > 0)
+    const char* set = std::getenv("TMPDIR");
+    std::string folder = set != nullptr && set[0] != '\0' ? set : "/tmp";
+    while (folder.size() > 1 && folder.back() == '/')
     {
-        std::fwrite(data, 1, size, file);
+        folder.pop_back();
     }
-    std::fclose(file);
-    return path;
+    return folder;
 }
+
+// The input as a file of its own, for readers that take a file name. The
+// file is removed when its owner goes, so the owner must outlive every
+// open of the file by the reader. The name is one per process and
+// extension and keeps `extension`, which some readers dispatch on; two
+// owners with the same extension must therefore not live at once.
+class InputFile
+{
+public:
+    InputFile(const std::uint8_t* data, std::size_t size, const char* extension)
+    {
+        static const std::string base = InputFolder() + "/brillow-fuzz-" + std::to_string(::getpid());
+        path_ = base + extension;
+        std::FILE* file = std::fopen(path_.c_str(), "wb");
+        if (file == nullptr)
+        {
+            std::fprintf(stderr, "cannot write %s\n", path_.c_str());
+        }
+        Require(file != nullptr, "the input file can be written");
+        const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
+        const bool whole = std::fclose(file) == 0 && written;
+        if (!whole)
+        {
+            std::remove(path_.c_str());
+        }
+        Require(whole, "the input file is written whole");
+    }
+    ~InputFile() { std::remove(path_.c_str()); }
+
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 } // namespace Fuzz
