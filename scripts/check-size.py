@@ -29,8 +29,9 @@
 # digit separator, and any other quote opens a character literal, after a
 # prefix too (u'x', U'x', u8'x', L'x'); strings take the same prefixes, and
 # a raw string (R"(...)", u8R"d(...)d") runs to its delimiter. A
-# preprocessor line starts at a "#" that is the first token of its line
-# once comments are taken out and line splices joined, as the compiler
+# preprocessor line starts at a "#" (or its digraph "%:") that is the first
+# token of its line once comments are taken out and line splices joined, as
+# the compiler
 # reads it: after the block comments that open a line (/* a */ #define X),
 # also one opened at the start of an earlier line, but not after code on
 # the line, a comment opened after code, or a splice after code. It runs
@@ -79,7 +80,7 @@ MAX_FILE_LINES = 1000
 # quote inside it, between two of its digits or letters (1'000, 0xFF'FFu),
 # is a digit separator; a quote after a word opens a character literal,
 # prefixed (u'x', U'x', u8'x', L'x') or not.
-TOKEN = re.compile(r"""\n|//|/\*|\.?[0-9](?:[eEpP][+-]|'[0-9A-Za-z_]|[\w.])*|[A-Za-z_]\w*|["'#]""")
+TOKEN = re.compile(r"""\n|//|/\*|\.?[0-9](?:[eEpP][+-]|'[0-9A-Za-z_]|[\w.])*|[A-Za-z_]\w*|%:|["'#]""")
 # The same in a preprocessor line, which line splices continue.
 DIRECTIVE_TOKEN = re.compile(r"\\\n|" + TOKEN.pattern)
 LITERAL_PREFIXES = ("u", "U", "u8", "L")
@@ -166,7 +167,7 @@ def blank(text, directives=None):
         # over lines: a "#" after the comments that open a line still starts
         # a preprocessor line (/**/ #define X).
         line_start = at_line_start and token == "/*"
-        if token == "#":
+        if token in ("#", "%:"):
             end = directive_end(text, m.start()) if at_line_start else None
             if end is not None:
                 directives.append((m.start(), end))
@@ -199,7 +200,7 @@ def with_directives(text, code, directives):
 # that holds or not for the whole reading, the same one for "#ifdef X",
 # "#if defined(X)" and, negated, "#ifndef X" and "#if !defined(X)".
 
-DIRECTIVE = re.compile(r"\s*#\s*(\w*)\s*(.*)", re.S)
+DIRECTIVE = re.compile(r"\s*(?:#|%:)\s*(\w*)\s*(.*)", re.S)
 NUMBER = re.compile(r"(0[xX][0-9a-fA-F]+|[0-9]+)[uUlL]*")
 CONDITIONAL = ("if", "ifdef", "ifndef", "elif", "elifdef", "elifndef", "else", "endif")
 
