@@ -14,11 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -40,7 +38,6 @@ using Velkor::PayloadWriter;
 using Velkor::ZibNet;
 using Access = Velkor::ZibNetTestAccess;
 using NetTestPeer::Hex;
-using NetTestPeer::LineReader;
 using NetTestPeer::NoticeCatcher;
 using NetTestPeer::Notices;
 using NetTestPeer::WriteLine;
@@ -846,7 +843,7 @@ TEST_F(NetSessionTest, APlayerRecordNamingTheClientsIdEndsTheSessionWithWhatWasW
 // reports its port and its own player's name, each joiner's name, each
 // player that leaves and each notice to `report`, and serves until `stop`
 // closes (30 s at most).
-[[noreturn]] void HostUntilClosed(int report, int stop)
+void HostUntilClosed(int report, int stop)
 {
     using namespace std::string_literals;
     Network::SetLocalAddressOverride("127.0.0.1");
@@ -874,16 +871,14 @@ TEST_F(NetSessionTest, APlayerRecordNamingTheClientsIdEndsTheSessionWithWhatWasW
     }
     WriteLine(report, "host " + std::to_string(host->GetHostAddress().GetPort()) + " " +
                           Hex(host->GetLocalPlayer()->GetName()));
-    fcntl(stop, F_SETFL, O_NONBLOCK);
     const auto start = std::chrono::steady_clock::now();
-    char byte = 0;
-    while (read(stop, &byte, 1) != 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+    while (NetTestPeer::StillOpen(stop) &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
     {
         host->Update(0.005f);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     host->Shutdown();
-    _exit(0);
 }
 
 // A player name is cut where it enters the layer, at its first NUL, as the
@@ -904,46 +899,9 @@ TEST_F(NetSessionTest, NamesHoldingANulAreCutWhereTheyEnterAndTheJoinerPlaysOn)
         EXPECT_EQ(Notices(), std::vector<std::string>{"cannot host with this password: it holds a NUL byte, "
                                                       "and a joiner's password ends at one"});
     }
-    int reports[2];
-    int stops[2];
-    ASSERT_EQ(pipe(reports), 0);
-    ASSERT_EQ(pipe(stops), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        close(reports[0]);
-        close(stops[1]);
-        HostUntilClosed(reports[1], stops[0]);
-    }
-    close(reports[1]);
-    close(stops[0]);
-    // However the test ends, the host child is told to stop and reaped.
-    struct Reaper
-    {
-        pid_t child;
-        int stop;
-        int reports;
-        void Stop()
-        {
-            if (stop >= 0)
-            {
-                close(stop);
-                stop = -1;
-            }
-        }
-        ~Reaper()
-        {
-            Stop();
-            close(reports);
-            if (child > 0)
-            {
-                waitpid(child, nullptr, 0);
-            }
-        }
-    };
-    Reaper reaper{child, stops[1], reports[0]};
-    LineReader host(reports[0]);
+    // Told to stop and reaped however the test ends.
+    NetTestPeer::Child host(&HostUntilClosed);
+    ASSERT_TRUE(host.Forked());
     const std::string hosted = host.Next();
     char hostName[64] = {};
     unsigned port = 0;
@@ -964,22 +922,14 @@ TEST_F(NetSessionTest, NamesHoldingANulAreCutWhereTheyEnterAndTheJoinerPlaysOn)
         {longest + "\0past the longest name"s, "pw", longest},
         {"\xC3\xA9t\xC3\xA9\x01\xFF\0\xFF"s, "pw", "\xC3\xA9t\xC3\xA9\x01\xFF"},
     };
-    const auto said = []
-    {
-        std::string all;
-        for (const std::string& notice : Notices())
-        {
-            all += "\n" + notice;
-        }
-        return all;
-    };
     Network::SetLocalAddressOverride("127.0.0.1");
     for (const auto& c : cases)
     {
         SCOPED_TRACE(Hex(c.name));
         Notices().clear();
         ASSERT_TRUE(net->Start(false, &Callback, "", "", 5, 0, 60, 0, 0));
-        ASSERT_TRUE(net->JoinSession(c.name, "127.0.0.1:" + std::to_string(port), c.password)) << said();
+        ASSERT_TRUE(net->JoinSession(c.name, "127.0.0.1:" + std::to_string(port), c.password))
+            << NetTestPeer::Said();
         EXPECT_EQ(host.Next(), "joined " + Hex(c.held));
         // Frames until the host's answer is in, and ten more: a record
         // after the joiner's own would come in them.
@@ -999,17 +949,14 @@ TEST_F(NetSessionTest, NamesHoldingANulAreCutWhereTheyEnterAndTheJoinerPlaysOn)
         }
         ASSERT_NE(listedHost, nullptr);
         EXPECT_EQ(listedHost->GetName(), "H");
-        EXPECT_TRUE(Notices().empty()) << said();
+        EXPECT_TRUE(Notices().empty()) << NetTestPeer::Said();
         net->Shutdown();
         EXPECT_EQ(host.Next(), "left") << "the host lost the joiner, and nothing else happened";
     }
     Network::SetLocalAddressOverride("");
-    reaper.Stop();
+    host.Stop();
     EXPECT_EQ(host.Next(), "") << "no notice on the host";
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, 0), child);
-    reaper.child = -1;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(host.Wait(), 0);
 }
 
 // A host's own values are held to the rules its peers read them back by,
